@@ -1,0 +1,45 @@
+# Shared helpers for Cubrik's targets: warnings, one library per folder, test and bench suites.
+include_guard(GLOBAL)
+
+add_library(cubrik_warnings INTERFACE)
+target_compile_options(cubrik_warnings INTERFACE -Wall -Wextra)
+
+# cubrik_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Includes are relative to the source root: #include "board/BlockGame.h".
+function(cubrik_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS} cubrik_warnings)
+endfunction()
+
+# cubrik_executable(NAME SOURCES ... [DEPS ...])
+function(cubrik_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} cubrik_warnings)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
+# cubrik_test(NAME SOURCES ... [DEPS ...]): a GoogleTest suite registered with ctest.
+function(cubrik_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main cubrik_warnings)
+  target_compile_definitions(${name} PRIVATE CUBRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             CUBRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "${CUBRIK_TEST_ENV}")
+endfunction()
+
+# cubrik_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program, run by hand.
+function(cubrik_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main cubrik_warnings)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()

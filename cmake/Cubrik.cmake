@@ -31,8 +31,14 @@ function(cubrik_test name)
   target_compile_definitions(${name} PRIVATE CUBRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              CUBRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "${CUBRIK_TEST_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  # gtest_discover_tests splits a list-valued property into separate words, so the environment
+  # is set by a script that ctest runs after it has loaded the discovered tests.
+  set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_env_script} "foreach(t IN LISTS ${name}_TESTS)\n"
+       "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${CUBRIK_TEST_ENV}\")\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_script})
 endfunction()
 
 # cubrik_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program, run by hand.

@@ -1,0 +1,200 @@
+#include "platform/art/GeneratedArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/art/AtlasPacker.h"
+#include "platform/art/Painter.h"
+#include "platform/art/Palette.h"
+
+namespace Platform::Art {
+
+namespace {
+
+using P = Painter;
+
+int Px(float units, float perUnit) { return std::max(1, static_cast<int>(std::lround(units * perUnit))); }
+
+PixelImage Slot(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.44f, r = px * 0.16f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
+            P::Vertical(Shade(Palette::SLOT, 0.8f), Shade(Palette::SLOT, 1.08f), c - h, c + h));
+    return img;
+}
+
+PixelImage Highlight(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.40f, r = px * 0.16f;
+    auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
+    P::Glow(img, box, Hex(0xFFE28A, 200), px * 0.09f);
+    P::Fill(img, box, Hex(0xFFF1B8, 150));
+    return img;
+}
+
+PixelImage Shadow(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.38f, r = px * 0.2f;
+    auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
+    P::Glow(img, box, Hex(0x1E0E0A, 70), px * 0.1f);
+    P::Fill(img, box, Hex(0x1E0E0A, 80));
+    return img;
+}
+
+PixelImage Board(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.49f, r = px * 0.05f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
+            Shade(Palette::BOARD_RIM, 0.9f));
+    const float ih = h - px * 0.012f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.8f); },
+            P::Vertical(Shade(Palette::BOARD, 1.1f), Shade(Palette::BOARD, 0.85f), c - ih, c + ih));
+    return img;
+}
+
+/// A pill or panel: darker rim underneath, a gradient face, a soft gloss over the top half.
+PixelImage Face(int w, int h, float radius, Rgba top, Rgba bottom, Rgba rim, float rimPx) {
+    PixelImage img(w, h);
+    const float cx = w * 0.5f, cy = h * 0.5f, hw = w * 0.5f - 1, hh = h * 0.5f - 1;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, cx, cy, hw, hh, radius); }, rim);
+    const float fh = hh - rimPx;
+    P::Fill(img,
+            [=](float x, float y) { return P::RoundedBox(x, y, cx, cy - rimPx * 0.5f, hw - rimPx, fh, radius - rimPx); },
+            P::Vertical(top, bottom, cy - fh, cy + fh));
+    P::Fill(img,
+            [=](float x, float y) {
+                return P::RoundedBox(x, y, cx, cy - hh * 0.45f, hw - rimPx * 3, hh * 0.28f, hh * 0.28f);
+            },
+            Hex(0xFFFFFF, 60));
+    return img;
+}
+
+PixelImage Dot(int px, Rgba colour) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f;
+    auto core = [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.18f); };
+    P::Glow(img, core, colour, px * 0.32f);
+    P::Fill(img, core, colour);
+    return img;
+}
+
+PixelImage StarImage(int px, Rgba colour) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f;
+    auto star = [=](float x, float y) { return P::Star(x, y, c, c * 1.04f, px * 0.4f, px * 0.18f, 5); };
+    P::Glow(img, star, Hex(0xFFE9A0, 150), px * 0.09f);
+    P::Fill(img, star, P::Vertical(Shade(colour, 1.2f), Shade(colour, 0.85f), px * 0.1f, px * 0.9f));
+    return img;
+}
+
+ArtAtlas BlockAtlas(float ppu) {
+    AtlasPacker packer;
+    const int cell = Px(1.0f, ppu);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y)
+            packer.Add(std::to_string(x) + std::to_string(y),
+                       GeneratedArt::Cell(cell, GeneratedArt::BoardCellColour(x, y)), 1, 1);
+    packer.Add("000", GeneratedArt::Cell(cell, Palette::TRAY_CELL), 1, 1);
+    packer.Add("slot", Slot(cell), 1, 1);
+    packer.Add("highlight", Highlight(cell), 1, 1);
+    packer.Add("shadow", Shadow(cell), 1, 1);
+    packer.Add("board", Board(Px(9.5f, ppu)), 9.5f, 9.5f);
+    ArtAtlas atlas;
+    packer.Pack(atlas);
+    return atlas;
+}
+
+ArtAtlas UiAtlas(float ppc) {
+    AtlasPacker packer;
+    auto add = [&](const char* name, float w, float h, auto paint) {
+        packer.Add(name, paint(Px(w, ppc), Px(h, ppc)), w, h);
+    };
+    const float rim = std::max(1.0f, 10 * ppc);
+    add("button", 480, 150, [&](int w, int h) {
+        return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f), rim);
+    });
+    add("panel", 920, 1200, [&](int w, int h) {
+        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim);
+    });
+    add("item", 820, 140, [&](int w, int h) {
+        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f);
+    });
+    add("input", 760, 120, [&](int w, int h) {
+        return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f);
+    });
+    add("toggle_off", 160, 84, [&](int w, int h) {
+        return Face(w, h, h * 0.5f, Hex(0xC9B29C), Hex(0xB39A84), Hex(0x9C826C), rim * 0.6f);
+    });
+    add("toggle_on", 160, 84, [&](int w, int h) {
+        return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f), rim * 0.6f);
+    });
+    add("toggle_knob", 72, 72, [&](int w, int h) {
+        return Face(w, h, h * 0.5f, Palette::WHITE, Hex(0xF3E6D6), Hex(0xD8C2A8), rim * 0.5f);
+    });
+    add("caret", 6, 64, [&](int w, int h) {
+        PixelImage img(w, h);
+        P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, w * 0.5f); },
+                Palette::INK);
+        return img;
+    });
+    add("star", 96, 96, [&](int w, int) { return StarImage(w, Palette::GOLD); });
+    add("white", 8, 8, [&](int w, int h) {
+        PixelImage img(w, h);
+        P::Fill(img, [](float, float) { return -1.0f; }, Palette::WHITE);
+        return img;
+    });
+    ArtAtlas atlas;
+    packer.Pack(atlas);
+    return atlas;
+}
+
+ArtAtlas FxAtlas(float ppu) {
+    AtlasPacker packer;
+    packer.Add("spark", Dot(Px(0.5f, ppu), Hex(0xFFF3C4)), 0.5f, 0.5f);
+    packer.Add("star", StarImage(Px(0.6f, ppu), Palette::GOLD), 0.6f, 0.6f);
+    ArtAtlas atlas;
+    packer.Pack(atlas);
+    return atlas;
+}
+
+}  // namespace
+
+const std::vector<std::string>& GeneratedArt::Names() {
+    static const std::vector<std::string> names{"block", "ui", "fx"};
+    return names;
+}
+
+std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtScale& scale) {
+    std::optional<ArtAtlas> atlas;
+    if (name == "block") atlas = BlockAtlas(scale.pixelsPerWorldUnit);
+    if (name == "fx") atlas = FxAtlas(scale.pixelsPerWorldUnit);
+    if (name == "ui") {
+        atlas = UiAtlas(scale.pixelsPerCanvasUnit);
+        atlas->space = ArtSpace::CANVAS;
+    }
+    if (!atlas) return atlas;
+    atlas->name = name;
+    atlas->pixelsPerUnit = atlas->space == ArtSpace::CANVAS ? scale.pixelsPerCanvasUnit : scale.pixelsPerWorldUnit;
+    return atlas;
+}
+
+Rgba GeneratedArt::BoardCellColour(int x, int y) {
+    const float t = (std::clamp(x, 0, 8) + std::clamp(y, 0, 8)) / 16.0f;
+    return t < 0.5f ? Mix(Palette::CELL_A, Palette::CELL_B, t * 2) : Mix(Palette::CELL_B, Palette::CELL_C, t * 2 - 1);
+}
+
+PixelImage GeneratedArt::Cell(int px, Rgba base) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(base, 0.68f));
+    const float fh = h - px * 0.045f, lift = px * 0.035f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - lift, fh, fh, r * 0.85f); },
+            P::Vertical(Shade(base, 1.22f), Shade(base, 0.96f), c - fh, c + fh));
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - px * 0.25f, fh * 0.74f, px * 0.09f, px * 0.09f); },
+            Hex(0xFFFFFF, 80));
+    P::Fill(img, [=](float x, float y) { return P::Circle(x, y, px * 0.27f, px * 0.27f, px * 0.05f); },
+            Hex(0xFFFFFF, 150));
+    return img;
+}
+
+}  // namespace Platform::Art

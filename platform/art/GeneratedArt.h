@@ -1,0 +1,32 @@
+// The game's sprite atlases, painted by our own code at start-up at the scale they will be shown
+// (pixels per world unit for the board and effects, pixels per canvas unit for the windows), so
+// a sprite at its natural size is drawn pixel for pixel. Rebuilt when the window changes size.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/art/ArtAtlas.h"
+
+namespace Platform::Art {
+
+struct ArtScale {
+    float pixelsPerWorldUnit = 48;    // 960 px window / 20 world units
+    float pixelsPerCanvasUnit = 0.5f;  // 540 px window / 1080 canvas units
+};
+
+class GeneratedArt final {
+public:
+    /// The names Build knows: "block", "ui", "fx".
+    static const std::vector<std::string>& Names();
+    /// Paints the atlas of that name, or nothing for a name we do not make.
+    static std::optional<ArtAtlas> Build(const std::string& name, const ArtScale& scale);
+
+    /// The colour of the cell standing on board column x, row y (0..8): honey to coral.
+    static Rgba BoardCellColour(int x, int y);
+    /// A bevelled rounded cell of `pixels` square in the given colour.
+    static PixelImage Cell(int pixels, Rgba base);
+};
+
+}  // namespace Platform::Art

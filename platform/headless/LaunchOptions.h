@@ -1,0 +1,29 @@
+// The game's command line: window or headless, and what a run is pinned to (script, seed, start
+// clock, data folder, debug log file). Parsing is pure so every bad form gets a clear message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Platform::Headless {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::int64_t> clockUnixSeconds;  // UTC at start
+    std::string dataDir;
+    std::string logFile;
+    bool help = false;
+
+    static std::variant<LaunchOptions, std::string> Parse(const std::vector<std::string>& args);
+    static const char* Usage();
+};
+
+/// "2026-03-07T23:50:00Z" to Unix seconds, or nothing for any other form or an impossible date.
+std::optional<std::int64_t> ParseUtcTimestamp(const std::string& text);
+
+}  // namespace Platform::Headless

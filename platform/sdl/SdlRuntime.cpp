@@ -1,0 +1,41 @@
+#include "platform/sdl/SdlRuntime.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+namespace Platform::Sdl {
+
+std::unique_ptr<SdlRuntime> SdlRuntime::Start(bool headless, std::string& error) {
+    std::unique_ptr<SdlRuntime> runtime(new SdlRuntime());
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Phones deliver touches; on the desktop the mouse stands in, so synthetic events are off
+    // both ways to keep one press from arriving twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("SDL cannot start: ") + SDL_GetError();
+        return nullptr;
+    }
+    runtime->_sdl = true;
+    if (TTF_Init() != 0) {
+        error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
+        return nullptr;
+    }
+    runtime->_ttf = true;
+    runtime->_img = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!runtime->_img) {
+        error = std::string("SDL_image has no PNG support: ") + IMG_GetError();
+        return nullptr;
+    }
+    return runtime;
+}
+
+SdlRuntime::~SdlRuntime() {
+    if (_img) IMG_Quit();
+    if (_ttf) TTF_Quit();
+    if (_sdl) SDL_Quit();
+}
+
+}  // namespace Platform::Sdl

@@ -1,0 +1,81 @@
+#include "platform/sdl/TextCache.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace Platform::Sdl {
+
+TextCache::TextCache(SDL_Renderer* renderer, FontFace face) : _renderer(renderer), _face(std::move(face)) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, run] : _runs) SDL_DestroyTexture(run.texture);
+    for (auto& [size, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    auto found = _fonts.find(pixelSize);
+    if (found != _fonts.end()) return found->second;
+    TTF_Font* font = TTF_OpenFontIndex(_face.file.c_str(), pixelSize, _face.index);
+    if (!font) Log::Write("Font " + _face.file + " cannot be opened: " + TTF_GetError());
+    _fonts[pixelSize] = font;
+    return font;
+}
+
+const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align) {
+    if (utf8.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    Key key{std::string(utf8), pixelSize, std::max(wrapWidth, 0), static_cast<int>(align)};
+    auto found = _runs.find(key);
+    if (found != _runs.end()) {
+        found->second.lastUsed = _frame;
+        return found->second.texture ? &found->second : nullptr;
+    }
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    const std::string& text = std::get<0>(key);
+    if (wrapWidth > 0) {
+        TTF_SetFontWrappedAlign(font, align == TextAlign::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
+                                      : align == TextAlign::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    }
+    TextRun run;
+    if (surface) {
+        run.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        run.width = surface->w;
+        run.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+    }
+    run.lastUsed = _frame;
+    // A failed run is remembered as empty so a bad string is not re-rendered every frame.
+    auto& stored = _runs[std::move(key)] = run;
+    return stored.texture ? &stored : nullptr;
+}
+
+bool TextCache::Measure(std::string_view utf8, int pixelSize, int& width, int& height) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return false;
+    return TTF_SizeUTF8(font, std::string(utf8).c_str(), &width, &height) == 0;
+}
+
+void TextCache::EndFrame(std::uint64_t maxIdleFrames) {
+    ++_frame;
+    for (auto it = _runs.begin(); it != _runs.end();) {
+        if (_frame - it->second.lastUsed > maxIdleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _runs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Platform::Sdl

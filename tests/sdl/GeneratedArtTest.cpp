@@ -1,0 +1,114 @@
+// The art routines must put paint where the shapes are, keep sprites apart in the atlas and make
+// every sprite the game asks for at the scale it is shown.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/art/AtlasPacker.h"
+#include "platform/art/GeneratedArt.h"
+#include "platform/art/Painter.h"
+#include "platform/art/Palette.h"
+
+namespace {
+
+using namespace Platform::Art;
+
+TEST(Painter, DistancesHaveTheRightSign) {
+    struct Case { const char* what; float d; int sign; };
+    const Case cases[] = {
+        {"box centre", Painter::RoundedBox(10, 10, 10, 10, 5, 5, 2), -1},
+        {"box just outside a side", Painter::RoundedBox(15.5f, 10, 10, 10, 5, 5, 2), 1},
+        {"box corner cut by the radius", Painter::RoundedBox(14.8f, 14.8f, 10, 10, 5, 5, 2), 1},
+        {"box inside near the corner", Painter::RoundedBox(13, 13, 10, 10, 5, 5, 2), -1},
+        {"circle centre", Painter::Circle(3, 4, 3, 4, 1), -1},
+        {"circle outside", Painter::Circle(5, 4, 3, 4, 1), 1},
+        {"star centre", Painter::Star(50, 50, 50, 50, 40, 18, 5), -1},
+        {"star near its top tip", Painter::Star(50, 14, 50, 50, 40, 18, 5), -1},
+        {"star above its top tip", Painter::Star(50, 5, 50, 50, 40, 18, 5), 1},
+        {"star in the notch between tips", Painter::Star(50, 85, 50, 50, 40, 18, 5), 1},
+        {"star far away", Painter::Star(0, 0, 50, 50, 40, 18, 5), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.d < 0 ? -1 : 1, c.sign) << c.what << " d=" << c.d;
+    EXPECT_NEAR(Painter::RoundedBox(17, 10, 10, 10, 5, 5, 2), 2.0f, 1e-4f);
+}
+
+TEST(Painter, BlendComposesOverAndIgnoresPixelsOutside) {
+    PixelImage img(2, 1);
+    img.Blend(0, 0, Hex(0xFF0000), 1.0f);
+    img.Blend(0, 0, Hex(0x0000FF, 255), 0.5f);
+    const Rgba p = img.At(0, 0);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_NEAR(p.b, 128, 1);
+    img.Blend(5, 0, Hex(0xFFFFFF), 1.0f);  // must not write out of bounds (ASan watches)
+    img.Blend(1, 0, Hex(0xFFFFFF, 0), 1.0f);
+    EXPECT_EQ(img.At(1, 0).a, 0);
+}
+
+TEST(GeneratedArt, CellIsOpaqueInsideClearAtCornersAndLitFromAbove) {
+    const PixelImage cell = GeneratedArt::Cell(48, Palette::TRAY_CELL);
+    EXPECT_EQ(cell.At(0, 0).a, 0);
+    EXPECT_EQ(cell.At(47, 47).a, 0);
+    EXPECT_EQ(cell.At(24, 24).a, 255);
+    auto luma = [](Rgba c) { return c.r * 3 + c.g * 6 + c.b; };
+    EXPECT_GT(luma(cell.At(24, 10)), luma(cell.At(24, 44)));
+}
+
+TEST(GeneratedArt, BoardColoursRunFromHoneyToCoral) {
+    EXPECT_EQ(GeneratedArt::BoardCellColour(0, 0), Palette::CELL_A);
+    EXPECT_EQ(GeneratedArt::BoardCellColour(8, 8), Palette::CELL_C);
+    EXPECT_EQ(GeneratedArt::BoardCellColour(4, 4), Palette::CELL_B);
+    EXPECT_EQ(GeneratedArt::BoardCellColour(-3, 20), GeneratedArt::BoardCellColour(0, 8));
+}
+
+TEST(AtlasPacker, SpritesDoNotOverlapAndKeepTheirPixels) {
+    AtlasPacker packer;
+    std::vector<PixelImage> images;
+    for (int i = 0; i < 30; ++i) {
+        PixelImage img(10 + i * 7 % 50, 5 + i * 13 % 60);
+        img.Set(0, 0, Hex(0x010000 * i + 7));
+        images.push_back(img);
+        packer.Add("s" + std::to_string(i), img, 1, 1);
+    }
+    ArtAtlas atlas;
+    packer.Pack(atlas, 256);
+    ASSERT_EQ(atlas.sprites.size(), images.size());
+    for (std::size_t i = 0; i < atlas.sprites.size(); ++i) {
+        const ArtSprite& a = atlas.sprites[i];
+        EXPECT_EQ(a.name, "s" + std::to_string(i));
+        EXPECT_LE(a.x + a.width, atlas.image.Width());
+        EXPECT_LE(a.y + a.height, atlas.image.Height());
+        EXPECT_EQ(atlas.image.At(a.x, a.y), images[i].At(0, 0));
+        for (std::size_t j = i + 1; j < atlas.sprites.size(); ++j) {
+            const ArtSprite& b = atlas.sprites[j];
+            const bool apart = a.x + a.width + AtlasPacker::GAP <= b.x || b.x + b.width + AtlasPacker::GAP <= a.x ||
+                               a.y + a.height + AtlasPacker::GAP <= b.y || b.y + b.height + AtlasPacker::GAP <= a.y;
+            EXPECT_TRUE(apart) << a.name << " touches " << b.name;
+        }
+    }
+}
+
+TEST(GeneratedArt, AtlasesHoldTheGameSpritesAtTheShownScale) {
+    const ArtScale scale{64, 0.75f};
+    const auto block = GeneratedArt::Build("block", scale);
+    ASSERT_TRUE(block);
+    std::set<std::string> names;
+    for (const ArtSprite& s : block->sprites) names.insert(s.name);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) EXPECT_TRUE(names.count(std::to_string(x) + std::to_string(y)));
+    EXPECT_TRUE(names.count("000"));
+    EXPECT_EQ(block->Find("000")->width, 64);
+    EXPECT_EQ(block->space, ArtSpace::WORLD);
+
+    const auto ui = GeneratedArt::Build("ui", scale);
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(ui->space, ArtSpace::CANVAS);
+    ASSERT_TRUE(ui->Find("button"));
+    EXPECT_EQ(ui->Find("button")->width, 360);
+    EXPECT_FLOAT_EQ(ui->Find("button")->unitsWide, 480);
+
+    EXPECT_FALSE(GeneratedArt::Build("no-such-atlas", scale));
+    for (const std::string& name : GeneratedArt::Names()) EXPECT_TRUE(GeneratedArt::Build(name, {8, 0.1f})) << name;
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The folder that holds the player's files. In order of precedence: the --data-dir option, the
+// CUBRIK_DATA_DIR variable, $XDG_DATA_HOME/cubrik, ~/.local/share/cubrik.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Result.h"
+
+namespace Platform {
+
+class DataFolder final {
+public:
+    /// Looks up an environment variable; empty optional when it is unset.
+    using Environment = std::function<std::optional<std::string>(const char* name)>;
+
+    /// The folder to use, from the parsed --data-dir option (empty when not given) and the
+    /// environment. Fails only when nothing names a folder (no option, variables or HOME).
+    static Result<std::filesystem::path> Resolve(const std::optional<std::string>& dataDirOption,
+                                                 const Environment& environment = ProcessEnvironment);
+
+    /// Resolve, then create the folder; the error names the folder that could not be made.
+    static Result<std::filesystem::path> Prepare(const std::optional<std::string>& dataDirOption,
+                                                 const Environment& environment = ProcessEnvironment);
+
+    static std::optional<std::string> ProcessEnvironment(const char* name);
+};
+
+}  // namespace Platform

@@ -1,0 +1,44 @@
+// The preference store kept as one JSON object of strings in a file of the data folder. Loading
+// never loses data: a file that cannot be read or parsed is moved aside under a time-stamped
+// name and the store starts empty. Saving is atomic, and a failed save leaves the last good file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "platform/PreferenceStore.h"
+
+namespace Platform {
+
+class FilePreferenceStore final : public PreferenceStore {
+public:
+    static constexpr const char* FILE_NAME = "preferences.json";
+
+    /// Opens (and loads) the store file in folder, creating the folder when it is missing.
+    /// Problems are logged; the store then works in memory. The hook is for tests.
+    explicit FilePreferenceStore(std::filesystem::path folder, AtomicFile::FaultHook hook = {});
+
+    std::string GetString(const std::string& key, const std::string& fallback = "") const override;
+    bool HasKey(const std::string& key) const override;
+    void SetString(const std::string& key, const std::string& value) override;
+    bool Save() override;
+
+    const std::filesystem::path& Path() const { return _path; }
+    /// Where a damaged file was moved at load; empty when none was.
+    const std::filesystem::path& SetAsidePath() const { return _setAside; }
+
+private:
+    void Load();
+    void SetAside(const std::string& reason);
+
+    std::filesystem::path _path;
+    std::filesystem::path _setAside;
+    AtomicFile::FaultHook _hook;
+    std::map<std::string, std::string> _values;
+    // False when a damaged file could not be moved aside: saving would overwrite it.
+    bool _mayWrite = true;
+};
+
+}  // namespace Platform

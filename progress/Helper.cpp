@@ -1,0 +1,29 @@
+#include "progress/Helper.h"
+
+#include "platform/Clock.h"
+#include "platform/ZolvoAppEnvironment.h"
+
+namespace Main {
+
+Platform::DateTime Helper::CreateDateTime() {
+    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+    return Platform::Clock::Current().UtcNow().AddHours(ZolvoAppEnvironment::isOversea ? -8 : 8);
+}
+
+std::string Helper::CreateDayKey(const Platform::DateTime& date) {
+    return std::to_string(date.Month()) + "-" + std::to_string(date.Day());
+}
+
+std::string Helper::CreateFullDateKey(const Platform::DateTime& date) {
+    return std::to_string(date.Year()) + "-" + std::to_string(date.Month()) + "-" +
+           std::to_string(date.Day());
+}
+
+std::string Helper::CreateScoreString(std::int64_t score) {
+    if (score <= 999999) return std::to_string(score);
+    if (score < 10000000)
+        return std::to_string(score / 1000) + "." + std::to_string(score % 1000 / 100) + "K";
+    return std::to_string(score / 1000000) + "." + std::to_string(score % 1000000 / 100000) + "M";
+}
+
+}  // namespace Main

@@ -21,6 +21,22 @@ void Clock::Install(const Clock* clock) {
     Installed() = clock;
 }
 
+namespace {
+std::int64_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+// The steady clock, not the system one, so a wall-clock change on the machine cannot move a
+// pinned run backwards.
+StartedClock::StartedClock(const DateTime& startUtc)
+    : _startMilliseconds(startUtc.UnixMilliseconds()), _steadyStartMilliseconds(SteadyMilliseconds()) {}
+
+std::int64_t StartedClock::UnixMilliseconds() const {
+    return _startMilliseconds + (SteadyMilliseconds() - _steadyStartMilliseconds);
+}
+
 std::int64_t SystemClock::UnixMilliseconds() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -44,6 +44,18 @@ private:
     std::int64_t _milliseconds;
 };
 
+/// A clock that starts at a chosen moment and then runs at the machine's pace, for runs pinned
+/// to a start time (countdowns and day changes still happen).
+class StartedClock final : public Clock {
+public:
+    explicit StartedClock(const DateTime& startUtc);
+    std::int64_t UnixMilliseconds() const override;
+
+private:
+    std::int64_t _startMilliseconds;
+    std::int64_t _steadyStartMilliseconds;
+};
+
 /// Installs a clock for the lifetime of a scope, then puts the previous one back.
 class ScopedClock final {
 public:

@@ -78,4 +78,13 @@ TEST(Clock, ManualClockIsInstalledForAScope) {
     EXPECT_GE(Platform::Clock::Current().UnixSeconds(), before);
 }
 
+TEST(Clock, StartedClockRunsOnFromItsStart) {
+    const DateTime start = DateTime::FromParts(2026, 3, 7, 23, 50);
+    const Platform::StartedClock clock(start);
+    const DateTime first = clock.UtcNow();
+    EXPECT_GE(first, start);
+    EXPECT_LT(first, start.AddSeconds(60));
+    EXPECT_GE(clock.UtcNow(), first);
+}
+
 }  // namespace

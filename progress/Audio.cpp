@@ -1,0 +1,58 @@
+#include "progress/Audio.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "platform/Log.h"
+#include "progress/ArchiveValue.h"
+#include "progress/AudioClips.h"
+
+namespace Main {
+
+namespace {
+bool ValidId(int id) { return id >= 0 && id < AUDIO_LIST_COUNT; }
+const char* Word(bool value) { return value ? "True" : "False"; }
+}  // namespace
+
+Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip) : _device(device) {
+    assert(device.ChannelCount() >= AUDIO_LIST_COUNT);
+    if (!makeClip) makeClip = AudioClips::Make;
+    const int channels = std::min(device.ChannelCount(), AUDIO_LIST_COUNT);
+    for (int id = 0; id < channels; ++id) _device.SetClip(id, makeClip(static_cast<AUDIO_LIST>(id)));
+    instance = this;
+}
+
+Audio::~Audio() {
+    if (instance == this) instance = nullptr;
+}
+
+void Audio::LoadSetting() {
+    const bool music = ArchiveValue::GetBool({"setting", "music"});
+    const bool sound = ArchiveValue::GetBool({"setting", "sound"});
+    Platform::Log::Write(std::string("LoadAudioSetting:") + Word(music) + ":" + Word(sound));
+    SetBgmVolume(music ? 1.0f : 0.0f);
+    SetSoundVolume(sound ? 1.0f : 0.0f);
+}
+
+void Audio::SetBgmVolume(float volume) {
+    if (instance) instance->_device.SetVolume(BGM, volume);
+}
+
+void Audio::SetSoundVolume(float volume) {
+    if (!instance) return;
+    const int channels = std::min(instance->_device.ChannelCount(), AUDIO_LIST_COUNT);
+    for (int id = BGM + 1; id < channels; ++id) instance->_device.SetVolume(id, volume);
+}
+
+void Audio::PlayAudio(AUDIO_LIST audioId, bool isLoop) {
+    if (!instance || !ValidId(audioId)) return;
+    instance->_device.SetLoop(audioId, isLoop);
+    instance->_device.Play(audioId);
+}
+
+void Audio::StopAudio(AUDIO_LIST audioId) {
+    if (instance && ValidId(audioId)) instance->_device.Stop(audioId);
+}
+
+}  // namespace Main

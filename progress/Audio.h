@@ -1,0 +1,46 @@
+// The game's sounds: one audio channel per AUDIO_LIST id, filled with our synthesised clips when
+// created. Music and sound are switched by channel volume (1 or 0) from the archive's settings,
+// never by stopping: a silenced channel plays on, so the music is heard again at once, at its
+// current place, when switched back on. Every Part calls the static forms, which act on the
+// registered instance and do nothing before one exists.
+#pragma once
+
+#include <functional>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioDevice.h"
+#include "progress/AudioList.h"
+
+namespace Main {
+
+class Audio final {
+public:
+    using ClipMaker = std::function<Platform::AudioClip(AUDIO_LIST)>;
+
+    /// Registered as instance until destroyed. The device needs AUDIO_LIST_COUNT channels and
+    /// must outlive this. makeClip gives each channel its clip (the synthesised ones by default;
+    /// about 0.2 s at start-up).
+    explicit Audio(Platform::AudioDevice& device, ClipMaker makeClip = ClipMaker());
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    static inline Audio* instance = nullptr;
+
+    /// Reads "setting" -> "music" and "sound" from the archive and applies them as volumes.
+    static void LoadSetting();
+    /// Volume of the music channel, 0..1.
+    static void SetBgmVolume(float volume);
+    /// Volume of every sound channel (all but the music), 0..1.
+    static void SetSoundVolume(float volume);
+    /// Plays the id's channel from the start (restarting it if busy), looping when isLoop.
+    static void PlayAudio(AUDIO_LIST audioId, bool isLoop = false);
+    static void StopAudio(AUDIO_LIST audioId);
+
+    Platform::AudioDevice& device() const { return _device; }
+
+private:
+    Platform::AudioDevice& _device;
+};
+
+}  // namespace Main

@@ -1,0 +1,112 @@
+// Audio over the silent device: each id owns its channel and clip, the archive's switches set
+// volumes without stopping anything, and playing restarts a channel with the asked loop flag.
+#include "progress/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "platform/NullAudioDevice.h"
+#include "progress/ArchiveManager.h"
+
+namespace {
+
+using Main::Audio;
+using Platform::AudioClip;
+
+// Clip i lasts (i + 1) tenths of a second, so a channel's clip tells which id it was made for.
+AudioClip Numbered(Main::AUDIO_LIST id) {
+    AudioClip clip;
+    clip.name = Main::AudioListName(id);
+    clip.samples.assign(static_cast<std::size_t>((id + 1) * clip.sampleRate / 10), 0);
+    return clip;
+}
+
+class AudioTest : public testing::Test {
+protected:
+    void SetUp() override { Main::ArchiveManager::archive = Settings(true, true); }
+    void TearDown() override { Main::ArchiveManager::Reset(); }
+
+    static nlohmann::ordered_json Settings(bool music, bool sound) {
+        return {{"setting", {{"music", music}, {"sound", sound}, {"vibration", true}}}};
+    }
+
+    Platform::NullAudioDevice device{Main::AUDIO_LIST_COUNT};
+    Platform::MemoryLogSink log;
+    Platform::ScopedLogSink scopedLog{log};
+};
+
+TEST_F(AudioTest, EachIdHasItsOwnChannelAndClip) {
+    Audio audio(device, Numbered);
+    EXPECT_EQ(Audio::instance, &audio);
+    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_NEAR(device.ClipSeconds(id), (id + 1) / 10.0, 1e-9) << id;
+    Audio::PlayAudio(Main::PLACE_BLOCK, false);
+    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_EQ(device.IsPlaying(id), id == Main::PLACE_BLOCK) << id;
+}
+
+TEST_F(AudioTest, LoadSettingSetsVolumesAndLogs) {
+    struct Case {
+        bool music, sound;
+        const char* line;
+    };
+    const Case cases[] = {{true, true, "LoadAudioSetting:True:True"},
+                          {false, true, "LoadAudioSetting:False:True"},
+                          {true, false, "LoadAudioSetting:True:False"},
+                          {false, false, "LoadAudioSetting:False:False"}};
+    Audio audio(device, Numbered);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Main::ArchiveManager::archive = Settings(c.music, c.sound);
+        log.entries.clear();
+        Audio::LoadSetting();
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(log.entries.front(), c.line);
+        EXPECT_EQ(device.Volume(Main::BGM), c.music ? 1.0f : 0.0f);
+        for (int id = 1; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_EQ(device.Volume(id), c.sound ? 1.0f : 0.0f) << id;
+    }
+}
+
+TEST_F(AudioTest, SwitchedOffChannelsPlayOnSilently) {
+    Audio audio(device, Numbered);
+    Audio::PlayAudio(Main::BGM, true);
+    device.Advance(0.25);  // the 0.1 s music clip is in its third round
+    Main::ArchiveManager::archive = Settings(false, false);
+    Audio::LoadSetting();
+    Audio::PlayAudio(Main::COMBO_HIT_02, false);
+    EXPECT_TRUE(device.IsPlaying(Main::COMBO_HIT_02)) << "an effect still starts with sound off";
+    EXPECT_TRUE(device.IsPlaying(Main::BGM)) << "music off keeps the music running";
+    device.Advance(0.02);
+    Main::ArchiveManager::archive = Settings(true, true);
+    Audio::LoadSetting();
+    EXPECT_EQ(device.PlayCount(Main::BGM), 1) << "switching on does not restart the music";
+    EXPECT_NEAR(device.Position(Main::BGM), 0.07, 1e-9) << "it goes on where it is";
+}
+
+TEST_F(AudioTest, PlayRestartsWithTheAskedLoopAndStopEndsOneChannel) {
+    Audio audio(device, Numbered);
+    Audio::PlayAudio(Main::LEVEL_UP, true);
+    device.Advance(0.5);
+    Audio::PlayAudio(Main::LEVEL_UP, false);
+    EXPECT_FALSE(device.Loop(Main::LEVEL_UP));
+    EXPECT_EQ(device.Position(Main::LEVEL_UP), 0.0);
+    EXPECT_EQ(device.PlayCount(Main::LEVEL_UP), 2);
+    Audio::PlayAudio(Main::BGM, true);
+    Audio::StopAudio(Main::BGM);
+    EXPECT_FALSE(device.IsPlaying(Main::BGM));
+    EXPECT_TRUE(device.IsPlaying(Main::LEVEL_UP));
+    Audio::PlayAudio(static_cast<Main::AUDIO_LIST>(99), false);  // outside the table: ignored
+}
+
+TEST_F(AudioTest, WithoutAnInstanceEverythingIsANoOp) {
+    {
+        Audio audio(device, Numbered);
+    }
+    EXPECT_EQ(Audio::instance, nullptr);
+    Audio::PlayAudio(Main::BGM, true);
+    Audio::StopAudio(Main::BGM);
+    Audio::SetSoundVolume(0.0f);
+    Audio::LoadSetting();
+    EXPECT_FALSE(device.IsPlaying(Main::BGM));
+    EXPECT_EQ(device.Volume(Main::NOTICE), 1.0f);
+}
+
+}  // namespace

@@ -73,7 +73,10 @@ std::int64_t FromFloat(double value, std::int64_t min, std::int64_t max, std::st
 
 std::string ArchiveValue::Describe(Path path) {
     std::string text;
-    for (std::string_view key : path) text += (text.empty() ? "" : ".") + std::string(key);
+    for (std::string_view key : path) {
+        if (!text.empty()) text += '.';
+        text.append(key);
+    }
     return text;
 }
 

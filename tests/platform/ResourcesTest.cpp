@@ -55,8 +55,8 @@ TEST_F(ResourcesTest, MissingAndEscapingPathsAreErrors) {
     for (const char* path : bad) {
         auto text = Resources::ReadText(path);
         ASSERT_FALSE(text.Ok()) << path;
-        EXPECT_NE(text.ErrorMessage().find("\"" + std::string(path) + "\""), std::string::npos)
-            << text.ErrorMessage();
+        const std::string quoted = std::string(1, '"').append(path).append(1, '"');
+        EXPECT_NE(text.ErrorMessage().find(quoted), std::string::npos) << text.ErrorMessage();
     }
     Resources::SetRoot(root / "gone");
     auto gone = Resources::ReadText("archive");

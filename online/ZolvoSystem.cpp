@@ -1,0 +1,222 @@
+#include "online/ZolvoSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+#include "platform/HostLink.h"
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/Log.h"
+#include "platform/SecretRedaction.h"
+#include "platform/ZolvoAppEnvironment.h"
+
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Parse(const std::string& text) { return Json::parse(text, nullptr, false); }
+
+int ReadInt(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        return value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? 0 : static_cast<int>(value);
+    }
+    const auto value = it->get<std::int64_t>();
+    return value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max() ? 0
+                                                                                              : static_cast<int>(value);
+}
+
+std::string ReadString(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+/// The members of a device-login reply, read before any of them is stored.
+struct DeviceLogin final {
+    std::int64_t id = -1;
+    std::int64_t uid = -1;
+    std::string username, token, macKey;
+};
+
+bool ReadIdMember(const Json& reply, const char* key, std::int64_t& out) {
+    const auto it = reply.find(key);
+    if (it == reply.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    out = it->get<std::int64_t>();
+    return true;
+}
+
+bool ReadTextMember(const Json& reply, const char* key, std::string& out) {
+    const auto it = reply.find(key);
+    if (it == reply.end() || it->is_null() || it->is_object() || it->is_array()) return false;
+    out = ZolvoAppApi::PlainText(*it);
+    return true;
+}
+
+std::optional<DeviceLogin> ReadDeviceLogin(const std::string& body, std::string& error) {
+    const Json reply = Parse(body);
+    if (reply.is_discarded() || !reply.is_object()) {
+        error = body.empty() ? "no reply" : "the reply is not a JSON object";
+        return std::nullopt;
+    }
+    DeviceLogin login;
+    if (!ReadIdMember(reply, "id", login.id) || !ReadIdMember(reply, "uid", login.uid)) {
+        error = "the reply lacks an integer id or uid";
+        return std::nullopt;
+    }
+    if (!ReadTextMember(reply, "username", login.username) || !ReadTextMember(reply, "token", login.token) ||
+        !ReadTextMember(reply, "mac_key", login.macKey)) {
+        error = "the reply lacks username, token or mac_key";
+        return std::nullopt;
+    }
+    return login;
+}
+
+}  // namespace
+
+ZolvoSystem::ZolvoSystem(Platform::HostLink* host)
+    : _host(host),
+      _onUserInfoUpdated([] {}),
+      _showRewardVideoCallback([](int, const std::string&) {}),
+      _showRewardWindowCallback([](int, const std::string&) {}),
+      _alive(std::make_shared<bool>(true)) {
+    instance = this;
+}
+
+ZolvoSystem::~ZolvoSystem() {
+    if (instance == this) instance = nullptr;
+}
+
+void ZolvoSystem::SetOnUserInfoUpdatedCallback(OnUserInfoUpdated callback) {
+    _onUserInfoUpdated = callback ? std::move(callback) : [] {};
+}
+
+void ZolvoSystem::SetNativeShowRewardWindowCallback(ShowRewardWindowCallback callback) {
+    _showRewardWindowCallback = callback ? std::move(callback) : [](int, const std::string&) {};
+}
+
+void ZolvoSystem::RaiseUserInfoUpdated() {
+    // Copy: the handler may replace the slot.
+    const OnUserInfoUpdated handler = _onUserInfoUpdated;
+    handler();
+}
+
+void ZolvoSystem::initialize(const Json& config) {
+    switch (ZolvoAppInteraction::RunMode()) {
+        case ZolvoRunMode::HOSTED: ZolvoAppInteraction::GameInitCompleted(); break;
+        case ZolvoRunMode::DESKTOP_DEVELOPMENT: RunDesktopHandshake(config); break;
+        case ZolvoRunMode::UNHOSTED: ZolvoAppInteraction::GameInitCompleted(); break;
+    }
+}
+
+void ZolvoSystem::RunDesktopHandshake(const Json& config) {
+    const Json options = config.is_object() ? config : Json::object();
+    const auto boolOption = [&](const char* key) {
+        const auto it = options.find(key);
+        return it != options.end() && it->is_boolean() ? it->get<bool>() : true;
+    };
+    const auto countryIt = options.find("deviceCountry");
+    Json environment = Json::object();
+    environment["isOversea"] = boolOption("isOversea");
+    environment["deviceCountry"] =
+        Lower(countryIt != options.end() && countryIt->is_string() ? countryIt->get<std::string>() : "cn");
+    if (!_desktopDeviceId.empty()) environment["deviceId"] = _desktopDeviceId;
+    Json userInfo = Json::object();
+    userInfo["fake"] = boolOption("isFake");
+    userInfo["environment"] = environment;
+    NativeSetUserInfo(userInfo.dump());
+
+    std::weak_ptr<bool> alive = _alive;
+    ZolvoAppApi::loginInByDeviceId([this, alive](const std::string& body) {
+        if (!alive.expired()) OnDeviceLogin(body);
+    });
+}
+
+void ZolvoSystem::OnDeviceLogin(const std::string& body) {
+    Platform::Log::Write("userinfo: " + Platform::SecretRedaction::Redact(body));
+    std::string error;
+    const auto login = ReadDeviceLogin(body, error);
+    if (!login) {
+        Platform::Log::Write("loginInByDeviceId failed: " + error);
+        return;
+    }
+    ZolvoAppEnvironment::id = login->id;
+    ZolvoAppEnvironment::uid = login->uid;
+    ZolvoAppEnvironment::username = login->username;
+    ZolvoAppEnvironment::token = login->token;
+    ZolvoAppEnvironment::macKey = login->macKey;
+    RaiseUserInfoUpdated();
+    ZolvoAppInteraction::GameInitCompleted();
+}
+
+void ZolvoSystem::GameShowRewardVideoAd(const std::string& channel, ShowRewardVideoCallback callback) {
+    _showRewardVideoCallback = callback ? std::move(callback) : [](int, const std::string&) {};
+    if (ZolvoAppInteraction::RunMode() == ZolvoRunMode::DESKTOP_DEVELOPMENT) {
+        Json answer = Json::object();
+        answer["isSuccess"] = 1;
+        answer["channel"] = channel;
+        NativeShowRewardVideoAd(answer.dump());
+        return;
+    }
+    ZolvoAppInteraction::ShowRewardedVideo(channel);
+}
+
+void ZolvoSystem::NativeSetUserInfo(const std::string& json) {
+    Platform::Log::Write("NativeSetUserInfo" + Platform::SecretRedaction::Redact(json));
+    const Json userInfo = Parse(json);
+    if (userInfo.is_discarded()) {
+        Platform::Log::Write("NativeSetUserInfo: the user info is not JSON");
+        return;
+    }
+    if (!ZolvoAppEnvironment::SetUserInfo(userInfo)) {
+        Platform::Log::Write("NativeSetUserInfo: the user info has no environment object");
+        return;
+    }
+    RaiseUserInfoUpdated();
+}
+
+void ZolvoSystem::NativeShowRewardVideoAd(const std::string& json) {
+    Platform::Log::Write("NativeShowRewardVideoAd - " + Platform::SecretRedaction::Redact(json));
+    // An unreadable answer still reaches the requester as "no reward", so nothing waits forever.
+    const Json answer = Parse(json);
+    const Json object = answer.is_object() ? answer : Json::object();
+    const ShowRewardVideoCallback handler = _showRewardVideoCallback;
+    handler(ReadInt(object, "isSuccess"), ReadString(object, "channel"));
+}
+
+void ZolvoSystem::NativeShowRewardWindow(const std::string& json) {
+    Platform::Log::Write("NativeShowRewardWindow - " + Platform::SecretRedaction::Redact(json));
+    const Json answer = Parse(json);
+    const Json object = answer.is_object() ? answer : Json::object();
+    const ShowRewardWindowCallback handler = _showRewardWindowCallback;
+    handler(ReadInt(object, "rewardCashAmount"), ReadString(object, "rewardCashFormat"));
+}
+
+void ZolvoSystem::Poll() {
+    if (_host == nullptr) return;
+    for (const Platform::HostCallback& callback : _host->TakeCallbacks()) {
+        if (callback.method == "NativeSetUserInfo") {
+            NativeSetUserInfo(callback.json);
+        } else if (callback.method == "NativeShowRewardVideoAd") {
+            NativeShowRewardVideoAd(callback.json);
+        } else if (callback.method == "NativeShowRewardWindow") {
+            NativeShowRewardWindow(callback.json);
+        } else {
+            Platform::Log::Write("Host callback ignored: unknown method " + callback.method);
+        }
+    }
+}
+
+}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

@@ -1,0 +1,68 @@
+// The host-link object: it receives the host's three callbacks, keeps the callback slots and runs
+// the start-up handshake of the chosen run mode. One lives for the whole run (instance); the
+// frame loop calls Poll between frames, which delivers the host callbacks on the main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+
+}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
+namespace Platform {
+class HostLink;
+}  // namespace Platform
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+
+using OnUserInfoUpdated = std::function<void()>;
+using ShowRewardVideoCallback = std::function<void(int isSuccess, const std::string& channel)>;
+using ShowRewardWindowCallback = std::function<void(int rewardCashAmount, const std::string& rewardCashFormat)>;
+
+class ZolvoSystem final {
+public:
+    /// Registers itself as instance; host is the channel polled for callbacks (may be null).
+    explicit ZolvoSystem(Platform::HostLink* host = nullptr);
+    ~ZolvoSystem();
+    ZolvoSystem(const ZolvoSystem&) = delete;
+    ZolvoSystem& operator=(const ZolvoSystem&) = delete;
+
+    static inline ZolvoSystem* instance = nullptr;
+
+    /// The start-up handshake; config may hold "isFake", "isOversea" and "deviceCountry".
+    void initialize(const nlohmann::ordered_json& config);
+    /// Requests a rewarded video; callback replaces any earlier requester and gets every answer.
+    void GameShowRewardVideoAd(const std::string& channel, ShowRewardVideoCallback callback);
+
+    void SetOnUserInfoUpdatedCallback(OnUserInfoUpdated callback);
+    void SetNativeShowRewardWindowCallback(ShowRewardWindowCallback callback);
+
+    /// The host's callbacks, each with its JSON text.
+    void NativeSetUserInfo(const std::string& json);
+    void NativeShowRewardVideoAd(const std::string& json);
+    void NativeShowRewardWindow(const std::string& json);
+
+    /// Delivers the host callbacks that arrived since the last frame. Main thread, between frames.
+    void Poll();
+
+    /// The device id of the made-up desktop user, kept in the data folder so that the player keeps
+    /// one backend account across launches. Without one a fresh GUID stands in for each launch.
+    void SetDesktopDeviceId(std::string deviceId) { _desktopDeviceId = std::move(deviceId); }
+
+private:
+    void RunDesktopHandshake(const nlohmann::ordered_json& config);
+    void OnDeviceLogin(const std::string& body);
+    void RaiseUserInfoUpdated();
+
+    Platform::HostLink* _host;
+    std::string _desktopDeviceId;
+    OnUserInfoUpdated _onUserInfoUpdated;
+    ShowRewardVideoCallback _showRewardVideoCallback;
+    ShowRewardWindowCallback _showRewardWindowCallback;
+    // Lets a late login reply see that this object is gone.
+    std::shared_ptr<bool> _alive;
+};
+
+}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

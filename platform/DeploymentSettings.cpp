@@ -1,0 +1,129 @@
+#include "platform/DeploymentSettings.h"
+
+#include <cassert>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace Platform {
+
+namespace {
+
+bool IsKnown(std::string_view name) {
+    for (const auto& [key, value] : DeploymentSettings::DEFAULTS) {
+        if (key == name) return true;
+    }
+    return false;
+}
+
+bool ParsePort(std::string_view text, int& port) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) return false;
+    port = value;
+    return true;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+DeploymentSettings::DeploymentSettings() {
+    for (const auto& [key, value] : DEFAULTS) _values.emplace(std::string(key), std::string(value));
+}
+
+std::string_view DeploymentSettings::Default(std::string_view name) {
+    for (const auto& [key, value] : DEFAULTS) {
+        if (key == name) return value;
+    }
+    assert(false && "unknown setting");
+    return {};
+}
+
+const std::string& DeploymentSettings::Get(std::string_view name) const {
+    const auto it = _values.find(name);
+    assert(it != _values.end() && "unknown setting");
+    return it->second;
+}
+
+int DeploymentSettings::Port() const {
+    int port = 8787;
+    ParsePort(Get("SERVER_PORT"), port);
+    return port;
+}
+
+bool DeploymentSettings::Set(std::string_view name, std::string value, std::string& error) {
+    if (!IsKnown(name)) {
+        error = "unknown setting " + std::string(name);
+        return false;
+    }
+    if (StartsWith(name, "BASE_API_") || StartsWith(name, "SHARE_LINK")) {
+        if (!StartsWith(value, "http://") && !StartsWith(value, "https://")) {
+            error = std::string(name) + " must be an http:// or https:// address";
+            return false;
+        }
+        if (StartsWith(name, "BASE_API_") && value.back() != '/') value.push_back('/');
+    } else if (name == "SERVER_PORT") {
+        int port = 0;
+        if (!ParsePort(value, port)) {
+            error = "SERVER_PORT must be a number from 1 to 65535";
+            return false;
+        }
+    } else if (value.empty() && name != "SERVER_DATABASE") {
+        error = std::string(name) + " must not be empty";
+        return false;
+    }
+    if (name == "BANNER_SWITCH_KEY" && !(StartsWith(value, "remote_") && value.size() > 19 &&
+                                         value.compare(value.size() - 12, 12, "_show_banner") == 0)) {
+        error = "BANNER_SWITCH_KEY must begin with remote_ and end with _show_banner";
+        return false;
+    }
+    _values[std::string(name)] = std::move(value);
+    return true;
+}
+
+bool DeploymentSettings::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        error = path + " is not a JSON object";
+        return false;
+    }
+    DeploymentSettings next = *this;
+    for (const auto& [key, value] : document.items()) {
+        if (!value.is_string()) {
+            error = path + ": " + key + " must be a string";
+            return false;
+        }
+        if (!next.Set(key, value.get<std::string>(), error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    *this = std::move(next);
+    return true;
+}
+
+bool DeploymentSettings::ApplyEnvironment(std::string& error,
+                                          const std::function<const char*(const char*)>& lookup) {
+    DeploymentSettings next = *this;
+    for (const auto& [key, value] : DEFAULTS) {
+        const std::string variable = std::string(ENVIRONMENT_PREFIX) + std::string(key);
+        const char* found = lookup ? lookup(variable.c_str()) : std::getenv(variable.c_str());
+        if (found == nullptr) continue;
+        if (!next.Set(key, found, error)) {
+            error = variable + ": " + error;
+            return false;
+        }
+    }
+    *this = std::move(next);
+    return true;
+}
+
+}  // namespace Platform

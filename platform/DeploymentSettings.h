@@ -17,7 +17,7 @@ namespace Platform {
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 20> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -34,7 +34,6 @@ public:
         {"SHARE_LINK", "http://127.0.0.1:8787/share"},
         {"SHARE_LINK_DEBUG_CN", "http://127.0.0.1:8787/tarn/invite"},
         {"SHARE_LINK_CN", "http://127.0.0.1:8787/tarn/invite"},
-        {"SERVER_HOST", "127.0.0.1"},
         {"SERVER_PORT", "8787"},
         /// The environment whose basic-authentication pair the local server accepts.
         {"SERVER_ENVIRONMENT", "debug"},

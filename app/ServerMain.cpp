@@ -1,0 +1,122 @@
+// cubrik-server: the local backend for development and tests. Reads the deployment settings
+// (the data folder's settings.json or --settings FILE, then CUBRIK_* variables), opens its SQLite
+// database in the data folder and serves on 127.0.0.1 until SIGINT or SIGTERM.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/DeploymentSettings.h"
+#include "platform/net/Crypto.h"
+#include "server/BackendServer.h"
+#include "server/SqliteBackendStore.h"
+
+namespace {
+
+struct Options final {
+    std::string dataDir;
+    std::string settingsFile;
+    int port = -1;
+    bool verbose = false;
+};
+
+int Usage() {
+    std::fputs("usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--verbose]\n", stderr);
+    return 2;
+}
+
+std::string DefaultDataDir() {
+    if (const char* dir = std::getenv("CUBRIK_DATA_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cubrik";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cubrik";
+    return ".";
+}
+
+bool MakeDirectories(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/') continue;
+        const std::string prefix = path.substr(0, at);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data-dir" && hasValue) options.dataDir = argv[++i];
+        else if (arg == "--settings" && hasValue) options.settingsFile = argv[++i];
+        else if (arg == "--port" && hasValue) options.port = std::atoi(argv[++i]);
+        else if (arg == "--verbose") options.verbose = true;
+        else return false;
+    }
+    return options.port == -1 || (options.port >= 0 && options.port <= 65535);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return Usage();
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    if (!MakeDirectories(options.dataDir)) {
+        std::fprintf(stderr, "cubrik-server: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    Platform::DeploymentSettings settings;
+    std::string error;
+    const std::string settingsFile = options.settingsFile.empty()
+                                         ? options.dataDir + "/" + std::string(settings.SETTINGS_FILE_NAME)
+                                         : options.settingsFile;
+    if (!settings.LoadFile(settingsFile, error) || !settings.ApplyEnvironment(error)) {
+        std::fprintf(stderr, "cubrik-server: bad settings: %s\n", error.c_str());
+        return 1;
+    }
+    Platform::Net::Crypto::InstallAsGuidSource();
+    const bool debug = settings.Get("SERVER_ENVIRONMENT") == "debug";
+    Server::ServerOptions serverOptions;
+    serverOptions.host = "127.0.0.1";  // never reachable from other machines
+    serverOptions.port = options.port >= 0 ? options.port : settings.Port();
+    serverOptions.basicAuthUser = settings.Get(debug ? "BASIC_AUTH_USERNAME_DEBUG" : "BASIC_AUTH_USERNAME_PRODUCTION");
+    serverOptions.basicAuthPassword =
+        settings.Get(debug ? "BASIC_AUTH_PASSWORD_DEBUG" : "BASIC_AUTH_PASSWORD_PRODUCTION");
+    serverOptions.verbose = options.verbose;
+
+    // The request threads must not take the stop signals; this thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        const std::string database = settings.Get("SERVER_DATABASE");
+        Server::SqliteBackendStore store(database.starts_with('/') ? database : options.dataDir + "/" + database);
+        Server::BackendServer server(store, serverOptions);
+        const int port = server.Bind();
+        if (port < 0) {
+            std::fprintf(stderr, "cubrik-server: cannot listen on %s:%d\n", serverOptions.host.c_str(),
+                         serverOptions.port);
+            return 1;
+        }
+        server.Start();
+        std::fprintf(stderr, "cubrik-server: listening on http://%s:%d/\n", serverOptions.host.c_str(), port);
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        std::fprintf(stderr, "cubrik-server: stopping\n");
+        server.Stop();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "cubrik-server: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,335 @@
+#include "server/BackendServer.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/Crypto.h"
+#include "platform/net/RequestSignature.h"
+
+namespace Server {
+
+using Json = nlohmann::ordered_json;
+using Platform::Net::Crypto;
+using Platform::Net::RequestSignature;
+
+struct BackendServer::Context final {
+    std::map<std::string, std::string> params;
+    std::optional<UserRecord> user;
+    std::string pathUid;  // users/{uid} only
+};
+
+namespace {
+
+constexpr const char* COMMON_PARAMS[] = {"token",        "timestamp",        "random_str",
+                                         "mac",          "device_id",        "shumei_device_id",
+                                         "app_channel",  "app_version",      "device_country"};
+constexpr const char* RANK_KEYS[] = {"history_high_score", "history_sum_score", "today_high_score",
+                                     "today_sum_score"};
+
+void Reply(httplib::Response& response, int status, const Json& body) {
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& message) {
+    Json body = Json::object();
+    body["error"] = message;
+    Reply(response, status, body);
+}
+
+std::optional<std::int64_t> ParseInt(const std::string& text) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+/// Well-formed UTF-8 without control characters.
+bool IsCleanText(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        std::uint32_t point = 0;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) extra = 1, point = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) extra = 2, point = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) extra = 3, point = c & 0x07;
+        else return false;
+        if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (point < least[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+/// "Basic base64(user:password)" split into its pair.
+bool ReadBasicAuth(const httplib::Request& request, std::string& user, std::string& password) {
+    const std::string header = request.get_header_value("Authorization");
+    if (header.rfind("Basic ", 0) != 0) return false;
+    const auto decoded = Crypto::Base64Decode(header.substr(6));
+    if (!decoded) return false;
+    const auto colon = decoded->find(':');
+    if (colon == std::string::npos) return false;
+    user = decoded->substr(0, colon);
+    password = decoded->substr(colon + 1);
+    return true;
+}
+
+// Howard Hinnant's civil-from-days: proleptic Gregorian date of a day count since 1970-01-01.
+void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = doy - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+BackendServer::BackendServer(BackendStore& store, ServerOptions options)
+    : _store(store),
+      _options(std::move(options)),
+      _replays(TIMESTAMP_WINDOW_SECONDS, 1'000'000),
+      _http(std::make_unique<httplib::Server>()) {
+    const int threads = _options.threads > 0 ? _options.threads : 8;
+    _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    _http->set_payload_max_length(4096);
+    _http->set_keep_alive_max_count(100000);
+    _http->set_read_timeout(5, 0);
+    _http->set_write_timeout(5, 0);
+    _http->set_tcp_nodelay(true);
+
+    Route("POST", "/tokens/device", true, [this](Context& c, httplib::Response& r) { Login(c, r); });
+    Route("PATCH", R"(/users/([^/]+))", false, [this](Context& c, httplib::Response& r) { UpdateUser(c, r); });
+    Route("POST", "/scores", false, [this](Context& c, httplib::Response& r) { UploadScores(c, r); });
+    Route("GET", "/scores/rank", false, [this](Context& c, httplib::Response& r) { RankPage(c, r); });
+    const auto notOffered = [](Context&, httplib::Response& r) { Refuse(r, 404, "rewards are not offered"); };
+    Route("POST", "/ad/receive_screen_reward", false, notOffered);
+    Route("POST", R"(/sandbox_games/[^/]+/receive_special_newb_reward)", false, notOffered);
+    Route("POST", R"(/sandbox_games/peak_trial/[^/]+/rewards)", false, notOffered);
+    Route("GET", "/bonus_cash/balance", false, notOffered);
+
+    _http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) {
+            Refuse(response, response.status, response.status == 404 ? "no such endpoint" : "bad request");
+        }
+    });
+    _http->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        Log("request failed inside the server");
+        Refuse(response, 500, "server failure");
+    });
+    _http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        // The path only: the query carries the token and the signature.
+        if (_options.verbose || response.status >= 400) {
+            Log(request.method + " " + request.path + " " + std::to_string(response.status));
+        }
+    });
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+void BackendServer::Log(const std::string& line) const {
+    if (_options.log) {
+        _options.log(line);
+    } else {
+        std::fprintf(stderr, "cubrik-server: %s\n", line.c_str());
+    }
+}
+
+std::int64_t BackendServer::Now() const {
+    if (_options.now) return _options.now();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int BackendServer::Bind() {
+    if (_options.port == 0) return _http->bind_to_any_port(_options.host);
+    return _http->bind_to_port(_options.host, _options.port) ? _options.port : -1;
+}
+
+bool BackendServer::Serve() { return _http->listen_after_bind(); }
+
+void BackendServer::Start() {
+    _thread = std::thread([this] { Serve(); });
+}
+
+void BackendServer::Stop() {
+    if (_http) _http->stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+std::string BackendServer::DayKey(const std::string& country, std::int64_t unixSeconds) {
+    const std::int64_t shifted = unixSeconds + (country == "cn" ? 8 : -8) * 3600;
+    const std::int64_t days = shifted >= 0 ? shifted / 86400 : (shifted - 86399) / 86400;
+    std::int64_t year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+}
+
+void BackendServer::Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler) {
+    auto wrapped = [this, basicAuthSigned, handler = std::move(handler)](const httplib::Request& request,
+                                                                         httplib::Response& response) {
+        Context context;
+        if (request.matches.size() > 1) context.pathUid = request.matches[1];
+        if (!Check(request, response, basicAuthSigned, context)) return;
+        handler(context, response);
+    };
+    const std::string method_ = method;
+    if (method_ == "GET") _http->Get(pattern, wrapped);
+    else if (method_ == "POST") _http->Post(pattern, wrapped);
+    else _http->Patch(pattern, wrapped);
+}
+
+bool BackendServer::Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned,
+                          Context& context) {
+    std::string user, password;
+    if (!ReadBasicAuth(request, user, password) ||
+        !(Crypto::ConstantTimeEquals(user, _options.basicAuthUser) &
+          Crypto::ConstantTimeEquals(password, _options.basicAuthPassword))) {
+        response.set_header("WWW-Authenticate", "Basic realm=\"cubrik\"");
+        Refuse(response, 401, "basic authentication failed");
+        return false;
+    }
+    if (request.params.size() > 32) return Refuse(response, 400, "too many parameters"), false;
+    for (const auto& [key, value] : request.params) {
+        if (value.size() > MAX_VALUE_BYTES) return Refuse(response, 400, "parameter too long: " + key), false;
+        if (!context.params.emplace(key, value).second) {
+            return Refuse(response, 400, "parameter given twice: " + key), false;
+        }
+    }
+    for (const char* name : COMMON_PARAMS) {
+        if (!context.params.contains(name)) return Refuse(response, 400, std::string("missing ") + name), false;
+    }
+    const auto timestamp = ParseInt(context.params["timestamp"]);
+    const std::int64_t now = Now();
+    if (!timestamp || *timestamp < now - TIMESTAMP_WINDOW_SECONDS || *timestamp > now + TIMESTAMP_WINDOW_SECONDS) {
+        return Refuse(response, 401, "timestamp outside the allowed window"), false;
+    }
+    const std::string& token = context.params["token"];
+    const std::string& randomStr = context.params["random_str"];
+    std::string prefix;
+    std::string macKey;
+    if (basicAuthSigned) {
+        macKey = RequestSignature::BasicAuthMacKey(_options.basicAuthUser, _options.basicAuthPassword);
+    } else {
+        if (!token.empty()) context.user = _store.FindByTokenHash(Crypto::Sha256Hex(token));
+        if (!context.user) return Refuse(response, 401, "unknown token"), false;
+        prefix = RequestSignature::UserPrefix(token);
+        macKey = context.user->macKey;
+    }
+    const std::string expected = RequestSignature::Compute(prefix, *timestamp, randomStr, macKey);
+    if (!Crypto::ConstantTimeEquals(expected, context.params["mac"])) {
+        return Refuse(response, 401, "signature mismatch"), false;
+    }
+    // Recorded only after the signature holds, so forged requests cannot fill the memory.
+    switch (_replays.Admit(randomStr, now)) {
+        case ReplayGuard::Verdict::FRESH: return true;
+        case ReplayGuard::Verdict::REPLAYED: return Refuse(response, 409, "random_str already used"), false;
+        case ReplayGuard::Verdict::FULL: return Refuse(response, 409, "too many requests in the window"), false;
+    }
+    return false;
+}
+
+void BackendServer::Login(Context& context, httplib::Response& response) {
+    const std::string& deviceId = context.params["device_id"];
+    if (deviceId.empty() || !IsCleanText(deviceId)) return Refuse(response, 400, "device_id is empty or invalid");
+    const std::string token = Crypto::RandomGuid();
+    const UserRecord user = _store.LoginDevice(deviceId, Crypto::Sha256Hex(token), Crypto::RandomGuid());
+    Json body = Json::object();
+    body["id"] = user.id;
+    body["uid"] = user.uid;
+    body["username"] = user.username;
+    body["token"] = token;
+    body["mac_key"] = user.macKey;
+    Reply(response, 200, body);
+}
+
+void BackendServer::UpdateUser(Context& context, httplib::Response& response) {
+    const auto uid = ParseInt(context.pathUid);
+    if (!uid) return Refuse(response, 404, "no such user");
+    if (*uid != context.user->uid) return Refuse(response, 403, "the token belongs to another user");
+    const auto it = context.params.find("username");
+    if (it == context.params.end()) return Refuse(response, 400, "missing username");
+    const std::string& username = it->second;
+    if (username.empty() || username.size() > MAX_USERNAME_BYTES || !IsCleanText(username)) {
+        return Refuse(response, 400, "username must be 1 to 64 bytes of printable UTF-8");
+    }
+    if (!_store.SetUsername(*uid, username)) return Refuse(response, 404, "no such user");
+    Json body = Json::object();
+    body["uid"] = *uid;
+    body["username"] = username;
+    Reply(response, 200, body);
+}
+
+void BackendServer::UploadScores(Context& context, httplib::Response& response) {
+    const auto score = [&](const char* name, bool required, std::optional<std::int64_t>& out) {
+        const auto it = context.params.find(name);
+        if (it == context.params.end()) return !required;
+        out = ParseInt(it->second);
+        return out.has_value() && *out >= 0;
+    };
+    std::optional<std::int64_t> todaySum, historySum;
+    ScoreUpload upload;
+    if (!score("today_sum_score", true, todaySum) || !score("history_sum_score", true, historySum) ||
+        !score("today_high_score", false, upload.todayHigh) || !score("history_high_score", false, upload.historyHigh)) {
+        return Refuse(response, 400, "scores must be non-negative integers; the two sums are required");
+    }
+    upload.todaySum = *todaySum;
+    upload.historySum = *historySum;
+    _store.StoreScores(context.user->id, DayKey(context.params["device_country"], Now()), upload);
+    Json body = Json::object();
+    body["result"] = "ok";
+    Reply(response, 200, body);
+}
+
+void BackendServer::RankPage(Context& context, httplib::Response& response) {
+    const std::string key = context.params.contains("rank_key") ? context.params["rank_key"] : "";
+    bool known = false;
+    for (const char* rankKey : RANK_KEYS) known = known || key == rankKey;
+    if (!known) return Refuse(response, 400, "unknown rank_key");
+    const auto page = ParseInt(context.params.contains("page") ? context.params["page"] : "1");
+    if (!page || *page < 1 || *page > 10000) return Refuse(response, 400, "page must be 1 to 10000");
+    const bool daily = key.rfind("today_", 0) == 0;
+    const std::string day = daily ? DayKey(context.params["device_country"], Now()) : "";
+    const auto offset = static_cast<int>((*page - 1) * PAGE_SIZE);
+    const std::vector<RankEntry> entries = _store.RankPage(key, day, offset, PAGE_SIZE);
+    Json rankData = Json::array();
+    int userRank = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Json user = Json::object();
+        user["username"] = entries[i].username;
+        Json entry = Json::object();
+        entry["score"] = entries[i].score;
+        entry["user"] = std::move(user);
+        rankData.push_back(std::move(entry));
+        if (entries[i].userId == context.user->id) userRank = offset + static_cast<int>(i) + 1;
+    }
+    Json body = Json::object();
+    body["rank_data"] = std::move(rankData);
+    body["user_rank"] = userRank;
+    Reply(response, 200, body);
+}
+
+}  // namespace Server

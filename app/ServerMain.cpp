@@ -2,16 +2,15 @@
 // (the data folder's settings.json or --settings FILE, then CUBRIK_* variables), opens its SQLite
 // database in the data folder and serves on 127.0.0.1 until SIGINT or SIGTERM.
 #include <signal.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/DataFolder.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/net/Crypto.h"
 #include "server/BackendServer.h"
@@ -31,20 +30,11 @@ int Usage() {
     return 2;
 }
 
-std::string DefaultDataDir() {
-    if (const char* dir = std::getenv("CUBRIK_DATA_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cubrik";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cubrik";
-    return ".";
-}
-
-bool MakeDirectories(const std::string& path) {
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/') continue;
-        const std::string prefix = path.substr(0, at);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
+/// 0..65535 (0 picks a free port), or -2 for anything else.
+int ParsePort(std::string_view text) {
+    int port = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    return ec == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535 ? port : -2;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -53,7 +43,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--data-dir" && hasValue) options.dataDir = argv[++i];
         else if (arg == "--settings" && hasValue) options.settingsFile = argv[++i];
-        else if (arg == "--port" && hasValue) options.port = std::atoi(argv[++i]);
+        else if (arg == "--port" && hasValue) options.port = ParsePort(argv[++i]);
         else if (arg == "--verbose") options.verbose = true;
         else return false;
     }
@@ -65,12 +55,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return Usage();
-    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
-    if (!MakeDirectories(options.dataDir)) {
-        std::fprintf(stderr, "cubrik-server: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
-                     std::strerror(errno));
+    const auto folder = Platform::DataFolder::Prepare(
+        options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir));
+    if (!folder) {
+        std::fprintf(stderr, "cubrik-server: %s\n", folder.ErrorMessage().c_str());
         return 1;
     }
+    options.dataDir = folder.Value().string();
     Platform::DeploymentSettings settings;
     std::string error;
     const std::string settingsFile = options.settingsFile.empty()

@@ -1,7 +1,6 @@
 #include "online/ZolvoAppApi.h"
 
-#include <chrono>
-
+#include "platform/Clock.h"
 #include "platform/ZolvoAppConstant.h"
 #include "platform/ZolvoAppEnvironment.h"
 #include "platform/net/Crypto.h"
@@ -17,11 +16,6 @@ using Const = ZolvoAppConstant;
 
 Platform::NullHttp nullHttp;
 Platform::Http* transport = &nullHttp;
-
-std::int64_t NowUnixSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // The package id comes from the host; encoded, it cannot step out of its path segment.
 std::string PathSegment(const std::string& text) { return Platform::UrlEncode(text); }
@@ -67,7 +61,7 @@ std::string ZolvoAppApi::PlainText(const Json& value) {
 
 Platform::HttpRequest ZolvoAppApi::CreateRequest(const std::string& uri, Platform::HttpMethod method,
                                                  const Json& parameters, bool useBasicAuth) {
-    const std::int64_t timestamp = NowUnixSeconds();
+    const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
     const std::string randomStr = Platform::Net::Crypto::RandomGuid();
     const std::string prefix = useBasicAuth ? "" : Platform::Net::RequestSignature::UserPrefix(Env::token);
     const std::string macKey = useBasicAuth

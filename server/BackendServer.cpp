@@ -3,12 +3,13 @@
 #include <httplib.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
 
@@ -92,19 +93,6 @@ bool ReadBasicAuth(const httplib::Request& request, std::string& user, std::stri
     return true;
 }
 
-// Howard Hinnant's civil-from-days: proleptic Gregorian date of a day count since 1970-01-01.
-void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = doy - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
-}
-
 }  // namespace
 
 BackendServer::BackendServer(BackendStore& store, ServerOptions options)
@@ -159,8 +147,7 @@ void BackendServer::Log(const std::string& line) const {
 
 std::int64_t BackendServer::Now() const {
     if (_options.now) return _options.now();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return Platform::Clock::Current().UnixSeconds();
 }
 
 int BackendServer::Bind() {
@@ -180,12 +167,8 @@ void BackendServer::Stop() {
 }
 
 std::string BackendServer::DayKey(const std::string& country, std::int64_t unixSeconds) {
-    const std::int64_t shifted = unixSeconds + (country == "cn" ? 8 : -8) * 3600;
-    const std::int64_t days = shifted >= 0 ? shifted / 86400 : (shifted - 86399) / 86400;
-    std::int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
-    return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+    const Platform::DateTime day = Platform::DateTime::FromUnixSeconds(unixSeconds).AddHours(country == "cn" ? 8 : -8);
+    return std::to_string(day.Year()) + "-" + std::to_string(day.Month()) + "-" + std::to_string(day.Day());
 }
 
 void BackendServer::Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler) {

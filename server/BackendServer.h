@@ -28,7 +28,7 @@ struct ServerOptions final {
     int port = 8787;
     std::string basicAuthUser;
     std::string basicAuthPassword;
-    /// Unix seconds now; the system clock when empty.
+    /// Unix seconds now; the installed Platform::Clock when empty.
     std::function<std::int64_t()> now;
     /// Receives log lines; stderr when empty.
     std::function<void(const std::string&)> log;

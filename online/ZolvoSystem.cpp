@@ -8,7 +8,9 @@
 #include "platform/HostLink.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/Guid.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SecretRedaction.h"
 #include "platform/ZolvoAppEnvironment.h"
 
@@ -202,6 +204,16 @@ void ZolvoSystem::NativeShowRewardWindow(const std::string& json) {
     const Json object = answer.is_object() ? answer : Json::object();
     const ShowRewardWindowCallback handler = _showRewardWindowCallback;
     handler(ReadInt(object, "rewardCashAmount"), ReadString(object, "rewardCashFormat"));
+}
+
+std::string ZolvoSystem::KeepDesktopDeviceId(Platform::PreferenceStore& store) {
+    const std::string stored = store.GetString(DEVICE_ID_KEY);
+    if (Platform::Guid::IsWellFormed(stored)) return stored;
+    if (!stored.empty()) Platform::Log::Write("The stored desktop device id is not a GUID; a new one is made");
+    const std::string made = Platform::Guid::New();
+    store.SetString(DEVICE_ID_KEY, made);
+    if (!store.Save()) Platform::Log::Write("The desktop device id could not be saved; the next launch makes another");
+    return made;
 }
 
 void ZolvoSystem::Poll() {

@@ -14,6 +14,7 @@ namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
 namespace Platform {
 class HostLink;
+class PreferenceStore;
 }  // namespace Platform
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
@@ -50,6 +51,10 @@ public:
     /// The device id of the made-up desktop user, kept in the data folder so that the player keeps
     /// one backend account across launches. Without one a fresh GUID stands in for each launch.
     void SetDesktopDeviceId(std::string deviceId) { _desktopDeviceId = std::move(deviceId); }
+    /// The desktop device id kept under DEVICE_ID_KEY in the store: made and saved on first use,
+    /// remade (with a log line) when the stored value is not a GUID.
+    static std::string KeepDesktopDeviceId(Platform::PreferenceStore& store);
+    static constexpr const char* DEVICE_ID_KEY = "CubrikDeviceId";
 
 private:
     void RunDesktopHandshake(const nlohmann::ordered_json& config);

@@ -1,0 +1,156 @@
+#include "online/RankManager.h"
+
+#include <limits>
+
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/Log.h"
+#include "platform/SecretRedaction.h"
+#include "progress/ScoreManager.h"
+
+namespace Main {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
+
+Json& ListOf(RANK_TYPE type) {
+    switch (type) {
+        case RANK_TYPE::SCORE_HIGHEST: return RankManager::scoreHighestRank;
+        case RANK_TYPE::SCORE_TOTAL: return RankManager::scoreTotalRank;
+        case RANK_TYPE::SCORE_DAY_HIGHEST: return RankManager::scoreDayHighestRank;
+        case RANK_TYPE::SCORE_DAY_TOTAL: break;
+    }
+    return RankManager::scoreDayTotalRank;
+}
+
+std::int32_t& MyRankOf(RANK_TYPE type) {
+    switch (type) {
+        case RANK_TYPE::SCORE_HIGHEST: return RankManager::scoreHighestMyRank;
+        case RANK_TYPE::SCORE_TOTAL: return RankManager::scoreTotalMyRank;
+        case RANK_TYPE::SCORE_DAY_HIGHEST: return RankManager::scoreDayHighestMyRank;
+        case RANK_TYPE::SCORE_DAY_TOTAL: break;
+    }
+    return RankManager::scoreDayTotalMyRank;
+}
+
+bool FitsInt32(const Json& value) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    const auto wide = value.get<std::int64_t>();
+    return wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::string ForLog(const std::string& body) { return body.empty() ? body : Platform::SecretRedaction::Redact(body); }
+
+}  // namespace
+
+void RankManager::Initialize() {
+    _scoreHighest = ScoreManager::GetScoreHighest();
+    _scoreDayHighest = ScoreManager::GetScoreDayHighest();
+}
+
+void RankManager::UpdateMyRankScore(std::function<void()> done) {
+    Json parameters = Json::object();
+    parameters["today_sum_score"] = ScoreManager::GetScoreDayTotal();
+    parameters["history_sum_score"] = ScoreManager::GetScoreTotal();
+    // The cache moves before the request goes out, whatever its outcome.
+    const std::int64_t dayHighest = ScoreManager::GetScoreDayHighest();
+    if (dayHighest > _scoreDayHighest) {
+        _scoreDayHighest = dayHighest;
+        parameters["today_high_score"] = dayHighest;
+    }
+    const std::int64_t highest = ScoreManager::GetScoreHighest();
+    if (highest > _scoreHighest) {
+        _scoreHighest = highest;
+        parameters["history_high_score"] = highest;
+    }
+    ZolvoAppApi::SendPostRequest("scores", parameters, false,
+                                 [parameters, done = std::move(done)](const std::string& body) {
+                                     Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + ForLog(body));
+                                     if (done) done();
+                                 });
+}
+
+void RankManager::UpdateRank() {
+    Platform::Log::Write("UpdateRank");
+    UpdateScoreTotalRank();
+    UpdateScoreHighestRank();
+    UpdateScoreDayTotalRank();
+    UpdateScoreDayHighestRank();
+}
+
+void RankManager::UpdateScoreTotalRank() { Fetch(RANK_TYPE::SCORE_TOTAL, nullptr); }
+void RankManager::UpdateScoreHighestRank() { Fetch(RANK_TYPE::SCORE_HIGHEST, nullptr); }
+void RankManager::UpdateScoreDayHighestRank() { Fetch(RANK_TYPE::SCORE_DAY_HIGHEST, nullptr); }
+void RankManager::UpdateScoreDayTotalRank(std::function<void()> done) {
+    Fetch(RANK_TYPE::SCORE_DAY_TOTAL, std::move(done));
+}
+
+void RankManager::Fetch(RANK_TYPE type, std::function<void()> done) {
+    Json parameters = Json::object();
+    parameters["rank_key"] = std::string(Modules::Rank::Scripts::RankKey(type));
+    parameters["page"] = 1;
+    ZolvoAppApi::SendGetRequest("scores/rank", parameters, false, [type, done = std::move(done)](const std::string& body) {
+        if (Apply(type, body)) LogEventByMyRank(type, MyRankOf(type));
+        if (done) done();
+    });
+}
+
+bool RankManager::Apply(RANK_TYPE type, const std::string& body) {
+    if (body.empty()) return false;
+    const Json reply = Json::parse(body, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object()) return false;
+    const auto data = reply.find("rank_data");
+    const auto userRank = reply.find("user_rank");
+    if (data == reply.end() || !data->is_array() || userRank == reply.end() || !FitsInt32(*userRank)) return false;
+    // List and own rank change together.
+    ListOf(type) = *data;
+    MyRankOf(type) = static_cast<std::int32_t>(userRank->get<std::int64_t>());
+    return true;
+}
+
+void RankManager::LogEventByMyRank(RANK_TYPE rankType, int myRank) {
+    const char* tier = nullptr;
+    if (myRank <= 0 || myRank > 100) return;
+    if (myRank <= 3) tier = "3";
+    else if (myRank <= 10) tier = "10";
+    else if (myRank <= 50) tier = "50";
+    else tier = "100";
+    const std::string key =
+        "tarn_rank_" + std::string(Modules::Rank::Scripts::RankTypeName(rankType)) + "_top_" + tier;
+    ZolvoAppInteraction::GameLogEvent(key, "");
+}
+
+const Json& RankManager::RankList(RANK_TYPE type) { return ListOf(type); }
+
+std::int32_t RankManager::MyRank(RANK_TYPE type) { return MyRankOf(type); }
+
+std::int64_t RankManager::EntryScore(const Json& entry) {
+    if (!entry.is_object()) return 0;
+    const auto it = entry.find("score");
+    if (it == entry.end() || !it->is_number_integer()) return 0;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+    return it->get<std::int64_t>();
+}
+
+std::string RankManager::EntryUsername(const Json& entry) {
+    if (!entry.is_object()) return "";
+    const auto user = entry.find("user");
+    if (user == entry.end() || !user->is_object()) return "";
+    const auto name = user->find("username");
+    return name != user->end() && name->is_string() ? name->get<std::string>() : "";
+}
+
+void RankManager::Reset() {
+    for (RANK_TYPE type : Modules::Rank::Scripts::ALL_RANK_TYPES) {
+        ListOf(type) = Json::array();
+        MyRankOf(type) = 0;
+    }
+    _scoreHighest = 0;
+    _scoreDayHighest = 0;
+}
+
+}  // namespace Main

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/FakeHttp.h"
+#include "platform/Guid.h"
+#include "platform/Log.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "tests/online/RecordingHost.h"
+
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class ZolvoSystemTest : public ::testing::Test {
+protected:
+    ZolvoSystemTest() {
+        ZolvoAppEnvironment::Reset();
+        ZolvoAppApi::SetHttp(&http);
+        system.SetOnUserInfoUpdatedCallback([this] { uids.push_back(ZolvoAppEnvironment::uid); });
+    }
+    ~ZolvoSystemTest() override {
+        ZolvoAppApi::SetHttp(nullptr);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+        ZolvoAppEnvironment::Reset();
+    }
+
+    bool Logged(const std::string& text) const {
+        for (const auto& entry : log.entries)
+            if (entry.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool AnyLogHolds(const std::string& secret) const { return Logged(secret); }
+
+    Platform::FakeHttp http;
+    Testing::RecordingHost host;
+    ZolvoSystem system{&host};
+    std::vector<std::int64_t> uids;  // uid at each user-info notification
+    Platform::MemoryLogSink log;
+    Platform::ScopedLogSink scopedLog{log};
+};
+
+}  // namespace
+
+TEST_F(ZolvoSystemTest, RegistersItselfAsTheInstance) { EXPECT_EQ(ZolvoSystem::instance, &system); }
+
+TEST_F(ZolvoSystemTest, DesktopHandshakeNotifiesTwiceAroundTheDeviceLogin) {
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    system.SetDesktopDeviceId("11111111-2222-4333-8444-555555555555");
+    system.initialize(Json::parse(R"({"isOversea": false})"));
+    EXPECT_EQ(uids, std::vector<std::int64_t>{-1});
+    EXPECT_EQ(ZolvoAppEnvironment::country, "cn");
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].request.url, "http://127.0.0.1:8787/tokens/device");
+    EXPECT_EQ(http.Param(0, "device_id"), "11111111-2222-4333-8444-555555555555");
+
+    http.Answer(0, R"({"id":7,"uid":100007,"username":"Ann","token":"secret-token","mac_key":"secret-key"})");
+    http.Poll();
+    EXPECT_EQ(uids, (std::vector<std::int64_t>{-1, 100007}));
+    EXPECT_EQ(ZolvoAppEnvironment::id, 7);
+    EXPECT_EQ(ZolvoAppEnvironment::username, "Ann");
+    EXPECT_EQ(ZolvoAppEnvironment::token, "secret-token");
+    EXPECT_EQ(ZolvoAppEnvironment::macKey, "secret-key");
+    EXPECT_TRUE(Logged(R"(userinfo: {"id":7,"uid":100007,"username":"Ann"})"));
+    EXPECT_FALSE(AnyLogHolds("secret-token"));
+    EXPECT_FALSE(AnyLogHolds("secret-key"));
+    EXPECT_TRUE(host.calls.empty()) << "host calls are dropped on the desktop";
+}
+
+TEST_F(ZolvoSystemTest, FailedDeviceLoginEndsAfterTheFirstNotificationAndChangesNothing) {
+    const char* replies[] = {
+        "",
+        "<html>bad gateway</html>",
+        R"({"error":"basic authentication failed"})",
+        R"({"id":7,"uid":"100007","username":"Ann","token":"t","mac_key":"k"})",
+        R"({"id":7,"uid":100007,"username":"Ann","token":"t"})",
+        R"([1,2,3])",
+    };
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    for (std::size_t i = 0; i < std::size(replies); ++i) {
+        uids.clear();
+        system.initialize(Json::object());
+        http.AnswerLast(replies[i]);
+        http.Poll();
+        EXPECT_EQ(uids, std::vector<std::int64_t>{-1}) << replies[i];
+        EXPECT_EQ(ZolvoAppEnvironment::token, "") << replies[i];
+        EXPECT_EQ(ZolvoAppEnvironment::id, -1) << replies[i];
+        EXPECT_TRUE(Logged("loginInByDeviceId failed")) << replies[i];
+    }
+}
+
+TEST_F(ZolvoSystemTest, HostedAndUnhostedHandshakesOnlyReportInitCompleted) {
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::HOSTED, &host);
+    system.initialize(Json::object());
+    EXPECT_EQ(host.ArgsOf("gameInitCompleted"), std::vector<std::string>{"[]"});
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, &host);
+    system.initialize(Json::object());
+    EXPECT_EQ(host.calls.size(), 1u);
+    EXPECT_TRUE(http.sent.empty());
+    EXPECT_TRUE(uids.empty());
+}
+
+TEST_F(ZolvoSystemTest, RewardedVideoPerRunMode) {
+    std::vector<std::string> answers;
+    const auto requester = [&](const char* name) {
+        return [&answers, name](int isSuccess, const std::string& channel) {
+            answers.push_back(std::string(name) + ":" + std::to_string(isSuccess) + ":" + channel);
+        };
+    };
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    system.GameShowRewardVideoAd("tarn_prop", requester("desk"));
+    EXPECT_EQ(answers, std::vector<std::string>{"desk:1:tarn_prop"}) << "answered before returning";
+
+    answers.clear();
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, &host);
+    system.GameShowRewardVideoAd("tarn_prop", requester("lost"));
+    system.Poll();
+    EXPECT_TRUE(answers.empty());
+
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::HOSTED, &host);
+    system.GameShowRewardVideoAd("tarn_resurgence", requester("first"));
+    system.GameShowRewardVideoAd("tarn_prop", requester("second"));
+    EXPECT_EQ(host.ArgsOf("gameShowRewardVideoAd").size(), 2u);
+    host.callbacks.push_back({"NativeShowRewardVideoAd", R"({"isSuccess":1,"channel":"tarn_resurgence"})"});
+    host.callbacks.push_back({"NativeShowRewardVideoAd", "not json"});
+    EXPECT_TRUE(answers.empty()) << "host callbacks wait for Poll";
+    system.Poll();
+    EXPECT_EQ(answers, (std::vector<std::string>{"second:1:tarn_resurgence", "second:0:"}));
+}
+
+TEST_F(ZolvoSystemTest, UserInfoCallbackRedactsItsLogAndStopsWithoutEnvironment) {
+    system.NativeSetUserInfo(R"({"uid":5,"environment":{"token":"secret-token","mac":"secret-mac","env":"staging"}})");
+    EXPECT_EQ(uids, std::vector<std::int64_t>{5});
+    EXPECT_EQ(ZolvoAppEnvironment::token, "secret-token");
+    EXPECT_TRUE(Logged(R"(NativeSetUserInfo{"uid":5,"environment":{"env":"staging"}})"));
+    EXPECT_FALSE(AnyLogHolds("secret-"));
+
+    system.NativeSetUserInfo(R"({"uid":6})");
+    system.NativeSetUserInfo("{broken");
+    EXPECT_EQ(uids, std::vector<std::int64_t>{5});
+    EXPECT_EQ(ZolvoAppEnvironment::uid, 5);
+
+    int windows = 0;
+    system.NativeShowRewardWindow(R"({"rewardCashAmount":3,"rewardCashFormat":"$0.03"})");  // empty slot
+    system.SetNativeShowRewardWindowCallback([&](int amount, const std::string& format) {
+        EXPECT_EQ(amount, 3);
+        EXPECT_EQ(format, "$0.03");
+        ++windows;
+    });
+    system.NativeShowRewardWindow(R"({"rewardCashAmount":3,"rewardCashFormat":"$0.03"})");
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(ZolvoSystemTest, DesktopDeviceIdIsMadeOnceAndKept) {
+    Platform::MemoryPreferenceStore store;
+    const std::string first = ZolvoSystem::KeepDesktopDeviceId(store);
+    EXPECT_TRUE(Platform::Guid::IsWellFormed(first));
+    EXPECT_EQ(store.saved.at(ZolvoSystem::DEVICE_ID_KEY), first);
+    EXPECT_EQ(ZolvoSystem::KeepDesktopDeviceId(store), first);
+    EXPECT_EQ(store.saveCount, 1);
+
+    store.values[ZolvoSystem::DEVICE_ID_KEY] = "garbage";
+    const std::string remade = ZolvoSystem::KeepDesktopDeviceId(store);
+    EXPECT_TRUE(Platform::Guid::IsWellFormed(remade));
+    EXPECT_NE(remade, first);
+}

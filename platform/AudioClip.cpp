@@ -20,9 +20,9 @@ std::string EncodeWav(const AudioClip& clip) {
     out += "RIFF";
     PutU32(out, 36 + dataBytes);
     out += "WAVEfmt ";
-    PutU32(out, 16);        // size of the format block
-    PutU16(out, 1);         // PCM
-    PutU16(out, 1);         // mono
+    PutU32(out, 16);  // size of the format block
+    PutU16(out, 1);   // PCM
+    PutU16(out, 1);   // mono
     PutU32(out, rate);
     PutU32(out, rate * 2);  // bytes per second
     PutU16(out, 2);         // bytes per frame

@@ -8,7 +8,8 @@
 
 namespace Platform {
 
-NullAudioDevice::NullAudioDevice(int channelCount) : _channels(static_cast<std::size_t>(std::max(channelCount, 0))) {}
+NullAudioDevice::NullAudioDevice(int channelCount)
+    : _channels(static_cast<std::size_t>(std::max(channelCount, 0))) {}
 
 bool NullAudioDevice::Valid(int channel) const {
     assert(channel >= 0 && channel < ChannelCount());
@@ -27,13 +28,17 @@ void NullAudioDevice::SetVolume(int channel, float volume) {
     if (Valid(channel)) _channels[channel].volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-float NullAudioDevice::Volume(int channel) const { return Valid(channel) ? _channels[channel].volume : 0.0f; }
+float NullAudioDevice::Volume(int channel) const {
+    return Valid(channel) ? _channels[channel].volume : 0.0f;
+}
 
 void NullAudioDevice::SetLoop(int channel, bool loop) {
     if (Valid(channel)) _channels[channel].loop = loop;
 }
 
-bool NullAudioDevice::Loop(int channel) const { return Valid(channel) && _channels[channel].loop; }
+bool NullAudioDevice::Loop(int channel) const {
+    return Valid(channel) && _channels[channel].loop;
+}
 
 void NullAudioDevice::Play(int channel) {
     if (!Valid(channel)) return;
@@ -54,7 +59,9 @@ void NullAudioDevice::Stop(int channel) {
     _channels[channel].position = 0.0;
 }
 
-bool NullAudioDevice::IsPlaying(int channel) const { return Valid(channel) && _channels[channel].playing; }
+bool NullAudioDevice::IsPlaying(int channel) const {
+    return Valid(channel) && _channels[channel].playing;
+}
 
 void NullAudioDevice::Advance(double seconds) {
     for (Channel& c : _channels) {
@@ -70,8 +77,14 @@ void NullAudioDevice::Advance(double seconds) {
     }
 }
 
-double NullAudioDevice::Position(int channel) const { return Valid(channel) ? _channels[channel].position : 0.0; }
-int NullAudioDevice::PlayCount(int channel) const { return Valid(channel) ? _channels[channel].plays : 0; }
-double NullAudioDevice::ClipSeconds(int channel) const { return Valid(channel) ? _channels[channel].clipSeconds : 0.0; }
+double NullAudioDevice::Position(int channel) const {
+    return Valid(channel) ? _channels[channel].position : 0.0;
+}
+int NullAudioDevice::PlayCount(int channel) const {
+    return Valid(channel) ? _channels[channel].plays : 0;
+}
+double NullAudioDevice::ClipSeconds(int channel) const {
+    return Valid(channel) ? _channels[channel].clipSeconds : 0.0;
+}
 
 }  // namespace Platform

@@ -20,17 +20,19 @@ const std::vector<Partial> Synth::SINE = {{1.0f, 1.0f, 1.0f}};
 const std::vector<Partial> Synth::MARIMBA = {{1.0f, 1.0f, 1.0f}, {4.0f, 0.22f, 3.0f}, {9.9f, 0.05f, 6.0f}};
 const std::vector<Partial> Synth::BELL = {
     {1.0f, 1.0f, 1.0f}, {2.0f, 0.35f, 1.6f}, {2.76f, 0.18f, 2.2f}, {5.4f, 0.06f, 3.5f}};
-const std::vector<Partial> Synth::PAD = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.25f, 1.0f}, {3.0f, 0.08f, 1.0f},
-                                         {1.003f, 0.5f, 1.0f}};
-const std::vector<Partial> Synth::BRASS = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.5f, 1.2f}, {3.0f, 0.3f, 1.4f},
-                                           {4.0f, 0.15f, 1.7f}, {5.0f, 0.07f, 2.0f}};
+const std::vector<Partial> Synth::PAD = {
+    {1.0f, 1.0f, 1.0f}, {2.0f, 0.25f, 1.0f}, {3.0f, 0.08f, 1.0f}, {1.003f, 0.5f, 1.0f}};
+const std::vector<Partial> Synth::BRASS = {
+    {1.0f, 1.0f, 1.0f}, {2.0f, 0.5f, 1.2f}, {3.0f, 0.3f, 1.4f}, {4.0f, 0.15f, 1.7f}, {5.0f, 0.07f, 2.0f}};
 
 Synth::Synth(double seconds, int sampleRate)
     : _rate(sampleRate), _buffer(static_cast<std::size_t>(std::max(seconds, 0.0) * sampleRate + 0.5), 0.0f) {
     assert(sampleRate > 0);
 }
 
-double Synth::Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double Synth::Note(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 std::size_t Synth::Index(double seconds) const {
     return static_cast<std::size_t>(std::max(seconds, 0.0) * _rate + 0.5);
@@ -88,7 +90,8 @@ void Synth::Sweep(double start, double length, double fromHz, double toHz, float
                   const std::vector<Partial>& timbre) {
     const std::size_t first = Index(start);
     const std::size_t last = std::min(_buffer.size(), Index(start + length + env.release));
-    const double ratio = (fromHz > 0.0 && toHz > 0.0 && length > 0.0) ? std::log(toHz / fromHz) / length : 0.0;
+    const double ratio =
+        (fromHz > 0.0 && toHz > 0.0 && length > 0.0) ? std::log(toHz / fromHz) / length : 0.0;
     const double decay = std::max<double>(env.decay, 1e-4);
     const double nyquist = _rate * 0.45;
     double phase = 0.0;  // of the fundamental, in cycles

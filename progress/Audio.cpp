@@ -11,8 +11,12 @@
 namespace Main {
 
 namespace {
-bool ValidId(int id) { return id >= 0 && id < AUDIO_LIST_COUNT; }
-const char* Word(bool value) { return value ? "True" : "False"; }
+bool ValidId(int id) {
+    return id >= 0 && id < AUDIO_LIST_COUNT;
+}
+const char* Word(bool value) {
+    return value ? "True" : "False";
+}
 }  // namespace
 
 Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip) : _device(device) {

@@ -12,7 +12,9 @@ using Platform::Synth;
 
 namespace {
 
-double N(int midi) { return Synth::Note(midi); }
+double N(int midi) {
+    return Synth::Note(midi);
+}
 
 // MIDI numbers of the notes the recipes use: everything sits in C major, so any two sounds
 // that overlap in play stay consonant.
@@ -106,7 +108,8 @@ AudioClip PlaceBlock(const char* name) {
 AudioClip LevelUp(const char* name) {
     Synth s(1.7);
     const std::array<int, 8> run{C5, D5, E5, F5, G5, A5, B5, C6};
-    for (std::size_t i = 0; i < run.size(); ++i) s.Tone(0.05 * i, 0.12, N(run[i]), 0.35f, PLUCK, Synth::MARIMBA);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        s.Tone(0.05 * i, 0.12, N(run[i]), 0.35f, PLUCK, Synth::MARIMBA);
     s.Chord(0.42, 0.7, {N(C5), N(E5), N(G5)}, 0.25f, {0.03f, 0.5f, 0.5f, 0.4f}, Synth::BRASS);
     s.Chord(0.42, 0.5, {N(C6), N(E6), N(G6)}, 0.1f, RING, Synth::BELL);
     s.Tone(0.42, 0.8, N(C3), 0.3f, {0.02f, 0.6f, 0.4f, 0.35f}, Synth::PAD);
@@ -166,7 +169,8 @@ AudioClip Lovely(const char* name) {
 AudioClip Fantastic(const char* name) {
     Synth s(1.5);
     const std::array<int, 5> notes{C5, E5, G5, C6, E6};
-    for (std::size_t i = 0; i < notes.size(); ++i) s.Tone(0.07 * i, 0.2, N(notes[i]), 0.4f, RING, Synth::MARIMBA);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        s.Tone(0.07 * i, 0.2, N(notes[i]), 0.4f, RING, Synth::MARIMBA);
     s.Chord(0.35, 0.5, {N(C6), N(E6), N(G6)}, 0.15f, RING, Synth::BELL);
     s.Sweep(0.35, 0.4, 2000.0, 4000.0, 0.05f, SWISH, Synth::SINE);
     s.Tone(0.35, 0.6, N(C3), 0.3f, {0.02f, 0.5f, 0.3f, 0.3f}, Synth::PAD);
@@ -183,8 +187,8 @@ AudioClip Music(const char* name) {
     struct Chord {
         int bass, a, b, c;
     };
-    const std::array<Chord, 4> chords{{{C3, C4, E4, G4}, {A2, A4 - 12, C4, E4}, {F2, F4 - 12, A4 - 12, C4},
-                                       {G2, G3, B4 - 12, D5 - 12}}};
+    const std::array<Chord, 4> chords{
+        {{C3, C4, E4, G4}, {A2, A4 - 12, C4, E4}, {F2, F4 - 12, A4 - 12, C4}, {G2, G3, B4 - 12, D5 - 12}}};
     const std::array<int, 16> melody{E5, G5, E5, D5, C5, E5, A4, C5, A4, C5, F5, E5, D5, B4, D5, G5};
     Synth s(LOOP + 2.0);
     const Envelope pad{0.35f, 1.2f, 0.55f, 0.6f};
@@ -195,7 +199,8 @@ AudioClip Music(const char* name) {
         s.Chord(t0, BAR - 0.2, {N(c.a), N(c.b), N(c.c)}, 0.07f, pad, Synth::PAD);
         s.Tone(t0, 1.1, N(c.bass), 0.28f, bass, Synth::MARIMBA);
         s.Tone(t0 + 2 * BEAT, 1.1, N(c.bass + 7), 0.22f, bass, Synth::MARIMBA);
-        const std::array<int, 8> arp{c.a + 12, c.b + 12, c.c + 12, c.b + 12, c.a + 24, c.c + 12, c.b + 12, c.c + 12};
+        const std::array<int, 8> arp{c.a + 12, c.b + 12, c.c + 12, c.b + 12,
+                                     c.a + 24, c.c + 12, c.b + 12, c.c + 12};
         for (int i = 0; i < 8; ++i) s.Tone(t0 + i * BEAT / 2, 0.2, N(arp[i]), 0.09f, PLUCK, Synth::MARIMBA);
         const int shift = bar >= 4 ? 12 : 0;  // the answer an octave up, on bells
         for (int i = 0; i < 2; ++i) {
@@ -212,39 +217,63 @@ AudioClip Music(const char* name) {
 AudioClip AudioClips::Make(AUDIO_LIST id) {
     const char* name = AudioListName(id);
     switch (id) {
-        case BGM: return Music(name);
-        case COMBO_HIT_02: return ComboHit(name, 0);
-        case COMBO_HIT_03: return ComboHit(name, 1);
-        case COMBO_HIT_04: return ComboHit(name, 2);
-        case COMBO_HIT_05: return ComboHit(name, 3);
-        case COMBO_HIT_06: return ComboHit(name, 4);
-        case FANTASTIC: return Fantastic(name);
-        case GOOD: return Arpeggio(name, {E5, G5}, 0.12, 0.8, false);
-        case GREAT: return Arpeggio(name, {C5, E5, G5, C6}, 0.09, 1.0, false);
-        case LOVELY: return Lovely(name);
-        case SUPER: return Arpeggio(name, {G4, C5, E5, G5, C6, E6}, 0.07, 1.1, true);
-        case NEW_RECORD: return Fanfare(name);
-        case RESURGENCE: return Resurgence(name);
-        case OPEN_TREASURE: return OpenTreasure(name);
-        case ACHIEVEMENT_PAGE: return PageTurn(name);
-        case PLACE_BLOCK: return PlaceBlock(name);
-        case NEW_SCORE: return Arpeggio(name, {C5, E5, G5, C6, E6, G6}, 0.06, 1.2, true);
-        case LEVEL_UP: return LevelUp(name);
-        case ELIMINATE_V1: return Pop(name);
-        case ELIMINATE_V2: return Eliminate(name);
-        case ROTATION: return Rotation(name);
-        case COMMON_BUTTON: return Button(name);
-        case NOTICE: return Notice(name);
+        case BGM:
+            return Music(name);
+        case COMBO_HIT_02:
+            return ComboHit(name, 0);
+        case COMBO_HIT_03:
+            return ComboHit(name, 1);
+        case COMBO_HIT_04:
+            return ComboHit(name, 2);
+        case COMBO_HIT_05:
+            return ComboHit(name, 3);
+        case COMBO_HIT_06:
+            return ComboHit(name, 4);
+        case FANTASTIC:
+            return Fantastic(name);
+        case GOOD:
+            return Arpeggio(name, {E5, G5}, 0.12, 0.8, false);
+        case GREAT:
+            return Arpeggio(name, {C5, E5, G5, C6}, 0.09, 1.0, false);
+        case LOVELY:
+            return Lovely(name);
+        case SUPER:
+            return Arpeggio(name, {G4, C5, E5, G5, C6, E6}, 0.07, 1.1, true);
+        case NEW_RECORD:
+            return Fanfare(name);
+        case RESURGENCE:
+            return Resurgence(name);
+        case OPEN_TREASURE:
+            return OpenTreasure(name);
+        case ACHIEVEMENT_PAGE:
+            return PageTurn(name);
+        case PLACE_BLOCK:
+            return PlaceBlock(name);
+        case NEW_SCORE:
+            return Arpeggio(name, {C5, E5, G5, C6, E6, G6}, 0.06, 1.2, true);
+        case LEVEL_UP:
+            return LevelUp(name);
+        case ELIMINATE_V1:
+            return Pop(name);
+        case ELIMINATE_V2:
+            return Eliminate(name);
+        case ROTATION:
+            return Rotation(name);
+        case COMMON_BUTTON:
+            return Button(name);
+        case NOTICE:
+            return Notice(name);
     }
     return AudioClip{};
 }
 
 const char* AudioListName(int id) {
     static constexpr std::array<const char*, AUDIO_LIST_COUNT> names{
-        "BGM",          "COMBO_HIT_02",  "COMBO_HIT_03",     "COMBO_HIT_04", "COMBO_HIT_05", "COMBO_HIT_06",
-        "FANTASTIC",    "GOOD",          "GREAT",            "LOVELY",       "SUPER",        "NEW_RECORD",
-        "RESURGENCE",   "OPEN_TREASURE", "ACHIEVEMENT_PAGE", "PLACE_BLOCK",  "NEW_SCORE",    "LEVEL_UP",
-        "ELIMINATE_V1", "ELIMINATE_V2",  "ROTATION",         "COMMON_BUTTON", "NOTICE"};
+        "BGM",          "COMBO_HIT_02",  "COMBO_HIT_03", "COMBO_HIT_04",  "COMBO_HIT_05",
+        "COMBO_HIT_06", "FANTASTIC",     "GOOD",         "GREAT",         "LOVELY",
+        "SUPER",        "NEW_RECORD",    "RESURGENCE",   "OPEN_TREASURE", "ACHIEVEMENT_PAGE",
+        "PLACE_BLOCK",  "NEW_SCORE",     "LEVEL_UP",     "ELIMINATE_V1",  "ELIMINATE_V2",
+        "ROTATION",     "COMMON_BUTTON", "NOTICE"};
     return id >= 0 && id < AUDIO_LIST_COUNT ? names[static_cast<std::size_t>(id)] : "";
 }
 

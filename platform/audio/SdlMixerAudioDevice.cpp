@@ -81,13 +81,17 @@ void SdlMixerAudioDevice::SetVolume(int channel, float volume) {
     if (_open) Mix_Volume(channel, static_cast<int>(_channels[channel].volume * MIX_MAX_VOLUME + 0.5f));
 }
 
-float SdlMixerAudioDevice::Volume(int channel) const { return Valid(channel) ? _channels[channel].volume : 0.0f; }
+float SdlMixerAudioDevice::Volume(int channel) const {
+    return Valid(channel) ? _channels[channel].volume : 0.0f;
+}
 
 void SdlMixerAudioDevice::SetLoop(int channel, bool loop) {
     if (Valid(channel)) _channels[channel].loop = loop;
 }
 
-bool SdlMixerAudioDevice::Loop(int channel) const { return Valid(channel) && _channels[channel].loop; }
+bool SdlMixerAudioDevice::Loop(int channel) const {
+    return Valid(channel) && _channels[channel].loop;
+}
 
 void SdlMixerAudioDevice::Play(int channel) {
     if (!Valid(channel) || !_open || !_channels[channel].chunk) return;

@@ -17,9 +17,12 @@ constexpr float MIN_MASS = 0.0001f;
 
 b2BodyType ToBox2D(PhysicsBodyType type) {
     switch (type) {
-        case PhysicsBodyType::STATIC: return b2_staticBody;
-        case PhysicsBodyType::KINEMATIC: return b2_kinematicBody;
-        case PhysicsBodyType::DYNAMIC: return b2_dynamicBody;
+        case PhysicsBodyType::STATIC:
+            return b2_staticBody;
+        case PhysicsBodyType::KINEMATIC:
+            return b2_kinematicBody;
+        case PhysicsBodyType::DYNAMIC:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
@@ -68,9 +71,12 @@ void PhysicsBody::RemoveShape(PhysicsShape& shape) {
 
 PhysicsBodyType PhysicsBody::Type() const {
     switch (_body->GetType()) {
-        case b2_staticBody: return PhysicsBodyType::STATIC;
-        case b2_kinematicBody: return PhysicsBodyType::KINEMATIC;
-        case b2_dynamicBody: return PhysicsBodyType::DYNAMIC;
+        case b2_staticBody:
+            return PhysicsBodyType::STATIC;
+        case b2_kinematicBody:
+            return PhysicsBodyType::KINEMATIC;
+        case b2_dynamicBody:
+            return PhysicsBodyType::DYNAMIC;
     }
     return PhysicsBodyType::STATIC;
 }
@@ -92,32 +98,48 @@ void PhysicsBody::ApplyMass() {
     _body->SetMassData(&data);
 }
 
-float PhysicsBody::GravityScale() const { return _body->GetGravityScale(); }
-void PhysicsBody::SetGravityScale(float scale) { _body->SetGravityScale(scale); }
+float PhysicsBody::GravityScale() const {
+    return _body->GetGravityScale();
+}
+void PhysicsBody::SetGravityScale(float scale) {
+    _body->SetGravityScale(scale);
+}
 
 void PhysicsBody::SetMass(float mass) {
     _mass = std::max(mass, MIN_MASS);
     ApplyMass();
 }
 
-float PhysicsBody::LinearDrag() const { return _body->GetLinearDamping(); }
-void PhysicsBody::SetLinearDrag(float drag) { _body->SetLinearDamping(std::max(drag, 0.0f)); }
-float PhysicsBody::AngularDrag() const { return _body->GetAngularDamping(); }
-void PhysicsBody::SetAngularDrag(float drag) { _body->SetAngularDamping(std::max(drag, 0.0f)); }
+float PhysicsBody::LinearDrag() const {
+    return _body->GetLinearDamping();
+}
+void PhysicsBody::SetLinearDrag(float drag) {
+    _body->SetLinearDamping(std::max(drag, 0.0f));
+}
+float PhysicsBody::AngularDrag() const {
+    return _body->GetAngularDamping();
+}
+void PhysicsBody::SetAngularDrag(float drag) {
+    _body->SetAngularDamping(std::max(drag, 0.0f));
+}
 
 void PhysicsBody::SetSleepingAllowed(bool allowed) {
     _body->SetSleepingAllowed(allowed);
     if (!allowed) _body->SetAwake(true);
 }
 
-bool PhysicsBody::IsAwake() const { return _body->IsAwake(); }
+bool PhysicsBody::IsAwake() const {
+    return _body->IsAwake();
+}
 
 PhysicsVector PhysicsBody::Position() const {
     const b2Vec2& p = _body->GetPosition();
     return {p.x, p.y};
 }
 
-float PhysicsBody::AngleDegrees() const { return _body->GetAngle() * DEGREES; }
+float PhysicsBody::AngleDegrees() const {
+    return _body->GetAngle() * DEGREES;
+}
 
 void PhysicsBody::SetTransform(PhysicsVector position, float angleDegrees) {
     _body->SetTransform(b2Vec2(position.x, position.y), angleDegrees / DEGREES);
@@ -128,15 +150,25 @@ PhysicsVector PhysicsBody::Velocity() const {
     return {v.x, v.y};
 }
 
-void PhysicsBody::SetVelocity(PhysicsVector velocity) { _body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y)); }
-float PhysicsBody::AngularVelocity() const { return _body->GetAngularVelocity() * DEGREES; }
-void PhysicsBody::SetAngularVelocity(float degreesPerSecond) { _body->SetAngularVelocity(degreesPerSecond / DEGREES); }
+void PhysicsBody::SetVelocity(PhysicsVector velocity) {
+    _body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+}
+float PhysicsBody::AngularVelocity() const {
+    return _body->GetAngularVelocity() * DEGREES;
+}
+void PhysicsBody::SetAngularVelocity(float degreesPerSecond) {
+    _body->SetAngularVelocity(degreesPerSecond / DEGREES);
+}
 
 void PhysicsBody::ApplyImpulse(PhysicsVector impulse) {
     _body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
 }
 
-bool PhysicsBody::Enabled() const { return _body->IsEnabled(); }
-void PhysicsBody::SetEnabled(bool enabled) { _body->SetEnabled(enabled); }
+bool PhysicsBody::Enabled() const {
+    return _body->IsEnabled();
+}
+void PhysicsBody::SetEnabled(bool enabled) {
+    _body->SetEnabled(enabled);
+}
 
 }  // namespace Platform

@@ -23,8 +23,8 @@ struct PhysicsBodyDef {
     PhysicsVector position;
     float angleDegrees = 0.0f;
     float gravityScale = 1.0f;
-    float mass = 1.0f;          ///< kilograms; spread over the shapes in proportion to their area
-    float linearDrag = 0.0f;    ///< per second; 0.5 loses about a third of the speed in a second
+    float mass = 1.0f;        ///< kilograms; spread over the shapes in proportion to their area
+    float linearDrag = 0.0f;  ///< per second; 0.5 loses about a third of the speed in a second
     float angularDrag = 0.05f;
     bool allowSleep = false;
 };

@@ -5,7 +5,9 @@
 namespace Platform {
 
 namespace {
-bool Valid(int layer) { return layer >= 0 && layer < PhysicsLayers::MAX_LAYERS; }
+bool Valid(int layer) {
+    return layer >= 0 && layer < PhysicsLayers::MAX_LAYERS;
+}
 }  // namespace
 
 PhysicsLayers::PhysicsLayers() {
@@ -21,7 +23,9 @@ int PhysicsLayers::NameToLayer(std::string_view name) const {
     return -1;
 }
 
-std::string PhysicsLayers::LayerToName(int layer) const { return Valid(layer) ? _names[layer] : std::string(); }
+std::string PhysicsLayers::LayerToName(int layer) const {
+    return Valid(layer) ? _names[layer] : std::string();
+}
 
 int PhysicsLayers::Add(std::string_view name) {
     assert(!name.empty());
@@ -57,12 +61,15 @@ std::uint16_t PhysicsLayers::CategoryBits(int layer) const {
     return Valid(layer) ? static_cast<std::uint16_t>(1u << layer) : 0;
 }
 
-std::uint16_t PhysicsLayers::MaskBits(int layer) const { return Valid(layer) ? _masks[layer] : 0; }
+std::uint16_t PhysicsLayers::MaskBits(int layer) const {
+    return Valid(layer) ? _masks[layer] : 0;
+}
 
 std::uint16_t PhysicsLayers::GetMask(std::initializer_list<std::string_view> names) const {
     std::uint16_t mask = 0;
     for (std::string_view name : names) {
-        if (const int layer = NameToLayer(name); layer >= 0) mask = static_cast<std::uint16_t>(mask | (1u << layer));
+        if (const int layer = NameToLayer(name); layer >= 0)
+            mask = static_cast<std::uint16_t>(mask | (1u << layer));
     }
     return mask;
 }

@@ -16,7 +16,9 @@ namespace {
 // Box2D rejects boxes and circles of no extent; a collapsed area keeps this much.
 constexpr float MIN_EXTENT = 0.001f;
 
-float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+float Radians(float degrees) {
+    return degrees * std::numbers::pi_v<float> / 180.0f;
+}
 
 // Box2D quietly turns a polygon it cannot use into a 2 by 2 box; we check first.
 bool UsablePolygon(const std::vector<PhysicsVector>& points) {
@@ -38,12 +40,14 @@ void MakePolygon(const PhysicsGeometry& g, b2PolygonShape& poly) {
         return;
     }
     assert(g.kind == PhysicsShapeKind::BOX && "polygon needs 3 to 8 corners that are not on one line");
-    poly.SetAsBox(std::max(std::abs(g.size.x) * 0.5f, MIN_EXTENT), std::max(std::abs(g.size.y) * 0.5f, MIN_EXTENT),
-                  b2Vec2(g.offset.x, g.offset.y), Radians(g.angleDegrees));
+    poly.SetAsBox(std::max(std::abs(g.size.x) * 0.5f, MIN_EXTENT),
+                  std::max(std::abs(g.size.y) * 0.5f, MIN_EXTENT), b2Vec2(g.offset.x, g.offset.y),
+                  Radians(g.angleDegrees));
 }
 }  // namespace
 
-PhysicsShape::PhysicsShape(PhysicsBody& body, const PhysicsGeometry& geometry) : _body(body), _geometry(geometry) {
+PhysicsShape::PhysicsShape(PhysicsBody& body, const PhysicsGeometry& geometry)
+    : _body(body), _geometry(geometry) {
     Build();
 }
 

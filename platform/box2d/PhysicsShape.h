@@ -18,11 +18,11 @@ enum class PhysicsShapeKind { BOX, CIRCLE, POLYGON };
 /// Geometry in the body's own frame, before any rotation of the body.
 struct PhysicsGeometry {
     PhysicsShapeKind kind = PhysicsShapeKind::BOX;
-    PhysicsVector size{1.0f, 1.0f};      ///< full width and height of a box
-    float radius = 0.5f;                 ///< circle radius
-    PhysicsVector offset;                ///< centre of a box or circle
-    float angleDegrees = 0.0f;           ///< box rotation about its centre
-    std::vector<PhysicsVector> points;   ///< polygon corners, convex, 3 to 8
+    PhysicsVector size{1.0f, 1.0f};     ///< full width and height of a box
+    float radius = 0.5f;                ///< circle radius
+    PhysicsVector offset;               ///< centre of a box or circle
+    float angleDegrees = 0.0f;          ///< box rotation about its centre
+    std::vector<PhysicsVector> points;  ///< polygon corners, convex, 3 to 8
     friend bool operator==(const PhysicsGeometry&, const PhysicsGeometry&) = default;
 };
 

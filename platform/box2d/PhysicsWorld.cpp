@@ -54,7 +54,8 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld(PhysicsVector gravity)
-    : _world(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))), _listener(std::make_unique<Listener>(*this)) {
+    : _world(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))),
+      _listener(std::make_unique<Listener>(*this)) {
     _world->SetContactListener(_listener.get());
 }
 
@@ -74,7 +75,9 @@ PhysicsVector PhysicsWorld::Gravity() const {
     return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(PhysicsVector gravity) { _world->SetGravity(b2Vec2(gravity.x, gravity.y)); }
+void PhysicsWorld::SetGravity(PhysicsVector gravity) {
+    _world->SetGravity(b2Vec2(gravity.x, gravity.y));
+}
 
 PhysicsBody& PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
     b2BodyDef bd;

@@ -6,11 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -46,12 +46,16 @@ Measure Analyse(const AudioClip& clip) {
 // How long a sound may last: touch feedback must be over before the next touch.
 double LongestSeconds(AUDIO_LIST id) {
     switch (id) {
-        case Main::BGM: return 60.0;
+        case Main::BGM:
+            return 60.0;
         case Main::PLACE_BLOCK:
         case Main::COMMON_BUTTON:
-        case Main::ROTATION: return 0.25;
-        case Main::ACHIEVEMENT_PAGE: return 0.4;
-        default: return 2.5;
+        case Main::ROTATION:
+            return 0.25;
+        case Main::ACHIEVEMENT_PAGE:
+            return 0.4;
+        default:
+            return 2.5;
     }
 }
 
@@ -96,7 +100,8 @@ TEST(AudioClips, MusicLoopsWithoutASeamAndIsLongEnough) {
 
 TEST(AudioClips, SameRecipeSameSamplesAndDistinctSounds) {
     for (AUDIO_LIST id : {Main::ELIMINATE_V2, Main::OPEN_TREASURE, Main::COMBO_HIT_04}) {
-        EXPECT_EQ(Main::AudioClips::Make(id).samples, Main::AudioClips::Make(id).samples) << Main::AudioListName(id);
+        EXPECT_EQ(Main::AudioClips::Make(id).samples, Main::AudioClips::Make(id).samples)
+            << Main::AudioListName(id);
     }
     // Each combo step must be heard as a step, not as the same sound again.
     for (int i = Main::COMBO_HIT_02; i < Main::COMBO_HIT_06; ++i) {
@@ -106,7 +111,8 @@ TEST(AudioClips, SameRecipeSameSamplesAndDistinctSounds) {
 }
 
 TEST(AudioClips, WavFilesReadBackAsTheSameSamples) {
-    const auto folder = std::filesystem::temp_directory_path() / ("cubrik-clips-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("cubrik-clips-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (int i = 0; i < Main::AUDIO_LIST_COUNT; ++i) {
         const AudioClip clip = Main::AudioClips::Make(static_cast<AUDIO_LIST>(i));

@@ -38,9 +38,11 @@ protected:
 TEST_F(AudioTest, EachIdHasItsOwnChannelAndClip) {
     Audio audio(device, Numbered);
     EXPECT_EQ(Audio::instance, &audio);
-    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_NEAR(device.ClipSeconds(id), (id + 1) / 10.0, 1e-9) << id;
+    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id)
+        EXPECT_NEAR(device.ClipSeconds(id), (id + 1) / 10.0, 1e-9) << id;
     Audio::PlayAudio(Main::PLACE_BLOCK, false);
-    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_EQ(device.IsPlaying(id), id == Main::PLACE_BLOCK) << id;
+    for (int id = 0; id < Main::AUDIO_LIST_COUNT; ++id)
+        EXPECT_EQ(device.IsPlaying(id), id == Main::PLACE_BLOCK) << id;
 }
 
 TEST_F(AudioTest, LoadSettingSetsVolumesAndLogs) {
@@ -61,7 +63,8 @@ TEST_F(AudioTest, LoadSettingSetsVolumesAndLogs) {
         ASSERT_FALSE(log.entries.empty());
         EXPECT_EQ(log.entries.front(), c.line);
         EXPECT_EQ(device.Volume(Main::BGM), c.music ? 1.0f : 0.0f);
-        for (int id = 1; id < Main::AUDIO_LIST_COUNT; ++id) EXPECT_EQ(device.Volume(id), c.sound ? 1.0f : 0.0f) << id;
+        for (int id = 1; id < Main::AUDIO_LIST_COUNT; ++id)
+            EXPECT_EQ(device.Volume(id), c.sound ? 1.0f : 0.0f) << id;
     }
 }
 
@@ -97,9 +100,7 @@ TEST_F(AudioTest, PlayRestartsWithTheAskedLoopAndStopEndsOneChannel) {
 }
 
 TEST_F(AudioTest, WithoutAnInstanceEverythingIsANoOp) {
-    {
-        Audio audio(device, Numbered);
-    }
+    { Audio audio(device, Numbered); }
     EXPECT_EQ(Audio::instance, nullptr);
     Audio::PlayAudio(Main::BGM, true);
     Audio::StopAudio(Main::BGM);

@@ -67,7 +67,8 @@ TEST(PhysicsWorld, MassIsTheSetValueWhateverTheShapeSize) {
         float mass;
         PhysicsVector size;
     };
-    const Case cases[] = {{1.0f, {0.5f, 0.5f}}, {1.0f, {4.0f, 4.0f}}, {0.25f, {1.0f, 2.0f}}, {8.0f, {0.1f, 0.1f}}};
+    const Case cases[] = {
+        {1.0f, {0.5f, 0.5f}}, {1.0f, {4.0f, 4.0f}}, {0.25f, {1.0f, 2.0f}}, {8.0f, {0.1f, 0.1f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mass " << c.mass << ", size " << c.size.x << "x" << c.size.y);
         PhysicsWorld world({0.0f, 0.0f});
@@ -252,9 +253,9 @@ TEST(PhysicsWorld, PointTests) {
         PhysicsShape* expected;
     };
     // The box turned by 45 degrees reaches sqrt(2) along the axes but not 0.9 along a diagonal.
-    const Case cases[] = {{{2.0f, 3.0f}, &box},          {{2.0f, 4.35f}, &box},  {{3.35f, 3.0f}, &box},
-                          {{2.9f, 3.9f}, nullptr},       {{-3.0f, 0.0f}, &circle}, {{-3.0f, 0.99f}, &circle},
-                          {{-2.2f, 0.8f}, nullptr},      {{0.0f, 0.0f}, nullptr}};
+    const Case cases[] = {{{2.0f, 3.0f}, &box},     {{2.0f, 4.35f}, &box},    {{3.35f, 3.0f}, &box},
+                          {{2.9f, 3.9f}, nullptr},  {{-3.0f, 0.0f}, &circle}, {{-3.0f, 0.99f}, &circle},
+                          {{-2.2f, 0.8f}, nullptr}, {{0.0f, 0.0f}, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "point " << c.point.x << "," << c.point.y);
         EXPECT_EQ(world.OverlapPoint(c.point), c.expected);

@@ -1,0 +1,65 @@
+// Building the rotation tables. They are derived from the formula rather than typed in, so the
+// tables and the formula's answer for an odd angle can never disagree.
+#include "board/ShapeTable.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "board/BlockShape.h"
+
+namespace Modules::BlockGame::Scripts {
+
+namespace {
+
+using Table = std::array<std::array<ShapeTable::Entry, 4>, BlockShape::SHAPE_COUNT>;
+
+ShapeTable::Entry BuildEntry(int shapeType, int rotationIndex) {
+    ShapeTable::Entry entry;
+    const ShapePositions offsets = BlockShape::CreatePositions(shapeType);
+    entry.count = static_cast<int>(offsets.size());
+    for (int i = 0; i < entry.count; ++i) {
+        const Position p = ShapeTable::Rotate(offsets[i], 0, 0, rotationIndex * 90);
+        entry.offsets[i] = p;
+        entry.deltas[i] = p.y * 9 + p.x;
+    }
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            bool onBoard = true;
+            for (int i = 0; i < entry.count; ++i) {
+                const int cx = x + entry.offsets[i].x, cy = y + entry.offsets[i].y;
+                onBoard = onBoard && cx >= 0 && cx < 9 && cy >= 0 && cy < 9;
+            }
+            if (onBoard) entry.validAnchors |= BoardBits::Bit(x, y);
+        }
+    }
+    return entry;
+}
+
+const Table& Tables() {
+    static const Table table = [] {
+        Table t;
+        for (int s = 0; s < BlockShape::SHAPE_COUNT; ++s) {
+            for (int r = 0; r < 4; ++r) t[s][r] = BuildEntry(s, r);
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const ShapeTable::Entry& ShapeTable::Get(int shapeType, int rotationIndex) {
+    if (shapeType < 0 || shapeType >= BlockShape::SHAPE_COUNT) shapeType = BlockShape::SHAPE_1_1;
+    return Tables()[shapeType][rotationIndex];
+}
+
+Position ShapeTable::Rotate(Position offset, int x, int y, int cubeRotation) {
+    const double theta = cubeRotation * std::numbers::pi / 180.0;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double a = offset.x, b = offset.y;
+    // nearbyint rounds halves to even in the default rounding mode, which is never changed here.
+    return {static_cast<int>(std::nearbyint(c * a - s * b + x)),
+            static_cast<int>(std::nearbyint(c * b + s * a + y))};
+}
+
+}  // namespace Modules::BlockGame::Scripts

@@ -1,0 +1,36 @@
+// Every shape in every quarter turn, worked out once from the rotation formula: the rotated
+// offsets in catalogue order, their index differences in the 81-bit form, and the anchors at
+// which the whole piece stays on the board. The placement questions only read these.
+#pragma once
+
+#include <array>
+
+#include "board/BoardBits.h"
+#include "board/Position.h"
+
+namespace Modules::BlockGame::Scripts {
+
+class ShapeTable final {
+public:
+    struct Entry {
+        int count = 0;
+        std::array<Position, 9> offsets{};  ///< rotated, anchor first
+        std::array<int, 9> deltas{};        ///< dy * 9 + dx of each offset
+        BoardBits::Mask validAnchors = 0;   ///< anchors that keep every cell on the board
+    };
+
+    /// The entry of a shape (a value outside 0..18 is the single cell) at a quarter turn 0..3.
+    static const Entry& Get(int shapeType, int rotationIndex);
+
+    /// 0..3 for a multiple of 90 degrees (any sign), -1 for any other angle.
+    static constexpr int RotationIndex(int cubeRotation) {
+        if (cubeRotation % 90 != 0) return -1;
+        return ((cubeRotation / 90) % 4 + 4) % 4;
+    }
+
+    /// The rotation formula for one offset: theta = degrees * pi / 180 in double precision,
+    /// x' = nearest(cos * a - sin * b + x), y' = nearest(cos * b + sin * a + y), halves to even.
+    static Position Rotate(Position offset, int x, int y, int cubeRotation);
+};
+
+}  // namespace Modules::BlockGame::Scripts

@@ -69,8 +69,10 @@ bool BlockGame::IsFitBoardInPosition(int x, int y, int shapeType, int cubeRotati
 
 Mask BlockGame::FitAnchors(Mask blocked, int shapeType, int rotationIndex) {
     const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
+    // Lifted so that every offset becomes a right shift: no branch on the offset's sign.
+    const Mask lifted = blocked << ShapeTable::DELTA_LIFT;
     Mask taken = blocked;  // the anchor's own cell, offset 0
-    for (int i = 1; i < entry.count; ++i) taken |= BoardBits::Shift(blocked, entry.deltas[i]);
+    for (int i = 1; i < entry.count; ++i) taken |= lifted >> entry.liftedDeltas[i];
     return entry.validAnchors & ~taken;
 }
 

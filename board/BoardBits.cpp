@@ -37,27 +37,27 @@ typedef short Short8 __attribute__((vector_size(16)));
 typedef char Char16 __attribute__((vector_size(16)));
 
 /// One bit per cell for sixteen consecutive cells: set where the cell equals `value`.
-inline unsigned EqualBits16(const int* cells, Int4 value) {
+inline unsigned EqualBits16(const unsigned char* cells, Int4 value) {
     Int4 a, b, c, d;
     std::memcpy(&a, cells, 16);
-    std::memcpy(&b, cells + 4, 16);
-    std::memcpy(&c, cells + 8, 16);
-    std::memcpy(&d, cells + 12, 16);
+    std::memcpy(&b, cells + 16, 16);
+    std::memcpy(&c, cells + 32, 16);
+    std::memcpy(&d, cells + 48, 16);
     const Short8 ab = __builtin_ia32_packssdw128(a == value, b == value);
     const Short8 cd = __builtin_ia32_packssdw128(c == value, d == value);
     return static_cast<unsigned>(__builtin_ia32_pmovmskb128(__builtin_ia32_packsswb128(ab, cd)));
 }
 
 BoardBits::Mask GatherEqual(const BoardGrid& board, int value) {
-    // The copy is what makes reading across row ends well defined; it is optimised away.
-    int cells[81];
-    std::memcpy(cells, &board, sizeof cells);
+    // Read as bytes of the whole grid, so a load may run across the end of a row.
+    const auto* cells = reinterpret_cast<const unsigned char*>(&board);
     const Int4 v = {value, value, value, value};
     const std::uint64_t low = std::uint64_t{EqualBits16(cells, v)} |
-                              std::uint64_t{EqualBits16(cells + 16, v)} << 16 |
-                              std::uint64_t{EqualBits16(cells + 32, v)} << 32 |
-                              std::uint64_t{EqualBits16(cells + 48, v)} << 48;
-    const std::uint64_t high = std::uint64_t{EqualBits16(cells + 64, v)} | std::uint64_t{cells[80] == value} << 16;
+                              std::uint64_t{EqualBits16(cells + 64, v)} << 16 |
+                              std::uint64_t{EqualBits16(cells + 128, v)} << 32 |
+                              std::uint64_t{EqualBits16(cells + 192, v)} << 48;
+    const std::uint64_t high =
+        std::uint64_t{EqualBits16(cells + 256, v)} | std::uint64_t{board[8][8] == value} << 16;
     return (BoardBits::Mask{high} << 64) | low;
 }
 #endif

@@ -45,10 +45,6 @@ public:
         return m;
     }
 
-    /// Moves bit i + delta down to bit i: for a cell offset whose index difference is delta,
-    /// the anchors whose cell at that offset is set.
-    static constexpr Mask Shift(Mask m, int delta) { return delta >= 0 ? m >> delta : m << -delta; }
-
     static constexpr int Count(Mask m) {
         return std::popcount(static_cast<std::uint64_t>(m)) +
                std::popcount(static_cast<std::uint64_t>(m >> 64));

@@ -2,6 +2,7 @@
 // tables and the formula's answer for an odd angle can never disagree.
 #include "board/ShapeTable.h"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -20,7 +21,8 @@ ShapeTable::Entry BuildEntry(int shapeType, int rotationIndex) {
     for (int i = 0; i < entry.count; ++i) {
         const Position p = ShapeTable::Rotate(offsets[i], 0, 0, rotationIndex * 90);
         entry.offsets[i] = p;
-        entry.deltas[i] = p.y * 9 + p.x;
+        entry.liftedDeltas[i] = p.y * 9 + p.x + ShapeTable::DELTA_LIFT;
+        assert(entry.liftedDeltas[i] >= 0);
     }
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {

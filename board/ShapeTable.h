@@ -1,5 +1,5 @@
 // Every shape in every quarter turn, worked out once from the rotation formula: the rotated
-// offsets in catalogue order, their index differences in the 81-bit form, and the anchors at
+// offsets in catalogue order, their index differences in the 81-bit form (lifted so all are shifts right), and the anchors at
 // which the whole piece stays on the board. The placement questions only read these.
 #pragma once
 
@@ -15,9 +15,13 @@ public:
     struct Entry {
         int count = 0;
         std::array<Position, 9> offsets{};  ///< rotated, anchor first
-        std::array<int, 9> deltas{};        ///< dy * 9 + dx of each offset
+        std::array<int, 9> liftedDeltas{};  ///< dy * 9 + dx + DELTA_LIFT of each offset
         BoardBits::Mask validAnchors = 0;   ///< anchors that keep every cell on the board
     };
+
+    /// The largest backward index difference (four rows up, four columns left) fits in 40.
+    static constexpr int DELTA_LIFT = 40;
+    static_assert(DELTA_LIFT + BoardBits::CELLS <= 128, "the lifted board must fit the mask");
 
     /// The entry of a shape (a value outside 0..18 is the single cell) at a quarter turn 0..3.
     static const Entry& Get(int shapeType, int rotationIndex);

@@ -3,6 +3,7 @@
 // other angles take the formula cell by cell. Both read nothing but `board`.
 #include "board/BlockGame.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 
@@ -25,6 +26,24 @@ constexpr std::array<Mask, 9> MakeMasks(Mask (*make)(int)) {
 constexpr std::array<Mask, 9> ROW_MASKS = MakeMasks(BoardBits::RowMask);
 constexpr std::array<Mask, 9> COLUMN_MASKS = MakeMasks(BoardBits::ColumnMask);
 constexpr std::array<Mask, 9> SQUARE_MASKS = MakeMasks(BoardBits::SquareMask);
+
+// SPREAD[r] puts bit x of a 9-bit row at bit 9 * x: one row of a row-major mask, column-major.
+constexpr std::array<Mask, 512> SPREAD = [] {
+    std::array<Mask, 512> spread{};
+    for (int r = 0; r < 512; ++r) {
+        for (int x = 0; x < 9; ++x) {
+            if ((r >> x) & 1) spread[r] |= Mask{1} << (9 * x);
+        }
+    }
+    return spread;
+}();
+
+// The cell of each column-major bit index.
+constexpr std::array<Position, 81> COLUMN_CELLS = [] {
+    std::array<Position, 81> cells{};
+    for (int i = 0; i < 81; ++i) cells[i] = {i / 9, i % 9};
+    return cells;
+}();
 
 constexpr bool OnBoard(const Position& p) { return p.x >= 0 && p.x < 9 && p.y >= 0 && p.y < 9; }
 
@@ -71,8 +90,9 @@ Mask BlockGame::FitAnchors(Mask blocked, int shapeType, int rotationIndex) {
     const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
     // Lifted so that every offset becomes a right shift: no branch on the offset's sign.
     const Mask lifted = blocked << ShapeTable::DELTA_LIFT;
+    // Always all nine slots: a loop whose length follows the shape would mispredict its end.
     Mask taken = blocked;  // the anchor's own cell, offset 0
-    for (int i = 1; i < entry.count; ++i) taken |= lifted >> entry.liftedDeltas[i];
+    for (int i = 1; i < 9; ++i) taken |= lifted >> entry.liftedDeltas[i];
     return entry.validAnchors & ~taken;
 }
 
@@ -94,14 +114,25 @@ bool BlockGame::IsFitBoard(int shapeType, int cubeRotation) const {
 bool BlockGame::IsAnyFitBoard(std::span<const ShapeRotation> pieces) const {
     const Mask blocked = BoardBits::Blocked(board);
     for (const ShapeRotation& piece : pieces) {
-        const int rotationIndex = ShapeTable::RotationIndex(piece.cubeRotation);
-        if (rotationIndex < 0) {
-            if (IsFitBoardSlow(piece.shapeType, piece.cubeRotation)) return true;
-        } else if (FitAnchors(blocked, piece.shapeType, rotationIndex) != 0) {
-            return true;
-        }
+        if (Fits(blocked, piece)) return true;
     }
     return false;
+}
+
+std::uint32_t BlockGame::IsFitBoardEach(std::span<const ShapeRotation> pieces) const {
+    assert(pieces.size() <= 32);
+    const Mask blocked = BoardBits::Blocked(board);
+    std::uint32_t fits = 0;
+    for (std::size_t i = 0; i < pieces.size() && i < 32; ++i) {
+        if (Fits(blocked, pieces[i])) fits |= std::uint32_t{1} << i;
+    }
+    return fits;
+}
+
+bool BlockGame::Fits(Mask blocked, const ShapeRotation& piece) const {
+    const int rotationIndex = ShapeTable::RotationIndex(piece.cubeRotation);
+    if (rotationIndex < 0) return IsFitBoardSlow(piece.shapeType, piece.cubeRotation);
+    return FitAnchors(blocked, piece.shapeType, rotationIndex) != 0;
 }
 
 PositionList BlockGame::IsFitBoardLightTips(int shapeType, int cubeRotation) const {
@@ -116,13 +147,20 @@ PositionList BlockGame::IsFitBoardLightTips(int shapeType, int cubeRotation) con
         return tips;
     }
     const Mask fits = FitAnchors(BoardBits::Blocked(board), shapeType, rotationIndex);
-    // The mask is stored row by row but the tips go column by column.
-    for (int x = 0; x < BOARD_LENGTH && fits != 0; ++x) {
-        if ((fits & COLUMN_MASKS[x]) == 0) continue;
-        for (int y = 0; y < BOARD_LENGTH; ++y) {
-            if (BoardBits::Has(fits, x, y)) tips.push_back({x, y});
-        }
+    if (fits == 0) return tips;
+    // The mask is stored row by row but the tips go column by column: turn it to column-major
+    // order (bit x * 9 + y), then walk its set bits upwards.
+    Mask byColumn = 0;
+    for (int y = 0; y < BOARD_LENGTH; ++y) {
+        byColumn |= SPREAD[static_cast<std::uint32_t>(fits >> (9 * y)) & 0x1FF] << y;
     }
+    Position* out = tips.data();
+    std::size_t count = 0;
+    for (int half = 0; half < 2; ++half) {
+        auto bits = static_cast<std::uint64_t>(half == 0 ? byColumn : byColumn >> 64);
+        for (; bits != 0; bits &= bits - 1) out[count++] = COLUMN_CELLS[64 * half + std::countr_zero(bits)];
+    }
+    tips.resize(count);
     return tips;
 }
 
@@ -158,11 +196,26 @@ EliminateList BlockGame::TrySetBoard(int x, int y, int shapeType, int cubeRotati
 }
 
 EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation) {
-    const CoverList cover = CreateCoverPositions(x, y, shapeType, cubeRotation);
-    for (const Position& p : cover) {
-        if (OnBoard(p)) board[p.y][p.x] = 1;
+    const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
+    if (rotationIndex >= 0) {
+        assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
+        const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
+        // All nine slots (the unused ones repeat the anchor), off-board cells into a sink: no
+        // branch that a random placement could mispredict.
+        int sink = 0;
+        for (int i = 0; i < 9; ++i) {
+            const Position p{x + entry.offsets[i].x, y + entry.offsets[i].y};
+            int& cell = OnBoard(p) ? board[p.y][p.x] : sink;
+            cell = 1;
+        }
+        latestBlockCount = entry.count;
+    } else {
+        const CoverList cover = CreateCoverPositions(x, y, shapeType, cubeRotation);
+        for (const Position& p : cover) {
+            if (OnBoard(p)) board[p.y][p.x] = 1;
+        }
+        latestBlockCount = static_cast<int>(cover.size());
     }
-    latestBlockCount = static_cast<int>(cover.size());
     latestEliminateList = CheckBoardAndEliminate(board);
     Helper::SetBoardByEliminateList(board, *latestEliminateList, 0);
     return *latestEliminateList;
@@ -178,7 +231,8 @@ int BlockGame::ClearBonus(int lines, int cells) {
 }
 
 MoveScore BlockGame::CreateAndSetScore() {
-    const EliminateList lists = latestEliminateList.value_or(EliminateList{});
+    static const EliminateList NOTHING;
+    const EliminateList& lists = latestEliminateList ? *latestEliminateList : NOTHING;
     const int lines = static_cast<int>(lists.LineCount());
     if (lines == 0) {
         continuousCount = 0;

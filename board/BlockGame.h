@@ -5,6 +5,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     /// of the grid serves all of them; typically tens of nanoseconds.
     bool IsAnyFitBoard(std::span<const ShapeRotation> pieces) const;
 
+    /// Which of these pieces fit somewhere: bit i set when piece i fits (at most 32 pieces).
+    /// One gather of the grid for all, as for IsAnyFitBoard; the tray colours ask this.
+    std::uint32_t IsFitBoardEach(std::span<const ShapeRotation> pieces) const;
+
     /// Points for clearing `lines` lines that cover `cells` distinct cells, before the streak.
     static int ClearBonus(int lines, int cells);
     /// Multiplier of a clearing move given the streak before it: 1, 2, 3, 4, then 5 for good.
@@ -77,6 +82,8 @@ public:
 private:
     /// Anchors where the piece fits, for a quarter turn 0..3.
     static BoardBits::Mask FitAnchors(BoardBits::Mask blocked, int shapeType, int rotationIndex);
+    /// Whether one piece fits on a gathered grid, whatever its angle.
+    bool Fits(BoardBits::Mask blocked, const ShapeRotation& piece) const;
     /// The anchor-by-anchor walk for angles that are not quarter turns.
     bool IsFitBoardSlow(int shapeType, int cubeRotation) const;
     /// Full lines of a filled-cell mask, each list ascending.

@@ -12,8 +12,6 @@ namespace Modules::BlockGame::Scripts {
 
 namespace {
 
-using Table = std::array<std::array<ShapeTable::Entry, 4>, BlockShape::SHAPE_COUNT>;
-
 ShapeTable::Entry BuildEntry(int shapeType, int rotationIndex) {
     ShapeTable::Entry entry;
     const ShapePositions offsets = BlockShape::CreatePositions(shapeType);
@@ -24,6 +22,8 @@ ShapeTable::Entry BuildEntry(int shapeType, int rotationIndex) {
         entry.liftedDeltas[i] = p.y * 9 + p.x + ShapeTable::DELTA_LIFT;
         assert(entry.liftedDeltas[i] >= 0);
     }
+    // Unused slots repeat the anchor, so a fixed-length loop over all nine adds nothing twice.
+    for (int i = entry.count; i < 9; ++i) entry.liftedDeltas[i] = ShapeTable::DELTA_LIFT;
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {
             bool onBoard = true;
@@ -37,22 +37,15 @@ ShapeTable::Entry BuildEntry(int shapeType, int rotationIndex) {
     return entry;
 }
 
-const Table& Tables() {
-    static const Table table = [] {
-        Table t;
-        for (int s = 0; s < BlockShape::SHAPE_COUNT; ++s) {
-            for (int r = 0; r < 4; ++r) t[s][r] = BuildEntry(s, r);
-        }
-        return t;
-    }();
-    return table;
-}
-
 }  // namespace
 
-const ShapeTable::Entry& ShapeTable::Get(int shapeType, int rotationIndex) {
-    if (shapeType < 0 || shapeType >= BlockShape::SHAPE_COUNT) shapeType = BlockShape::SHAPE_1_1;
-    return Tables()[shapeType][rotationIndex];
+ShapeTable::Table ShapeTable::Build() {
+    static_assert(SHAPES == BlockShape::SHAPE_COUNT);
+    Table table;
+    for (int s = 0; s < SHAPES; ++s) {
+        for (int r = 0; r < 4; ++r) table[s][r] = BuildEntry(s, r);
+    }
+    return table;
 }
 
 Position ShapeTable::Rotate(Position offset, int x, int y, int cubeRotation) {

@@ -14,8 +14,9 @@ class ShapeTable final {
 public:
     struct Entry {
         int count = 0;
-        std::array<Position, 9> offsets{};  ///< rotated, anchor first
-        std::array<int, 9> liftedDeltas{};  ///< dy * 9 + dx + DELTA_LIFT of each offset
+        std::array<Position, 9> offsets{};  ///< rotated, anchor first; (0, 0) past the last cell
+        std::array<int, 9> liftedDeltas{};  ///< dy * 9 + dx + DELTA_LIFT of each offset; the
+                                            ///< anchor's own (DELTA_LIFT) past the last cell
         BoardBits::Mask validAnchors = 0;   ///< anchors that keep every cell on the board
     };
 
@@ -24,7 +25,10 @@ public:
     static_assert(DELTA_LIFT + BoardBits::CELLS <= 128, "the lifted board must fit the mask");
 
     /// The entry of a shape (a value outside 0..18 is the single cell) at a quarter turn 0..3.
-    static const Entry& Get(int shapeType, int rotationIndex);
+    static const Entry& Get(int shapeType, int rotationIndex) {
+        if (shapeType < 0 || shapeType >= SHAPES) shapeType = 0;
+        return Tables()[shapeType][rotationIndex];
+    }
 
     /// 0..3 for a multiple of 90 degrees (any sign), -1 for any other angle.
     static constexpr int RotationIndex(int cubeRotation) {
@@ -35,6 +39,17 @@ public:
     /// The rotation formula for one offset: theta = degrees * pi / 180 in double precision,
     /// x' = nearest(cos * a - sin * b + x), y' = nearest(cos * b + sin * a + y), halves to even.
     static Position Rotate(Position offset, int x, int y, int cubeRotation);
+
+private:
+    static constexpr int SHAPES = 19;
+    using Table = std::array<std::array<Entry, 4>, SHAPES>;
+
+    /// Built on first use, so no other start-up code can see it half made.
+    static const Table& Tables() {
+        static const Table table = Build();
+        return table;
+    }
+    static Table Build();
 };
 
 }  // namespace Modules::BlockGame::Scripts

@@ -151,6 +151,14 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
                 ASSERT_EQ(game.IsAnyFitBoard(piece), !tips.empty());
             }
         }
+        std::array<ShapeRotation, 5> tray;
+        for (ShapeRotation& piece : tray) piece = {rng.Range(-1, 20), ROTATIONS[rng.Range(0, 8)]};
+        std::uint32_t expected = 0;
+        for (std::size_t i = 0; i < tray.size(); ++i) {
+            if (!RefTips(game.board, tray[i].shapeType, tray[i].cubeRotation).empty()) expected |= 1u << i;
+        }
+        ASSERT_EQ(game.IsFitBoardEach(tray), expected);
+        ASSERT_EQ(game.IsAnyFitBoard(tray), expected != 0);
         for (int n = 0; n < 200; ++n) {
             const int x = rng.Range(-3, 12), y = rng.Range(-3, 12), shape = rng.Range(-1, 20);
             const int rotation = ROTATIONS[rng.Range(0, 8)];

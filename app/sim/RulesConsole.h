@@ -1,0 +1,37 @@
+// The rules console: one JSON object per input line, one JSON line back, over one game of the
+// board rules. Any fault in a line (not JSON, unknown command, missing or out-of-range member)
+// is answered with {"error": "..."} and the console carries on. The protocol is described in
+// docs/rules-console.md.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "board/BlockGame.h"
+#include "platform/Random.h"
+
+class RulesConsole final {
+public:
+    /// Lines longer than this are refused unread rather than parsed.
+    static constexpr std::size_t MAX_LINE = 1 << 20;
+
+    /// `rng` serves the "draw" command; it must outlive the console.
+    explicit RulesConsole(Platform::SeededRandom& rng);
+
+    /// The answer to one line, without a line break; empty for a blank line.
+    std::string Answer(std::string_view line);
+
+    /// Answers every line of `in` on `out` until end of input.
+    void Run(std::istream& in, std::ostream& out);
+
+private:
+    class Request;
+
+    std::string Dispatch(const Request& request);
+
+    Platform::SeededRandom& _rng;
+    std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> _game;
+    bool _hasMove = false;
+};

@@ -2,6 +2,7 @@
 // type and range before the game is touched, so a refused line changes nothing.
 #include "app/sim/RulesConsole.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <limits>
@@ -26,6 +27,35 @@ public:
 // Anchors further out than this are refused: every cell of every piece is then off the board.
 constexpr int ANCHOR_RANGE = 100;
 constexpr std::int64_t MAX_DRAWS = 10'000'000;
+
+// No request nests deeper than three levels; deeper input is refused before parsing, because the
+// JSON library copies and frees nested values recursively and a deep enough line overflows the stack.
+constexpr int MAX_DEPTH = 32;
+
+/// The deepest nesting of arrays and objects in a line of JSON text, brackets inside strings
+/// not counted. Malformed text still gets a number; the parser then finds the fault.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -142,6 +172,7 @@ std::string RulesConsole::Answer(std::string_view line) {
     if (line.empty()) return {};
     try {
         if (line.size() > MAX_LINE) throw RequestError("line longer than 1 MiB");
+        if (NestingDepth(line) > MAX_DEPTH) throw RequestError("nested deeper than 32 levels");
         Json json = Json::parse(line, nullptr, /*allow_exceptions=*/false);
         if (json.is_discarded()) throw RequestError("not valid JSON");
         if (!json.is_object()) throw RequestError("not a JSON object");

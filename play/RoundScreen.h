@@ -1,0 +1,63 @@
+// What the play session needs of the screen a round is played on, and of the window controllers
+// that frame it. The shell's game screen implements RoundScreen and registers itself while it
+// exists; the shell's start-up registers a RoundWindows. Play code asks RoundScreen::Current()
+// and RoundWindows::Current() and never includes the shell, so the dependency points one way.
+#pragma once
+
+namespace Modules::BlockGame::Scripts {
+class BlockGame;
+}
+
+class RoundScreen {
+public:
+    virtual ~RoundScreen() = default;
+
+    /// The screen of the running round, or null while none exists.
+    static RoundScreen* Current() { return _current; }
+    /// Called by the screen when it is created.
+    static void Register(RoundScreen& screen) { _current = &screen; }
+    /// Called by the screen when it is destroyed; a newer screen stays registered.
+    static void Unregister(const RoundScreen& screen) {
+        if (_current == &screen) _current = nullptr;
+    }
+
+    /// A window covers the round or the round has ended: pieces ignore presses and drags.
+    virtual bool OpenUIWindow() const = 0;
+    /// The board model of the current round.
+    virtual Modules::BlockGame::Scripts::BlockGame& blockGame() = 0;
+    /// The guide step this screen was built for (completed guide steps, 0 for a new player).
+    virtual int forceGuideStep() const = 0;
+    /// Whether the guided first game is over; during the guide no score is counted and the save
+    /// box, undo and rotation are unavailable.
+    virtual bool NewbGuideFinished() = 0;
+    /// Shows or hides the undo button; does nothing while the guide runs.
+    virtual void ChangeRevokeButtonStatus(bool status) = 0;
+
+private:
+    static inline RoundScreen* _current = nullptr;
+};
+
+/// The windows the play session opens. Those that come with later features have empty
+/// defaults until their windows exist.
+class RoundWindows {
+public:
+    virtual ~RoundWindows() = default;
+
+    static RoundWindows* Current() { return _current; }
+    static void Register(RoundWindows& windows) { _current = &windows; }
+    static void Unregister(const RoundWindows& windows) {
+        if (_current == &windows) _current = nullptr;
+    }
+
+    /// Opens the game screen, resuming a kept round or starting a new one.
+    virtual void ShowGame() = 0;
+    /// Hides the game screen; isDestroy discards the round with it.
+    virtual void HideGame(bool isDestroy) = 0;
+    /// The game-end screen; the revive button only when canResurgence.
+    virtual void ShowGameEnd(bool canResurgence) { (void)canResurgence; }
+    /// The free rotate-props window.
+    virtual void ShowPropsWindow() {}
+
+private:
+    static inline RoundWindows* _current = nullptr;
+};

@@ -78,6 +78,10 @@ TEST(AudioClips, EveryClipIsAudibleUnclippedSoftAndShort) {
         if (id != Main::BGM) {
             EXPECT_LT(std::abs(clip.samples.front()), 330) << "clicks at the start";
             EXPECT_LT(std::abs(clip.samples.back()), 330) << "clicks at the end";
+            // A note still ringing when the clip ends is cut off, which is heard as a click.
+            AudioClip tail;
+            tail.samples.assign(clip.samples.end() - clip.sampleRate / 25, clip.samples.end());
+            EXPECT_LT(Analyse(tail).rms, 0.01) << "cut off while still sounding";
         }
     }
 }

@@ -2,7 +2,9 @@
 include_guard(GLOBAL)
 
 add_library(cubrik_warnings INTERFACE)
-target_compile_options(cubrik_warnings INTERFACE -Wall -Wextra)
+target_compile_options(cubrik_warnings INTERFACE -Wall -Wextra
+  # GCC 12 reports -Wrestrict falsely for std::string concatenation at -O2 (fixed in GCC 13).
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
 # cubrik_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Includes are relative to the source root: #include "board/BlockGame.h".

@@ -1,0 +1,55 @@
+#include "progress/GameRoundScore.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "progress/Helper.h"
+
+namespace Main {
+
+void GameRoundScore::Awake() { instance = this; }
+
+void GameRoundScore::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::int64_t GameRoundScore::RoundTweened(float value) {
+    // nearbyint follows the default rounding mode, which sends halves to the even neighbour.
+    return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value)));
+}
+
+void GameRoundScore::Initialize() {
+    score = 0;
+    SetText(0);
+}
+
+void GameRoundScore::IncrScore(std::int32_t incrBy) {
+    PlayEffect();
+    const float from = static_cast<float>(score);
+    const float to = static_cast<float>(score + incrBy);
+    if (Platform::Scene* s = scene()) {
+        s->tweens()
+            .Value(from, to, COUNT_UP_SECONDS, [this](float v) { SetText(RoundTweened(v)); })
+            .SetTarget(this);
+    }
+    score += incrBy;
+    // Without a scene there is no tween to finish the count; show the value at once.
+    if (!scene()) SetText(score);
+}
+
+void GameRoundScore::SetText(std::int64_t value) {
+    if (textScore) textScore->SetText(Helper::CreateScoreString(value));
+}
+
+void GameRoundScore::PlayEffect() {
+    if (!updateEffect || !scene()) return;
+    updateEffect->SetActive(true);
+    scene()->KillTweens(*updateEffect);
+    updateEffect->SetLocalScale({1.25f, 1.25f, 1});
+    Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+}
+
+}  // namespace Main

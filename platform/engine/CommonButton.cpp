@@ -1,0 +1,29 @@
+#include "platform/engine/CommonButton.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
+
+namespace Platform {
+
+void CommonButton::OnPointerDown(const PointerEvent&) {
+    if (!textButton) return;
+    textButton->SetColor(LABEL_DOWN);
+    textButton->gameObject().SetLocalPosition({0, -PRESS_DEPTH, 0});
+}
+
+void CommonButton::OnPointerUp(const PointerEvent&) {
+    if (!textButton) return;
+    textButton->SetColor(LABEL_UP);
+    textButton->gameObject().SetLocalPosition({0, 0, 0});
+}
+
+void CommonButton::OnPointerClick(const PointerEvent&) {
+    if (clickSound) clickSound();
+}
+
+std::unique_ptr<Component> CommonButton::Clone() const {
+    // The label of a copy is the copy's own; whoever copies rebinds it.
+    return std::make_unique<CommonButton>();
+}
+
+}  // namespace Platform

@@ -1,0 +1,79 @@
+#include "platform/sdl/SdlInput.h"
+
+namespace Platform::Sdl {
+
+void SdlInput::SetWindowMetrics(float pixelsPerPoint, int widthPixels, int heightPixels) {
+    _pixelsPerPoint = pixelsPerPoint;
+    _width = widthPixels;
+    _height = heightPixels;
+}
+
+void SdlInput::Pump(InputBatch& batch) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event, batch);
+}
+
+void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
+    const float k = _pixelsPerPoint;
+    switch (e.type) {
+        case SDL_QUIT: batch.quit = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                batch.resized = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || _mouseDown) break;
+            _mouseDown = true;
+            batch.pointers.push_back({PointerPhase::DOWN, e.button.x * k, e.button.y * k, -1});
+            break;
+        case SDL_MOUSEMOTION:
+            // Only drags matter to the game; hover moves would only fill the queue.
+            if (!_mouseDown || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            batch.pointers.push_back({PointerPhase::MOVE, e.motion.x * k, e.motion.y * k, -1});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !_mouseDown || e.button.which == SDL_TOUCH_MOUSEID) break;
+            _mouseDown = false;
+            batch.pointers.push_back({PointerPhase::UP, e.button.x * k, e.button.y * k, -1});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: TranslateTouch(e.tfinger, e.type, batch); break;
+        case SDL_TEXTINPUT: batch.text += e.text.text; break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) ++batch.backPresses;
+            if (key == SDLK_F1 && !e.key.repeat) batch.toggleConsole = true;
+            if (key == SDLK_BACKSPACE) batch.editKeys.push_back(EditKey::BACKSPACE);
+            if (key == SDLK_DELETE) batch.editKeys.push_back(EditKey::DELETE);
+            if (key == SDLK_LEFT) batch.editKeys.push_back(EditKey::LEFT);
+            if (key == SDLK_RIGHT) batch.editKeys.push_back(EditKey::RIGHT);
+            if (key == SDLK_HOME) batch.editKeys.push_back(EditKey::HOME);
+            if (key == SDLK_END) batch.editKeys.push_back(EditKey::END);
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER) batch.editKeys.push_back(EditKey::ENTER);
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlInput::TranslateTouch(const SDL_TouchFingerEvent& t, Uint32 type, InputBatch& batch) {
+    const std::int64_t id = static_cast<std::int64_t>(t.fingerId);
+    if (!_multiTouch) {
+        // One finger owns the pointer from its press to its release; others are ignored.
+        if (type == SDL_FINGERDOWN) {
+            if (_fingerDown) return;
+            _fingerDown = true;
+            _primaryFinger = id;
+        } else if (!_fingerDown || id != _primaryFinger) {
+            return;
+        }
+        if (type == SDL_FINGERUP) _fingerDown = false;
+    }
+    const PointerPhase phase = type == SDL_FINGERDOWN ? PointerPhase::DOWN
+                               : type == SDL_FINGERUP ? PointerPhase::UP
+                                                      : PointerPhase::MOVE;
+    batch.pointers.push_back({phase, t.x * _width, t.y * _height, id});
+}
+
+}  // namespace Platform::Sdl

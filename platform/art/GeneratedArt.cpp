@@ -1,7 +1,9 @@
 #include "platform/art/GeneratedArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/art/AtlasPacker.h"
 #include "platform/art/Painter.h"
@@ -53,7 +55,7 @@ PixelImage Board(int px) {
 }
 
 /// A pill or panel: darker rim underneath, a gradient face, a soft gloss over the top half.
-PixelImage Face(int w, int h, float radius, Rgba top, Rgba bottom, Rgba rim, float rimPx) {
+PixelImage Face(int w, int h, float radius, Rgba top, Rgba bottom, Rgba rim, float rimPx, bool gloss = true) {
     PixelImage img(w, h);
     const float cx = w * 0.5f, cy = h * 0.5f, hw = w * 0.5f - 1, hh = h * 0.5f - 1;
     P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, cx, cy, hw, hh, radius); }, rim);
@@ -61,6 +63,7 @@ PixelImage Face(int w, int h, float radius, Rgba top, Rgba bottom, Rgba rim, flo
     P::Fill(img,
             [=](float x, float y) { return P::RoundedBox(x, y, cx, cy - rimPx * 0.5f, hw - rimPx, fh, radius - rimPx); },
             P::Vertical(top, bottom, cy - fh, cy + fh));
+    if (!gloss) return img;
     P::Fill(img,
             [=](float x, float y) {
                 return P::RoundedBox(x, y, cx, cy - hh * 0.45f, hw - rimPx * 3, hh * 0.28f, hh * 0.28f);
@@ -114,13 +117,13 @@ ArtAtlas UiAtlas(float ppc) {
         return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f), rim);
     });
     add("panel", 920, 1200, [&](int w, int h) {
-        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim);
+        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim, false);
     });
     add("item", 820, 140, [&](int w, int h) {
-        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f);
+        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f, false);
     });
     add("input", 760, 120, [&](int w, int h) {
-        return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f);
+        return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f, false);
     });
     add("toggle_off", 160, 84, [&](int w, int h) {
         return Face(w, h, h * 0.5f, Hex(0xC9B29C), Hex(0xB39A84), Hex(0x9C826C), rim * 0.6f);
@@ -157,10 +160,71 @@ ArtAtlas FxAtlas(float ppu) {
     return atlas;
 }
 
+
+float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
+    const float ex = bx - ax, ey = by - ay;
+    const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
+    return std::hypot(x - ax - ex * t, y - ay - ey * t) - halfWidth;
+}
+
+Rgba TierColour(int tier) {
+    static constexpr Rgba tiers[] = {Hex(0xC98A5A), Hex(0xD9A06B), Hex(0xC7CED6), Hex(0xE3E8EE), Hex(0xFFC93F),
+                                     Hex(0xFFB020), Hex(0x6FD3B0), Hex(0x5EB8F2), Hex(0xB68CF2), Hex(0xF25F7A)};
+    return tiers[std::clamp(tier, 1, 10) - 1];
+}
+
+/// The five Roman step numerals I..V as strokes in a `px` square.
+PixelImage Roman(int px, int value) {
+    PixelImage img(px, px);
+    const float w = px * 0.07f, top = px * 0.2f, bottom = px * 0.8f;
+    std::vector<std::array<float, 4>> strokes;
+    auto bar = [&](float x) { strokes.push_back({x, top, x, bottom}); };
+    auto vee = [&](float x) {
+        strokes.push_back({x - px * 0.14f, top, x, bottom});
+        strokes.push_back({x + px * 0.14f, top, x, bottom});
+    };
+    switch (value) {
+        case 1: bar(px * 0.5f); break;
+        case 2: bar(px * 0.4f); bar(px * 0.6f); break;
+        case 3: bar(px * 0.3f); bar(px * 0.5f); bar(px * 0.7f); break;
+        case 4: bar(px * 0.28f); vee(px * 0.6f); break;
+        default: vee(px * 0.5f); break;
+    }
+    auto shape = [&](float x, float y) {
+        float d = 1e9f;
+        for (const auto& s : strokes) d = std::min(d, Segment(x, y, s[0], s[1], s[2], s[3], w));
+        return d;
+    };
+    P::Fill(img, [&](float x, float y) { return shape(x, y - px * 0.03f); }, Shade(Palette::INK, 0.8f));
+    P::Fill(img, shape, P::Vertical(Hex(0xFFF0B0), Palette::GOLD, top, bottom));
+    return img;
+}
+
+ArtAtlas TrophyAtlas(float ppc) {
+    AtlasPacker packer;
+    const int px = Px(220, ppc);
+    for (int tier = 1; tier <= 10; ++tier) packer.Add("Trophy_" + std::to_string(tier), GeneratedArt::Trophy(px, tier), 220, 220);
+    PixelImage shadow(px, px);
+    const float c = px * 0.5f;
+    P::Fill(shadow, [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.4f); }, Hex(0x5A3420, 50));
+    packer.Add("TrophyShadow", shadow, 220, 220);
+    ArtAtlas atlas;
+    packer.Pack(atlas);
+    return atlas;
+}
+
+ArtAtlas RomanAtlas(float ppc) {
+    AtlasPacker packer;
+    for (int v = 1; v <= 5; ++v) packer.Add(std::to_string(v), Roman(Px(96, ppc), v), 96, 96);
+    ArtAtlas atlas;
+    packer.Pack(atlas);
+    return atlas;
+}
+
 }  // namespace
 
 const std::vector<std::string>& GeneratedArt::Names() {
-    static const std::vector<std::string> names{"block", "ui", "fx"};
+    static const std::vector<std::string> names{"block", "ui", "fx", "trophy", "roman"};
     return names;
 }
 
@@ -168,10 +232,10 @@ std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtSc
     std::optional<ArtAtlas> atlas;
     if (name == "block") atlas = BlockAtlas(scale.pixelsPerWorldUnit);
     if (name == "fx") atlas = FxAtlas(scale.pixelsPerWorldUnit);
-    if (name == "ui") {
-        atlas = UiAtlas(scale.pixelsPerCanvasUnit);
-        atlas->space = ArtSpace::CANVAS;
-    }
+    if (name == "ui") atlas = UiAtlas(scale.pixelsPerCanvasUnit);
+    if (name == "trophy") atlas = TrophyAtlas(scale.pixelsPerCanvasUnit);
+    if (name == "roman") atlas = RomanAtlas(scale.pixelsPerCanvasUnit);
+    if (atlas && (name == "ui" || name == "trophy" || name == "roman")) atlas->space = ArtSpace::CANVAS;
     if (!atlas) return atlas;
     atlas->name = name;
     atlas->pixelsPerUnit = atlas->space == ArtSpace::CANVAS ? scale.pixelsPerCanvasUnit : scale.pixelsPerWorldUnit;
@@ -194,6 +258,56 @@ PixelImage GeneratedArt::Cell(int px, Rgba base) {
             Hex(0xFFFFFF, 80));
     P::Fill(img, [=](float x, float y) { return P::Circle(x, y, px * 0.27f, px * 0.27f, px * 0.05f); },
             Hex(0xFFFFFF, 150));
+    return img;
+}
+
+}  // namespace Platform::Art
+
+namespace Platform::Art {
+
+PixelImage GeneratedArt::Backdrop(int width, int height) {
+    PixelImage img(width, height);
+    P::Fill(img, [](float, float) { return -1.0f; },
+            P::Vertical(Palette::SKY_TOP, Palette::SKY_BOTTOM, 0, static_cast<float>(height)));
+    // A few large soft lights, placed by fractions of the area so every size looks the same.
+    struct Light { float x, y, r; Rgba c; };
+    const Light lights[] = {{0.15f, 0.12f, 0.22f, Hex(0xFF9E6B, 40)}, {0.88f, 0.3f, 0.28f, Hex(0xFFC46B, 30)},
+                            {0.3f, 0.78f, 0.3f, Hex(0xF25F7A, 28)}, {0.8f, 0.92f, 0.2f, Hex(0xFFD98A, 26)}};
+    for (const Light& l : lights) {
+        const float cx = l.x * width, cy = l.y * height, r = l.r * width;
+        P::Glow(img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c, r);
+        P::Fill(img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgba p = img.At(x, y);
+            p.a = 255;
+            img.Set(x, y, p);
+        }
+    return img;
+}
+
+PixelImage GeneratedArt::Trophy(int px, int tier) {
+    PixelImage img(px, px);
+    const Rgba metal = TierColour(tier);
+    const float c = px * 0.5f;
+    auto cup = [=](float x, float y) {
+        const float bowl = std::max(P::Circle(x, y, c, px * 0.2f, px * 0.27f), px * 0.2f - y);
+        const float rim = P::RoundedBox(x, y, c, px * 0.2f, px * 0.29f, px * 0.035f, px * 0.03f);
+        const float stem = P::RoundedBox(x, y, c, px * 0.58f, px * 0.05f, px * 0.12f, px * 0.02f);
+        const float base = P::RoundedBox(x, y, c, px * 0.76f, px * 0.19f, px * 0.06f, px * 0.04f);
+        const float handles = std::min(P::Ring(P::Circle(x, y, px * 0.22f, px * 0.31f, px * 0.1f), px * 0.045f),
+                                       P::Ring(P::Circle(x, y, px * 0.78f, px * 0.31f, px * 0.1f), px * 0.045f));
+        return std::min({bowl, rim, stem, base, handles});
+    };
+    P::Glow(img, cup, Shade(metal, 1.3f), px * 0.06f);
+    P::Fill(img, [=](float x, float y) { return cup(x, y - px * 0.015f); }, Shade(metal, 0.6f));
+    P::Fill(img, cup, P::Vertical(Shade(metal, 1.35f), Shade(metal, 0.85f), px * 0.15f, px * 0.86f));
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, px * 0.38f, px * 0.3f, px * 0.03f, px * 0.08f, px * 0.03f); },
+            Hex(0xFFFFFF, 110));
+    if (tier >= 6)
+        P::Fill(img, [=](float x, float y) { return P::Star(x, y, c, px * 0.31f, px * 0.1f, px * 0.045f, 5); },
+                Hex(0xFFFFFF, 200));
     return img;
 }
 

@@ -18,7 +18,7 @@ struct ArtScale {
 
 class GeneratedArt final {
 public:
-    /// The names Build knows: "block", "ui", "fx".
+    /// The names Build knows: "block", "ui", "fx", "trophy" (Trophy_1..10, TrophyShadow), "roman" (1..5).
     static const std::vector<std::string>& Names();
     /// Paints the atlas of that name, or nothing for a name we do not make.
     static std::optional<ArtAtlas> Build(const std::string& name, const ArtScale& scale);
@@ -27,6 +27,10 @@ public:
     static Rgba BoardCellColour(int x, int y);
     /// A bevelled rounded cell of `pixels` square in the given colour.
     static PixelImage Cell(int pixels, Rgba base);
+    /// The opaque sky behind everything, made at the size of the game area in pixels.
+    static PixelImage Backdrop(int width, int height);
+    /// The trophy of a tier 1..10 (bronze cups up to a crowned ruby), `pixels` square.
+    static PixelImage Trophy(int pixels, int tier);
 };
 
 }  // namespace Platform::Art

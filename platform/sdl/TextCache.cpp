@@ -14,26 +14,28 @@ TextCache::~TextCache() {
         if (font) TTF_CloseFont(font);
 }
 
-TTF_Font* TextCache::Font(int pixelSize) {
+TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 400);
-    auto found = _fonts.find(pixelSize);
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    auto found = _fonts.find(key);
     if (found != _fonts.end()) return found->second;
     TTF_Font* font = TTF_OpenFontIndex(_face.file.c_str(), pixelSize, _face.index);
     if (!font) Log::Write("Font " + _face.file + " cannot be opened: " + TTF_GetError());
-    _fonts[pixelSize] = font;
+    if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    _fonts[key] = font;
     return font;
 }
 
-const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align) {
+const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, bool bold) {
     if (utf8.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 400);
-    Key key{std::string(utf8), pixelSize, std::max(wrapWidth, 0), static_cast<int>(align)};
+    Key key{std::string(utf8), pixelSize, std::max(wrapWidth, 0), static_cast<int>(align), bold};
     auto found = _runs.find(key);
     if (found != _runs.end()) {
         found->second.lastUsed = _frame;
         return found->second.texture ? &found->second : nullptr;
     }
-    TTF_Font* font = Font(pixelSize);
+    TTF_Font* font = Font(pixelSize, bold);
     if (!font) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;

@@ -35,17 +35,18 @@ public:
     /// The run for a UTF-8 string at a pixel size (typically 20..80 px). wrapWidth > 0 breaks
     /// lines at that many pixels, aligning them as asked. Null for an empty string or a failure
     /// (logged once per font size).
-    const TextRun* Get(std::string_view utf8, int pixelSize, int wrapWidth = 0, TextAlign align = TextAlign::LEFT);
+    const TextRun* Get(std::string_view utf8, int pixelSize, int wrapWidth = 0, TextAlign align = TextAlign::LEFT,
+                       bool bold = false);
     /// Measures a single line without caching, in pixels.
     bool Measure(std::string_view utf8, int pixelSize, int& width, int& height);
     /// Advances the cache's frame counter and drops runs unused for `maxIdleFrames` frames.
     void EndFrame(std::uint64_t maxIdleFrames = 180);
     std::size_t RunCount() const { return _runs.size(); }
     /// The face's font at a size, opened on first use; null when the face cannot be opened.
-    TTF_Font* Font(int pixelSize);
+    TTF_Font* Font(int pixelSize, bool bold = false);
 
 private:
-    using Key = std::tuple<std::string, int, int, int>;
+    using Key = std::tuple<std::string, int, int, int, bool>;
     SDL_Renderer* _renderer;
     FontFace _face;
     std::map<int, TTF_Font*> _fonts;

@@ -1,0 +1,90 @@
+#include "platform/sdl/SdlArtLibrary.h"
+
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace Platform::Sdl {
+
+SdlArtLibrary::~SdlArtLibrary() {
+    if (_white) SDL_DestroyTexture(_white);
+    if (_backdrop) SDL_DestroyTexture(_backdrop);
+}
+
+std::shared_ptr<const SpriteAtlas> SdlArtLibrary::Describe(const Art::ArtAtlas& art) {
+    const bool canvas = art.space == Art::ArtSpace::CANVAS;
+    const float logical = canvas ? 1.0f : LOGICAL_PIXELS_PER_UNIT;
+    const float k = logical / art.pixelsPerUnit;
+    std::vector<SpriteFrame> frames;
+    frames.reserve(art.sprites.size());
+    for (const Art::ArtSprite& s : art.sprites) {
+        frames.push_back({s.name, static_cast<int>(std::lround(s.x * k)), static_cast<int>(std::lround(s.y * k)),
+                          static_cast<int>(std::lround(s.unitsWide * logical)),
+                          static_cast<int>(std::lround(s.unitsHigh * logical))});
+    }
+    return std::make_shared<const SpriteAtlas>(art.name, static_cast<int>(std::lround(art.image.Width() * k)),
+                                               static_cast<int>(std::lround(art.image.Height() * k)),
+                                               std::move(frames), LOGICAL_PIXELS_PER_UNIT);
+}
+
+void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewHeight) {
+    if (!_white) {
+        _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        const std::vector<Uint32> px(16, 0xFFFFFFFFu);
+        if (_white) {
+            SDL_UpdateTexture(_white, nullptr, px.data(), 16);
+            SDL_SetTextureBlendMode(_white, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (viewWidth != _viewWidth || viewHeight != _viewHeight) MakeBackdrop(viewWidth, viewHeight);
+    if (scale.pixelsPerWorldUnit == _scale.pixelsPerWorldUnit && scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit)
+        return;
+    _scale = scale;
+    ++_repaints;
+    for (const std::string& name : Art::GeneratedArt::Names()) {
+        auto art = Art::GeneratedArt::Build(name, scale);
+        if (!art) continue;
+        Entry& entry = _atlases[name];
+        // The first description stays for the whole run: sprites handed out keep pointing at it.
+        if (!entry.description) entry.description = Describe(*art);
+        std::string error;
+        auto texture = SdlTextureAtlas::Upload(_renderer, std::move(*art), error);
+        if (!texture) {
+            Log::Write(error);
+            continue;
+        }
+        entry.texture = std::move(texture);
+        _byDescription[entry.description.get()] = &entry;
+    }
+}
+
+void SdlArtLibrary::MakeBackdrop(int width, int height) {
+    _viewWidth = width;
+    _viewHeight = height;
+    if (_backdrop) SDL_DestroyTexture(_backdrop);
+    _backdrop = nullptr;
+    if (width <= 0 || height <= 0) return;
+    const Art::PixelImage img = Art::GeneratedArt::Backdrop(width, height);
+    _backdrop = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!_backdrop) return;
+    SDL_UpdateTexture(_backdrop, nullptr, img.Bytes(), img.Pitch());
+    // Opaque: a straight copy, no blending.
+    SDL_SetTextureBlendMode(_backdrop, SDL_BLENDMODE_NONE);
+}
+
+std::shared_ptr<const SpriteAtlas> SdlArtLibrary::Atlas(const std::string& name) const {
+    auto found = _atlases.find(name);
+    return found == _atlases.end() ? nullptr : found->second.description;
+}
+
+SdlArtLibrary::Source SdlArtLibrary::Lookup(const SpriteAtlas* atlas, const SpriteFrame* frame) const {
+    auto found = _byDescription.find(atlas);
+    if (found == _byDescription.end() || !found->second->texture || !frame) return {};
+    const auto index = static_cast<std::size_t>(frame - &atlas->frame(0));
+    const Art::ArtAtlas& art = found->second->texture->Atlas();
+    if (index >= art.sprites.size()) return {};
+    const Art::ArtSprite& s = art.sprites[index];
+    return {found->second->texture->Texture(), {s.x, s.y, s.width, s.height}};
+}
+
+}  // namespace Platform::Sdl

@@ -1,0 +1,132 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform::Sdl {
+
+namespace {
+
+Tint TintOf(const Color& c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)}; }
+
+void SetColour(SDL_Renderer* r, const Color& c) {
+    SDL_SetRenderDrawColor(r, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a));
+}
+
+TextAlign HorizontalOf(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UPPER_LEFT: case TextAnchor::MIDDLE_LEFT: case TextAnchor::LOWER_LEFT: return TextAlign::LEFT;
+        case TextAnchor::UPPER_RIGHT: case TextAnchor::MIDDLE_RIGHT: case TextAnchor::LOWER_RIGHT: return TextAlign::RIGHT;
+        default: return TextAlign::CENTER;
+    }
+}
+
+/// -1 top, 0 middle, 1 bottom.
+int VerticalOf(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UPPER_LEFT: case TextAnchor::UPPER_CENTER: case TextAnchor::UPPER_RIGHT: return -1;
+        case TextAnchor::LOWER_LEFT: case TextAnchor::LOWER_CENTER: case TextAnchor::LOWER_RIGHT: return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlArtLibrary& art, TextCache* text)
+    : _renderer(renderer), _art(art), _text(text), _quads(renderer) {}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    _quads.ResetCounts();
+    SetColour(_renderer, list.barColor);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect view{static_cast<int>(std::lround(list.viewX)), static_cast<int>(std::lround(list.viewY)),
+                        static_cast<int>(std::lround(list.viewWidth)), static_cast<int>(std::lround(list.viewHeight))};
+    if (_backdrop && _art.Backdrop()) {
+        SDL_RenderCopy(_renderer, _art.Backdrop(), nullptr, &view);
+    } else {
+        SetColour(_renderer, list.clearColor);
+        SDL_RenderFillRect(_renderer, &view);
+    }
+    // Nothing of the game is drawn over the bars.
+    SDL_RenderSetClipRect(_renderer, &view);
+    for (const DrawCommand& c : list.commands) {
+        if (c.color.a <= 0.0f) continue;
+        if (c.kind == DrawCommand::Kind::TEXT)
+            DrawText(c);
+        else
+            DrawSprite(c);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlRenderer::DrawSprite(const DrawCommand& c) {
+    SDL_FRect dst{c.center.x - c.size.x * 0.5f, c.center.y - c.size.y * 0.5f, c.size.x, c.size.y};
+    if (!c.atlas) {
+        if (std::fabs(c.angle) < 0.05f) {
+            SetColour(_renderer, c.color);
+            SDL_RenderFillRectF(_renderer, &dst);
+        } else {
+            const auto white = _art.White();
+            _quads.Draw(white.texture, white.rect, dst, c.angle, TintOf(c.color));
+        }
+        return;
+    }
+    const auto source = _art.Lookup(c.atlas, c.frame);
+    if (!source.texture) return;
+    const SDL_Rect& r = source.rect;
+    SDL_Rect src{r.x + static_cast<int>(std::lround(c.u0 * r.w)), r.y + static_cast<int>(std::lround(c.v0 * r.h)), 0, 0};
+    src.w = std::max(1, r.x + static_cast<int>(std::lround(c.u1 * r.w)) - src.x);
+    src.h = std::max(1, r.y + static_cast<int>(std::lround(c.v1 * r.h)) - src.y);
+    if (c.flipX || c.flipY) {
+        const auto flip = static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0));
+        const Tint t = TintOf(c.color);
+        SDL_SetTextureColorMod(source.texture, t.r, t.g, t.b);
+        SDL_SetTextureAlphaMod(source.texture, t.a);
+        SDL_RenderCopyExF(_renderer, source.texture, &src, &dst, c.angle, nullptr, flip);
+        return;
+    }
+    _quads.Draw(source.texture, src, dst, c.angle, TintOf(c.color));
+}
+
+void SdlRenderer::DrawText(const DrawCommand& c) {
+    if (!_text || c.text.empty() || c.fontPixels < 1.0f) return;
+    const TextAlign align = HorizontalOf(c.alignment);
+    const int wrapWidth = c.wrap ? std::max(1, static_cast<int>(c.size.x)) : 0;
+    const TextRun* run = _text->Get(c.text, static_cast<int>(std::lround(c.fontPixels)), wrapWidth, align, c.bold);
+    if (!run) return;
+    // Place the run in its box unrotated, then turn that offset about the box's centre.
+    float dx = 0, dy = 0;
+    if (align == TextAlign::LEFT) dx = (run->width - c.size.x) * 0.5f;
+    if (align == TextAlign::RIGHT) dx = (c.size.x - run->width) * 0.5f;
+    const int v = VerticalOf(c.alignment);
+    if (v < 0) dy = (run->height - c.size.y) * 0.5f;
+    if (v > 0) dy = (c.size.y - run->height) * 0.5f;
+    const float rad = c.angle * 3.14159265f / 180.0f;
+    const float cx = c.center.x + dx * std::cos(rad) - dy * std::sin(rad);
+    const float cy = c.center.y + dx * std::sin(rad) + dy * std::cos(rad);
+    const SDL_FRect dst{cx - run->width * 0.5f, cy - run->height * 0.5f, static_cast<float>(run->width),
+                        static_cast<float>(run->height)};
+    _quads.Draw(run->texture, {0, 0, run->width, run->height}, dst, c.angle, TintOf(c.color));
+}
+
+void SdlRenderer::DrawConsole(const std::vector<std::string>& lines, const DrawList& list) {
+    if (!_text) return;
+    const int fontPixels = std::max(10, static_cast<int>(list.viewHeight / 60));
+    const int lineHeight = fontPixels + fontPixels / 3;
+    const int shown = std::min<int>(static_cast<int>(lines.size()), 14);
+    const SDL_FRect band{list.viewX, list.viewY, list.viewWidth, static_cast<float>(lineHeight * (shown + 1))};
+    SDL_SetRenderDrawColor(_renderer, 20, 10, 16, 190);
+    SDL_RenderFillRectF(_renderer, &band);
+    float y = list.viewY + lineHeight * 0.5f;
+    for (int i = static_cast<int>(lines.size()) - shown; i < static_cast<int>(lines.size()); ++i) {
+        const TextRun* run = _text->Get(lines[static_cast<std::size_t>(i)], fontPixels);
+        if (run) {
+            const SDL_FRect dst{list.viewX + fontPixels * 0.5f, y, static_cast<float>(run->width),
+                                static_cast<float>(run->height)};
+            _quads.Draw(run->texture, {0, 0, run->width, run->height}, dst, 0, {255, 236, 200, 255});
+        }
+        y += lineHeight;
+    }
+}
+
+}  // namespace Platform::Sdl

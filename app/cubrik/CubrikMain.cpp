@@ -1,0 +1,131 @@
+// cubrik: the game in a window, or headless for automation (--headless --script FILE). Chooses
+// the implementations (SDL display, seeded randomness, the clock) and wires them to the scene.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cubrik/FileLogSink.h"
+#include "app/cubrik/Showcase.h"
+#include "platform/Clock.h"
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/headless/EngineCommands.h"
+#include "platform/headless/LaunchOptions.h"
+#include "platform/sdl/SdlEngine.h"
+#include "platform/sdl/SdlScriptTarget.h"
+
+namespace {
+
+using namespace Platform;
+using Platform::Headless::LaunchOptions;
+
+constexpr int EXIT_USAGE = 2;
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Steps the game one fixed frame at a time; the pinned clock moves with game time.
+int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock) {
+    if (options.script.empty()) {
+        engine.Frame(Sdl::SdlEngine::FRAME_SECONDS);
+        return 0;
+    }
+    const auto text = ReadFile(options.script);
+    if (!text) {
+        std::cerr << "cubrik: cannot read the script " << options.script << "\n";
+        return EXIT_USAGE;
+    }
+    Sdl::SdlScriptTarget target(engine);
+    Headless::ScriptCommands commands;
+    Headless::EngineCommands::Register(commands, target);
+    auto parsed = commands.Parse(*text);
+    if (auto* error = std::get_if<Headless::ScriptError>(&parsed)) {
+        std::cerr << options.script << ":" << error->line << ": " << error->message << "\n";
+        return EXIT_USAGE;
+    }
+    std::int64_t frames = 0;
+    const std::int64_t startMs = clock.UnixMilliseconds();
+    auto frame = [&] {
+        engine.Frame(Sdl::SdlEngine::FRAME_SECONDS);
+        ++frames;
+        // Whole milliseconds from the start, so 60 frames are exactly one second.
+        clock.Set(DateTime::FromUnixMilliseconds(startMs + frames * 1000 / 60));
+    };
+    std::string errors;
+    const int status = Headless::RunScript(std::get<std::vector<Headless::ScriptStep>>(parsed), commands, frame,
+                                           options.script, errors);
+    std::cerr << errors;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = LaunchOptions::Parse(args);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "cubrik: " << *error << "\n" << LaunchOptions::Usage();
+        return EXIT_USAGE;
+    }
+    const LaunchOptions& options = std::get<LaunchOptions>(parsed);
+    if (options.help) {
+        std::cout << LaunchOptions::Usage();
+        return 0;
+    }
+    std::unique_ptr<Cubrik::FileLogSink> logFile;
+    if (!options.logFile.empty()) {
+        logFile = std::make_unique<Cubrik::FileLogSink>(options.logFile);
+        if (!logFile->Ok()) {
+            std::cerr << "cubrik: cannot write the log " << options.logFile << "\n";
+            return EXIT_USAGE;
+        }
+        Log::AddSink(logFile.get());
+    }
+    auto dataDir = DataFolder::Prepare(options.dataDir.empty() ? std::nullopt : std::optional(options.dataDir));
+    if (!dataDir) {
+        std::cerr << "cubrik: " << dataDir.ErrorMessage() << "\n";
+        return EXIT_USAGE;
+    }
+
+    const std::int64_t startMs = options.clockUnixSeconds ? *options.clockUnixSeconds * 1000
+                                                          : SystemClock().UnixMilliseconds();
+    ManualClock headlessClock(startMs);
+    std::unique_ptr<Clock> windowClock;
+    if (options.headless) {
+        Clock::Install(&headlessClock);
+    } else if (options.clockUnixSeconds) {
+        windowClock = std::make_unique<StartedClock>(DateTime::FromUnixMilliseconds(startMs));
+        Clock::Install(windowClock.get());
+    }
+    const std::uint64_t seed = options.seed ? *options.seed : TrueRandomSeed();
+    SeededRandom effects(seed ^ 0x9E3779B97F4A7C15ull);
+
+    std::string error;
+    Sdl::SdlEngine::Options engineOptions;
+    engineOptions.headless = options.headless;
+    auto engine = Sdl::SdlEngine::Start(engineOptions, error);
+    if (!engine) {
+        std::cerr << "cubrik: " << error << "\n";
+        return 1;
+    }
+    engine->scene().SetEffectRandom(effects);
+    Cubrik::Showcase::Build(engine->scene(), engine->art());
+    engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
+
+    const int status = options.headless ? RunHeadless(*engine, options, headlessClock) : engine->Run();
+    engine.reset();
+    Clock::Install(nullptr);
+    if (logFile) Log::RemoveSink(logFile.get());
+    return status;
+}

@@ -1,0 +1,211 @@
+#include "app/cubrik/Showcase.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/box2d/PhysicsBody.h"
+#include "platform/box2d/PhysicsWorld.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/PointerHandler.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+
+namespace Cubrik {
+
+namespace {
+
+using namespace Platform;
+
+const Color CREAM = Color::FromRgb8(255, 244, 224);
+const Color INK = Color::FromRgb8(90, 52, 32);
+const Color LABEL_UP = Color::FromRgb8(176, 99, 11);
+const Color LABEL_DOWN = Color::FromRgb8(124, 69, 8);
+
+/// Press feedback on the label and a click handler, the way every standard button behaves.
+class ShowcaseButton final : public Component, public PointerHandler {
+public:
+    Text* label = nullptr;
+    std::function<void()> onClick;
+
+    void OnPointerDown(const PointerEvent&) override {
+        if (!label) return;
+        label->SetColor(LABEL_DOWN);
+        label->gameObject().SetLocalPosition({0, -5, 0});
+    }
+    void OnPointerUp(const PointerEvent&) override {
+        if (!label) return;
+        label->SetColor(LABEL_UP);
+        label->gameObject().SetLocalPosition({0, 0, 0});
+    }
+    void OnPointerClick(const PointerEvent&) override {
+        if (onClick) onClick();
+    }
+};
+
+/// Cells that fall through the physics world and come back in at the top.
+class FallingCells final : public Component {
+public:
+    PhysicsWorld world{{0.0f, -6.0f}};
+    std::vector<std::pair<PhysicsBody*, GameObject*>> cells;
+
+    void Respawn(PhysicsBody& body, float y) {
+        Random& r = scene()->effectRandom();
+        body.SetTransform({r.Range(-4.5f, 4.5f), y}, r.Range(0.0f, 90.0f));
+        body.SetVelocity({r.Range(-0.6f, 0.6f), r.Range(-1.0f, 0.0f)});
+        body.SetAngularVelocity(r.Range(-90.0f, 90.0f));
+    }
+
+protected:
+    void Update() override {
+        world.Step(scene()->deltaTime());
+        for (auto& [body, object] : cells) {
+            if (body->Position().y < -11.5f) Respawn(*body, 11.5f);
+            object->SetLocalPosition({body->Position().x, body->Position().y, 0});
+            object->SetLocalRotation(body->AngleDegrees());
+        }
+    }
+};
+
+GameObject& Sprite(Scene& scene, GameObject* parent, const std::string& name, const Platform::Sprite& sprite,
+                   Vector3 at, const char* layer, int order) {
+    GameObject& o = scene.CreateObject(name, parent);
+    o.SetLocalPosition(at);
+    auto& r = o.AddComponent<SpriteRenderer>();
+    r.SetSprite(sprite);
+    r.SetSortingLayerName(layer);
+    r.SetSortingOrder(order);
+    return o;
+}
+
+GameObject& UiImage(Scene& scene, GameObject& parent, const std::string& name, const Platform::Sprite& sprite,
+                    Vector2 centre, Vector2 size) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    o.SetLocalPosition({centre.x, centre.y, 0});
+    o.SetSize(size);
+    o.AddComponent<Image>().SetSprite(sprite);
+    return o;
+}
+
+Text& UiText(Scene& scene, GameObject& parent, const std::string& name, const std::string& text, Vector2 centre,
+             Vector2 size, float fontSize, Color colour, bool bold = false) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    o.SetLocalPosition({centre.x, centre.y, 0});
+    o.SetSize(size);
+    auto& t = o.AddComponent<Text>();
+    t.SetText(text);
+    t.fontSize = fontSize;
+    t.SetColor(colour);
+    t.bold = bold;
+    t.raycastTarget = false;
+    return t;
+}
+
+ShowcaseButton& Button(Scene& scene, GameObject& parent, const std::string& name, const std::string& label,
+                       Vector2 centre, const std::shared_ptr<const SpriteAtlas>& ui) {
+    GameObject& o = UiImage(scene, parent, name, Sprite::Of(ui, "button"), centre, {480, 150});
+    auto& button = o.AddComponent<ShowcaseButton>();
+    button.label = &UiText(scene, o, "Label", label, {0, 0}, {460, 130}, 54, LABEL_UP, true);
+    return button;
+}
+
+void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
+    GameObject& board = Sprite(scene, nullptr, "Board", Sprite::Of(block, "board"), {0, 1.2f, 0}, "Default", 0);
+    // A few rows of placed cells, in a shape that shows the colour run across the board.
+    static const char* rows[9] = {"........#", ".......##", "##....###", "###..####", "#########",
+                                  ".#######.", "..#####..", "...###...", "....#...."};
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const Vector3 at{x - 4.0f, y - 4.0f, 0};
+            const std::string xy = std::to_string(x) + std::to_string(y);
+            Sprite(scene, &board, "Slot" + xy, Sprite::Of(block, "slot"), at, "Default", 1);
+            if (rows[8 - y][x] == '#') Sprite(scene, &board, "Cell" + xy, Sprite::Of(block, xy), at, "Block", 100);
+        }
+    // Three tray pieces at the tray's height.
+    const std::vector<std::vector<Vector2>> pieces{{{0, 0}, {0, 1}, {1, 0}}, {{-1, 0}, {0, 0}, {1, 0}},
+                                                   {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+    const float trayX[] = {-3.6f, 0.0f, 3.4f};
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        GameObject& piece = scene.CreateObject("Piece" + std::to_string(p));
+        piece.SetLocalPosition({trayX[p], -6.6f, 0});
+        piece.SetLocalScale({0.8f, 0.8f, 1});
+        for (std::size_t c = 0; c < pieces[p].size(); ++c)
+            Sprite(scene, &piece, "Cell" + std::to_string(c), Sprite::Of(block, "000"),
+                   {pieces[p][c].x, pieces[p][c].y, 0}, "Block", 90);
+        Tweens::LocalMoveY(piece, -6.4f, 0.9f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO).SetDelay(0.2f * p);
+    }
+}
+
+void BuildFalling(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
+    GameObject& holder = scene.CreateObject("Falling");
+    auto& falling = holder.AddComponent<FallingCells>();
+    for (int i = 0; i < 8; ++i) {
+        PhysicsBodyDef def;
+        def.mass = 1.0f;
+        def.linearDrag = 0.4f;
+        def.gravityScale = 0.5f + 0.1f * (i % 4);
+        PhysicsBody& body = falling.world.CreateBody(def);
+        body.AddBox({0.9f, 0.9f});
+        GameObject& cell = Sprite(scene, &holder, "Body" + std::to_string(i),
+                                  Sprite::Of(block, std::to_string(i) + std::to_string(8 - i)), {}, "Block", 200);
+        falling.Respawn(body, 11.5f + 2.6f * i);
+        falling.cells.emplace_back(&body, &cell);
+    }
+}
+
+void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const SpriteAtlas>& ui) {
+    GameObject& window = scene.CreateObject("Window", &canvas);
+    auto& windowCanvas = window.AddComponent<Canvas>();
+    windowCanvas.overrideSorting = true;
+    windowCanvas.SetSortingLayerName("UIWindow2");
+    // A full-screen veil: it takes the presses so nothing under the window reacts.
+    GameObject& veil = UiImage(scene, window, "Veil", {}, {0, 0}, {1080, 1920});
+    veil.GetComponent<Image>()->SetColor(Color(0.12f, 0.05f, 0.1f, 0.55f));
+    GameObject& panel = UiImage(scene, window, "Panel", Sprite::Of(ui, "panel"), {0, 40}, {920, 1200});
+    UiText(scene, panel, "Heading", "Settings · 设置", {0, 480}, {820, 110}, 64, INK, true);
+    UiText(scene, panel, "Body",
+           "Every sprite here is painted by our own code at start-up. 所有图案都由程序在启动时绘制。",
+           {0, 250}, {780, 260}, 40, INK).wrap = true;
+    GameObject& star = UiImage(scene, panel, "Star", Sprite::Of(ui, "star"), {0, 20}, {96, 96});
+    Tweens::LocalRotate(star, -360.0f, 4.0f).SetEase(Ease::LINEAR).SetLoops(-1);
+    Tweens::Scale(star, 1.3f, 0.8f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);
+    UiText(scene, panel, "Hint", "Tap close to go back 点击关闭返回", {0, -160}, {820, 80}, 40, INK);
+    auto& close = Button(scene, panel, "BtnClose", "Close 关闭", {0, -420}, ui);
+    close.onClick = [&window] { window.SetActive(false); };
+    window.SetActive(false);
+}
+
+}  // namespace
+
+void Showcase::Build(Scene& scene, const Platform::Sdl::SdlArtLibrary& art) {
+    const auto block = art.Atlas("block");
+    const auto ui = art.Atlas("ui");
+    BuildBoard(scene, block);
+    BuildFalling(scene, block);
+
+    GameObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    UiText(scene, canvasObject, "Title", "Cubrik", {0, 840}, {1000, 140}, 110, CREAM, true);
+    UiText(scene, canvasObject, "Subtitle", "方块消除 · Block Puzzle", {0, 720}, {1000, 80}, 50, CREAM);
+    Text& clicks = UiText(scene, canvasObject, "Clicks", "Taps: 0 · 点击 0 次", {0, -860}, {1000, 60}, 40, CREAM);
+
+    auto& play = Button(scene, canvasObject, "BtnPlay", "Play 开始", {0, -730}, ui);
+    Tweens::Scale(play.gameObject(), 1.06f, 0.7f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);
+    BuildWindow(scene, canvasObject, ui);
+    GameObject* window = canvasObject.Find("Window");
+    auto count = std::make_shared<int>(0);
+    play.onClick = [&clicks, window, count] {
+        ++*count;
+        clicks.SetText("Taps: " + std::to_string(*count) + " · 点击 " + std::to_string(*count) + " 次");
+        window->SetActive(true);
+        GameObject* panel = window->Find("Panel");
+        panel->SetLocalScale({0, 0, 1});
+        Tweens::Scale(*panel, 1.0f, 0.35f).SetEase(Ease::OUT_BACK);
+    };
+}
+
+}  // namespace Cubrik

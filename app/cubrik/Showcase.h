@@ -1,0 +1,19 @@
+// The showcase scene that stands in for the game's screens until they exist: a board of
+// generated cells with a tray of pieces, cells falling through the physics world, English and
+// Chinese text, a pulsing button that opens a window (which blocks what lies under it) and a
+// few tweens. It proves drawing, input, physics and tweens in a window and headless.
+#pragma once
+
+#include "platform/engine/Scene.h"
+#include "platform/sdl/SdlArtLibrary.h"
+
+namespace Cubrik {
+
+class Showcase final {
+public:
+    /// Builds the scene's objects. Paths the automation uses: "Canvas/Title",
+    /// "Canvas/BtnPlay", "Canvas/Window", "Canvas/Window/Panel/BtnClose", "Canvas/Clicks".
+    static void Build(Platform::Scene& scene, const Platform::Sdl::SdlArtLibrary& art);
+};
+
+}  // namespace Cubrik

@@ -1,0 +1,150 @@
+#include "platform/sdl/SdlEngine.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/engine/DrawListBuilder.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/sdl/FontLocator.h"
+
+namespace Platform::Sdl {
+
+namespace {
+
+double NowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double MillisecondsSince(double start) { return (NowSeconds() - start) * 1000.0; }
+
+}  // namespace
+
+std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string& error) {
+    std::unique_ptr<SdlEngine> e(new SdlEngine());
+    e->_runtime = SdlRuntime::Start(options.headless, error);
+    if (!e->_runtime) return nullptr;
+    e->_display = options.headless ? SdlDisplay::OpenHeadless(options.width, options.height, error)
+                                   : SdlDisplay::OpenWindow(options.title, options.width, options.height, options.vsync, error);
+    if (!e->_display) return nullptr;
+    e->_application = std::make_unique<SdlApplication>(e->_pacer, options.headless);
+    if (auto face = FontLocator::FindLatinAndChinese())
+        e->_text = std::make_unique<TextCache>(e->_display->Renderer(), *face);
+    else
+        Log::Write("No font with Latin and Chinese glyphs was found; texts are not drawn");
+    e->_art = std::make_unique<SdlArtLibrary>(e->_display->Renderer());
+    e->_renderer = std::make_unique<SdlRenderer>(e->_display->Renderer(), *e->_art, e->_text.get());
+    e->_scene = std::make_unique<Scene>();
+    e->SyncWindowSize();
+    // Paint the atlases now so the game can look sprites up before its first frame.
+    const Viewport& v = e->_scene->viewport();
+    e->_art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, static_cast<int>(std::lround(v.viewWidth())),
+                     static_cast<int>(std::lround(v.viewHeight())));
+    return e;
+}
+
+SdlEngine::~SdlEngine() {
+    // The scene's components may hold sprites; drop it before the textures and SDL itself.
+    _scene.reset();
+    _renderer.reset();
+    _art.reset();
+    _text.reset();
+    _display.reset();
+    _runtime.reset();
+}
+
+void SdlEngine::SyncWindowSize() {
+    _display->RefreshSize();
+    _scene->viewport().SetWindowSize(_display->PixelWidth(), _display->PixelHeight());
+    _input.SetWindowMetrics(_display->PixelsPerPoint(), _display->PixelWidth(), _display->PixelHeight());
+}
+
+int SdlEngine::FingerSlot(std::int64_t finger, bool release) {
+    if (finger < 0) return 0;
+    auto found = _fingerSlots.find(finger);
+    int slot = 0;
+    if (found != _fingerSlots.end()) {
+        slot = found->second;
+    } else {
+        // The lowest free slot, so the first finger down is pointer 0.
+        while (true) {
+            bool used = false;
+            for (const auto& [id, s] : _fingerSlots) used |= s == slot;
+            if (!used) break;
+            ++slot;
+        }
+        _fingerSlots[finger] = slot;
+    }
+    if (release) _fingerSlots.erase(finger);
+    return slot;
+}
+
+void SdlEngine::PumpInput() {
+    _batch.Clear();
+    _input.SetMultiTouchEnabled(_application->MultiTouchEnabled());
+    _input.Pump(_batch);
+    if (_batch.resized) SyncWindowSize();
+    InputRouter& router = _scene->input();
+    router.SetMultiTouch(_application->MultiTouchEnabled());
+    for (const PointerInput& p : _batch.pointers) {
+        const int id = FingerSlot(p.id, p.phase == PointerPhase::UP);
+        if (p.phase == PointerPhase::DOWN) router.QueuePress(id, {p.x, p.y});
+        if (p.phase == PointerPhase::MOVE) router.QueueMove(id, {p.x, p.y});
+        if (p.phase == PointerPhase::UP) router.QueueRelease(id, {p.x, p.y});
+    }
+    for (int i = 0; i < _batch.backPresses; ++i) router.QueueBackKey();
+    if (!_batch.text.empty()) router.QueueText(_batch.text);
+    static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT, Key::RIGHT, Key::HOME, Key::END, Key::RETURN};
+    for (EditKey k : _batch.editKeys) router.QueueKey(keys[static_cast<int>(k)]);
+    if (_batch.toggleConsole && _consoleEnabled) _consoleVisible = !_consoleVisible;
+    if (_batch.quit) _application->Quit();
+    if (router.wantsTextInput() != _textInputOn) {
+        _textInputOn = router.wantsTextInput();
+        _textInputOn ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
+}
+
+void SdlEngine::Draw() {
+    const Viewport& v = _scene->viewport();
+    _art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, static_cast<int>(std::lround(v.viewWidth())),
+                  static_cast<int>(std::lround(v.viewHeight())));
+    DrawListBuilder::Build(*_scene, _list);
+    _renderer->Draw(_list);
+    if (consoleVisible() && _consoleLines) _renderer->DrawConsole(*_consoleLines, _list);
+}
+
+void SdlEngine::Frame(double seconds) {
+    if (!_display->Headless()) PumpInput();
+    const double start = NowSeconds();
+    _scene->Frame(seconds);
+    _updateMs = MillisecondsSince(start);
+    const double drawStart = NowSeconds();
+    Draw();
+    _display->Present();
+    _drawMs = MillisecondsSince(drawStart);
+    if (_text) _text->EndFrame();
+}
+
+int SdlEngine::Run() {
+    double last = NowSeconds();
+    while (!_application->QuitRequested()) {
+        const double now = NowSeconds();
+        Frame(now - last);
+        last = now;
+        const double wait = _pacer.FrameDone(NowSeconds());
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    return 0;
+}
+
+bool SdlEngine::Screenshot(const std::string& path, std::string& error) {
+    Draw();
+    return _display->SavePng(path, error);
+}
+
+void SdlEngine::SetConsole(const std::vector<std::string>* lines, bool enabled) {
+    _consoleLines = lines;
+    _consoleEnabled = enabled;
+}
+
+}  // namespace Platform::Sdl

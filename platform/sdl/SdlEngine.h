@@ -1,0 +1,95 @@
+// The engine on SDL: one object that owns the display, the text cache, the generated art, the
+// renderer, input and the scene, and runs frames. A window run paces itself to the target frame
+// rate and stops when asked to quit; a headless run is stepped from outside, one fixed frame at
+// a time, as fast as the machine allows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/DrawList.h"
+#include "platform/engine/Scene.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/SdlApplication.h"
+#include "platform/sdl/SdlArtLibrary.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlRuntime.h"
+#include "platform/sdl/TextCache.h"
+
+namespace Platform::Sdl {
+
+class SdlEngine final {
+public:
+    struct Options {
+        bool headless = false;
+        int width = SdlDisplay::DEFAULT_WIDTH;   // points in a window, pixels headless
+        int height = SdlDisplay::DEFAULT_HEIGHT;
+        std::string title = "Cubrik";
+        bool vsync = true;
+    };
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+    /// Null, with `error` set, when SDL, the display or the font cannot be had. A missing font
+    /// is not fatal: text is then skipped with one log line.
+    static std::unique_ptr<SdlEngine> Start(const Options& options, std::string& error);
+    ~SdlEngine();
+    SdlEngine(const SdlEngine&) = delete;
+    SdlEngine& operator=(const SdlEngine&) = delete;
+
+    Scene& scene() { return *_scene; }
+    ApplicationControl& application() { return *_application; }
+    SdlArtLibrary& art() { return *_art; }
+    SdlDisplay& display() { return *_display; }
+    TextCache* text() { return _text.get(); }
+    bool headless() const { return _display->Headless(); }
+
+    /// One frame of `seconds` game time (usually 1/60 s): input, update, drawing, present.
+    void Frame(double seconds);
+    /// The window loop: paced frames until the application quits. Returns the exit status.
+    int Run();
+    /// Draws the current state without advancing it and writes it as PNG.
+    bool Screenshot(const std::string& path, std::string& error);
+
+    /// The console's lines (owned by the caller) and whether it may be shown; F1 toggles it.
+    void SetConsole(const std::vector<std::string>* lines, bool enabled);
+    bool consoleVisible() const { return _consoleEnabled && _consoleVisible; }
+    void SetConsoleVisible(bool visible) { _consoleVisible = visible; }
+
+    /// CPU time of the last frame's update and drawing, in milliseconds.
+    double updateMilliseconds() const { return _updateMs; }
+    double drawMilliseconds() const { return _drawMs; }
+    const DrawList& drawList() const { return _list; }
+    const SdlRenderer& renderer() const { return *_renderer; }
+
+private:
+    SdlEngine() = default;
+    void PumpInput();
+    void SyncWindowSize();
+    void Draw();
+    int FingerSlot(std::int64_t finger, bool release);
+
+    std::unique_ptr<SdlRuntime> _runtime;
+    std::unique_ptr<SdlDisplay> _display;
+    std::unique_ptr<TextCache> _text;
+    std::unique_ptr<SdlArtLibrary> _art;
+    std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<Scene> _scene;
+    FramePacer _pacer;
+    std::unique_ptr<SdlApplication> _application;
+    SdlInput _input;
+    InputBatch _batch;
+    DrawList _list;
+    std::map<std::int64_t, int> _fingerSlots;
+    const std::vector<std::string>* _consoleLines = nullptr;
+    bool _consoleEnabled = false;
+    bool _consoleVisible = false;
+    bool _textInputOn = false;
+    double _updateMs = 0, _drawMs = 0;
+};
+
+}  // namespace Platform::Sdl

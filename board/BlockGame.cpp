@@ -45,7 +45,9 @@ constexpr std::array<Position, 81> COLUMN_CELLS = [] {
     return cells;
 }();
 
-constexpr bool OnBoard(const Position& p) { return p.x >= 0 && p.x < 9 && p.y >= 0 && p.y < 9; }
+constexpr bool OnBoard(const Position& p) {
+    return p.x >= 0 && p.x < 9 && p.y >= 0 && p.y < 9;
+}
 
 // Beyond this an anchor's cells would overflow an int; no caller comes near it.
 constexpr int ANCHOR_LIMIT = 1 << 30;
@@ -60,7 +62,8 @@ CoverList BlockGame::CreateCoverPositions(int x, int y, int shapeType, int cubeR
     const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
     if (rotationIndex >= 0) {
         const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
-        for (int i = 0; i < entry.count; ++i) cover.push_back({x + entry.offsets[i].x, y + entry.offsets[i].y});
+        for (int i = 0; i < entry.count; ++i)
+            cover.push_back({x + entry.offsets[i].x, y + entry.offsets[i].y});
         return cover;
     }
     for (const Position& offset : BlockShape::CreatePositions(shapeType)) {
@@ -185,7 +188,9 @@ EliminateList BlockGame::LinesOf(Mask filled) {
     return lists;
 }
 
-EliminateList BlockGame::CheckBoardAndEliminate(const BoardGrid& grid) { return LinesOf(BoardBits::Filled(grid)); }
+EliminateList BlockGame::CheckBoardAndEliminate(const BoardGrid& grid) {
+    return LinesOf(BoardBits::Filled(grid));
+}
 
 EliminateList BlockGame::TrySetBoard(int x, int y, int shapeType, int cubeRotation) const {
     Mask filled = BoardBits::Filled(board);

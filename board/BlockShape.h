@@ -18,9 +18,25 @@ using ShapePositions = FixedList<Position, 9>;
 class BlockShape final {
 public:
     enum SHAPE_TYPE : int {
-        SHAPE_1_1, SHAPE_2_1, SHAPE_2_2, SHAPE_3_1, SHAPE_3_2, SHAPE_3_3, SHAPE_4_1,
-        SHAPE_4_2, SHAPE_4_3, SHAPE_4_4, SHAPE_4_5, SHAPE_4_6, SHAPE_4_7, SHAPE_5_1,
-        SHAPE_5_2, SHAPE_5_3, SHAPE_5_4, SHAPE_5_5, SHAPE_9_1,
+        SHAPE_1_1,
+        SHAPE_2_1,
+        SHAPE_2_2,
+        SHAPE_3_1,
+        SHAPE_3_2,
+        SHAPE_3_3,
+        SHAPE_4_1,
+        SHAPE_4_2,
+        SHAPE_4_3,
+        SHAPE_4_4,
+        SHAPE_4_5,
+        SHAPE_4_6,
+        SHAPE_4_7,
+        SHAPE_5_1,
+        SHAPE_5_2,
+        SHAPE_5_3,
+        SHAPE_5_4,
+        SHAPE_5_5,
+        SHAPE_9_1,
     };
     static constexpr int SHAPE_COUNT = 19;
 

@@ -26,11 +26,13 @@ BoardBits::Mask GatherPlain(const BoardGrid& board) {
     return (BoardBits::Mask{high} << 64) | low;
 }
 
-
 }  // namespace
 
-BoardBits::Mask BoardBits::BlockedPlain(const BoardGrid& board) { return GatherPlain<true>(board); }
-BoardBits::Mask BoardBits::FilledPlain(const BoardGrid& board) { return GatherPlain<false>(board); }
-
+BoardBits::Mask BoardBits::BlockedPlain(const BoardGrid& board) {
+    return GatherPlain<true>(board);
+}
+BoardBits::Mask BoardBits::FilledPlain(const BoardGrid& board) {
+    return GatherPlain<false>(board);
+}
 
 }  // namespace Modules::BlockGame::Scripts

@@ -76,10 +76,9 @@ inline BoardBits::Mask GatherEqual(const BoardGrid& board, int value) {
     // Read as bytes of the whole grid, so a load may run across the end of a row.
     const auto* cells = reinterpret_cast<const unsigned char*>(&board);
     const Int4 v = {value, value, value, value};
-    const std::uint64_t low = std::uint64_t{EqualBits16(cells, v)} |
-                              std::uint64_t{EqualBits16(cells + 64, v)} << 16 |
-                              std::uint64_t{EqualBits16(cells + 128, v)} << 32 |
-                              std::uint64_t{EqualBits16(cells + 192, v)} << 48;
+    const std::uint64_t low =
+        std::uint64_t{EqualBits16(cells, v)} | std::uint64_t{EqualBits16(cells + 64, v)} << 16 |
+        std::uint64_t{EqualBits16(cells + 128, v)} << 32 | std::uint64_t{EqualBits16(cells + 192, v)} << 48;
     const std::uint64_t high =
         std::uint64_t{EqualBits16(cells + 256, v)} | std::uint64_t{board[8][8] == value} << 16;
     return (BoardBits::Mask{high} << 64) | low;
@@ -89,13 +88,19 @@ inline BoardBits::Mask GatherEqual(const BoardGrid& board, int value) {
 
 #ifdef CUBRIK_WIDE_GATHER
 // On SSE2 machines four cells are compared at once and sixteen results packed into one mask.
-inline BoardBits::Mask BoardBits::Blocked(const BoardGrid& board) { return BoardBitsDetail::GatherEqual(board, 1); }
+inline BoardBits::Mask BoardBits::Blocked(const BoardGrid& board) {
+    return BoardBitsDetail::GatherEqual(board, 1);
+}
 inline BoardBits::Mask BoardBits::Filled(const BoardGrid& board) {
     return ~BoardBitsDetail::GatherEqual(board, 0) & ALL;
 }
 #else
-inline BoardBits::Mask BoardBits::Blocked(const BoardGrid& board) { return BlockedPlain(board); }
-inline BoardBits::Mask BoardBits::Filled(const BoardGrid& board) { return FilledPlain(board); }
+inline BoardBits::Mask BoardBits::Blocked(const BoardGrid& board) {
+    return BlockedPlain(board);
+}
+inline BoardBits::Mask BoardBits::Filled(const BoardGrid& board) {
+    return FilledPlain(board);
+}
 #endif
 
 }  // namespace Modules::BlockGame::Scripts

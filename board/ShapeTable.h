@@ -1,6 +1,6 @@
 // Every shape in every quarter turn, worked out once from the rotation formula: the rotated
-// offsets in catalogue order, their index differences in the 81-bit form (lifted so all are shifts right), and the anchors at
-// which the whole piece stays on the board. The placement questions only read these.
+// offsets in catalogue order, their index differences in the 81-bit form (lifted so all are shifts right),
+// and the anchors at which the whole piece stays on the board. The placement questions only read these.
 #pragma once
 
 #include <array>

@@ -21,7 +21,9 @@ int InitCubeRotation(Platform::SeededRandom& rng) {
 }
 
 /// More than 60 % of the board, in single precision: true from 49 cells.
-bool IsCrowded(int cells) { return static_cast<float>(cells) / 81.0f > 0.6f; }
+bool IsCrowded(int cells) {
+    return static_cast<float>(cells) / 81.0f > 0.6f;
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ void BenchGame::PlayOne(Platform::SeededRandom& rng, Totals& totals) {
     for (;;) {
         std::array<ShapeRotation, 3> tray;
         for (ShapeRotation& piece : tray) {
-            piece.shapeType = IsCrowded(dealCells) ? BlockShape::CreateShape2(rng) : BlockShape::CreateShape(rng);
+            piece.shapeType =
+                IsCrowded(dealCells) ? BlockShape::CreateShape2(rng) : BlockShape::CreateShape(rng);
             piece.cubeRotation = InitCubeRotation(rng);
         }
         for (int left = 3; left > 0; --left) {

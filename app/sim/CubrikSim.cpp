@@ -30,7 +30,8 @@ template <class T>
 std::optional<T> Number(std::string_view text, T min, T max) {
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
         if (!options) return 2;
         return args[0] == "bench" ? Bench(*options) : Repl(*options);
     }
-    std::fprintf(stderr, "cubrik-sim: unknown command '%.*s'\n%s", static_cast<int>(args[0].size()), args[0].data(),
-                 USAGE);
+    std::fprintf(stderr, "cubrik-sim: unknown command '%.*s'\n%s", static_cast<int>(args[0].size()),
+                 args[0].data(), USAGE);
     return 2;
 }

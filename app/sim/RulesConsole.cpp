@@ -57,7 +57,9 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
 Json Positions(const Position* begin, const Position* end) {
     Json list = Json::array();
@@ -65,7 +67,9 @@ Json Positions(const Position* begin, const Position* end) {
     return list;
 }
 
-Json IndexArray(const IndexList& list) { return Json(std::vector<int>(list.begin(), list.end())); }
+Json IndexArray(const IndexList& list) {
+    return Json(std::vector<int>(list.begin(), list.end()));
+}
 
 Json Lists(const EliminateList& lists) {
     return Json{{"eliminateListY", IndexArray(lists.eliminateListY)},
@@ -98,7 +102,8 @@ public:
 
     std::int64_t Integer(std::string_view name, std::int64_t min, std::int64_t max) const {
         const Json& v = Member(name);
-        const std::string range = " must be an integer in " + std::to_string(min) + ".." + std::to_string(max);
+        const std::string range =
+            " must be an integer in " + std::to_string(min) + ".." + std::to_string(max);
         if (!v.is_number_integer()) throw RequestError("member " + Quoted(name) + range);
         if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
             throw RequestError("member " + Quoted(name) + range);
@@ -122,7 +127,8 @@ public:
             return shape;
         }
         if (!v.is_number_integer()) {
-            throw RequestError("member \"shape\" must be a shape value 0..18 or a name such as \"SHAPE_5_3\"");
+            throw RequestError(
+                "member \"shape\" must be a shape value 0..18 or a name such as \"SHAPE_5_3\"");
         }
         return static_cast<int>(Integer("shape", 0, BlockShape::SHAPE_COUNT - 1));
     }
@@ -167,7 +173,8 @@ private:
 RulesConsole::RulesConsole(Platform::SeededRandom& rng) : _rng(rng), _game(std::make_unique<BlockGame>()) {}
 
 std::string RulesConsole::Answer(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty()) return {};
     try {
@@ -186,41 +193,53 @@ std::string RulesConsole::Answer(std::string_view line) {
 
 std::string RulesConsole::Dispatch(const Request& request) {
     const std::string_view cmd = request.Text("cmd");
-    BlockGame& game = *_game;
     if (cmd == "new") {
         _game = std::make_unique<BlockGame>();
         _hasMove = false;
         return Json{{"ok", true}}.dump();
     }
     if (cmd == "board") {
-        game.board = request.Board();
+        _game->board = request.Board();
         return Json{{"ok", true}}.dump();
     }
     if (cmd == "score") {
         if (!_hasMove) throw RequestError("no move to score: send \"set\" first");
-        const MoveScore s = game.CreateAndSetScore();
+        const MoveScore s = _game->CreateAndSetScore();
         return Json{{"combo", s.combo}, {"score", s.score}, {"continuousCount", s.continuousCount}}.dump();
     }
-    if (cmd == "draw") {
-        const std::string_view kind = request.Text("kind");
-        if (kind != "uniform" && kind != "weighted") throw RequestError("member \"kind\" must be \"uniform\" or \"weighted\"");
-        const std::int64_t n = request.Integer("n", 0, MAX_DRAWS);
-        std::vector<std::int64_t> counts(BlockShape::SHAPE_COUNT, 0);
-        for (std::int64_t i = 0; i < n; ++i) {
-            ++counts[kind == "uniform" ? BlockShape::CreateShape(_rng) : BlockShape::CreateShape2(_rng)];
-        }
-        return Json{{"counts", counts}}.dump();
+    if (cmd == "draw") return Draw(request);
+    if (cmd == "fit_any" || cmd == "tips") return AskShape(cmd, request);
+    if (cmd == "fit" || cmd == "cover" || cmd == "try" || cmd == "set") return AskPlacement(cmd, request);
+    throw RequestError("unknown command " + Quoted(cmd));
+}
+
+std::string RulesConsole::Draw(const Request& request) {
+    const std::string_view kind = request.Text("kind");
+    if (kind != "uniform" && kind != "weighted") {
+        throw RequestError("member \"kind\" must be \"uniform\" or \"weighted\"");
     }
-    const bool placed = cmd == "fit" || cmd == "cover" || cmd == "try" || cmd == "set";
-    if (!placed && cmd != "fit_any" && cmd != "tips") throw RequestError("unknown command " + Quoted(cmd));
+    const std::int64_t n = request.Integer("n", 0, MAX_DRAWS);
+    std::vector<std::int64_t> counts(BlockShape::SHAPE_COUNT, 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        ++counts[kind == "uniform" ? BlockShape::CreateShape(_rng) : BlockShape::CreateShape2(_rng)];
+    }
+    return Json{{"counts", counts}}.dump();
+}
+
+std::string RulesConsole::AskShape(std::string_view cmd, const Request& request) {
     const int shape = request.Shape();
     const int rotation = request.Rotation();
-    if (cmd == "fit_any") return Json{{"fit", game.IsFitBoard(shape, rotation)}}.dump();
-    if (cmd == "tips") {
-        const PositionList tips = game.IsFitBoardLightTips(shape, rotation);
-        return Json{{"positions", Positions(tips.begin(), tips.end())}}.dump();
-    }
+    if (cmd == "fit_any") return Json{{"fit", _game->IsFitBoard(shape, rotation)}}.dump();
+    const PositionList tips = _game->IsFitBoardLightTips(shape, rotation);
+    return Json{{"positions", Positions(tips.begin(), tips.end())}}.dump();
+}
+
+std::string RulesConsole::AskPlacement(std::string_view cmd, const Request& request) {
+    // Every member is read before the game is touched, so a refused line changes nothing.
+    const int shape = request.Shape();
+    const int rotation = request.Rotation();
     const Position at = request.Anchor();
+    BlockGame& game = *_game;
     if (cmd == "fit") return Json{{"fit", game.IsFitBoardInPosition(at.x, at.y, shape, rotation)}}.dump();
     if (cmd == "cover") {
         const CoverList cover = BlockGame::CreateCoverPositions(at.x, at.y, shape, rotation);
@@ -259,8 +278,7 @@ void RulesConsole::Run(std::istream& in, std::ostream& out) {
     std::string line;
     bool overlong = false;
     while (ReadLine(in, line, MAX_LINE, overlong)) {
-        const std::string answer =
-            overlong ? Json{{"error", "line longer than 1 MiB"}}.dump() : Answer(line);
+        const std::string answer = overlong ? Json{{"error", "line longer than 1 MiB"}}.dump() : Answer(line);
         if (answer.empty()) continue;
         out << answer << '\n' << std::flush;
     }

@@ -30,6 +30,11 @@ private:
     class Request;
 
     std::string Dispatch(const Request& request);
+    std::string Draw(const Request& request);
+    /// fit_any and tips: questions about a shape anywhere on the board.
+    std::string AskShape(std::string_view cmd, const Request& request);
+    /// fit, cover, try and set: questions about one anchor.
+    std::string AskPlacement(std::string_view cmd, const Request& request);
 
     Platform::SeededRandom& _rng;
     std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> _game;

@@ -81,7 +81,8 @@ void TrySetBoard(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const BlockGame& game = games[i++ & (POOL - 1)];
-        const EliminateList lines = game.TrySetBoard(rng.Range(0, 9), rng.Range(0, 9), BlockShape::SHAPE_5_3, 0);
+        const EliminateList lines =
+            game.TrySetBoard(rng.Range(0, 9), rng.Range(0, 9), BlockShape::SHAPE_5_3, 0);
         benchmark::DoNotOptimize(lines.LineCount());
     }
 }
@@ -130,8 +131,8 @@ BENCHMARK(TrayQuestion);
 /// The same question when no piece fits in its present rotation, so all fifteen are asked.
 void TrayQuestionWorstCase(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(70, 10);
-    const std::array<ShapeRotation, 3> tray = {{{BlockShape::SHAPE_5_1, 0}, {BlockShape::SHAPE_5_2, 90},
-                                                {BlockShape::SHAPE_5_5, 180}}};
+    const std::array<ShapeRotation, 3> tray = {
+        {{BlockShape::SHAPE_5_1, 0}, {BlockShape::SHAPE_5_2, 90}, {BlockShape::SHAPE_5_5, 180}}};
     std::size_t i = 0;
     for (auto _ : state) {
         const BlockGame& game = games[i++ & (POOL - 1)];

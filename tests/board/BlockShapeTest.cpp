@@ -50,16 +50,16 @@ const std::array<std::array<const char*, 4>, 19> ROTATED = {{
      "(0,0) (1,0) (1,-1) (2,-1)"},
     {"(0,0) (-1,1) (0,1) (-1,2)", "(0,0) (-1,-1) (-1,0) (-2,-1)", "(0,0) (1,-1) (0,-1) (1,-2)",
      "(0,0) (1,1) (1,0) (2,1)"},
-    {"(0,0) (0,1) (0,2) (0,3) (0,4)", "(0,0) (-1,0) (-2,0) (-3,0) (-4,0)", "(0,0) (0,-1) (0,-2) (0,-3) (0,-4)",
-     "(0,0) (1,0) (2,0) (3,0) (4,0)"},
-    {"(0,0) (0,1) (0,2) (1,2) (2,2)", "(0,0) (-1,0) (-2,0) (-2,1) (-2,2)", "(0,0) (0,-1) (0,-2) (-1,-2) (-2,-2)",
-     "(0,0) (1,0) (2,0) (2,-1) (2,-2)"},
+    {"(0,0) (0,1) (0,2) (0,3) (0,4)", "(0,0) (-1,0) (-2,0) (-3,0) (-4,0)",
+     "(0,0) (0,-1) (0,-2) (0,-3) (0,-4)", "(0,0) (1,0) (2,0) (3,0) (4,0)"},
+    {"(0,0) (0,1) (0,2) (1,2) (2,2)", "(0,0) (-1,0) (-2,0) (-2,1) (-2,2)",
+     "(0,0) (0,-1) (0,-2) (-1,-2) (-2,-2)", "(0,0) (1,0) (2,0) (2,-1) (2,-2)"},
     {"(0,0) (-1,1) (0,1) (1,1) (0,2)", "(0,0) (-1,-1) (-1,0) (-1,1) (-2,0)",
      "(0,0) (1,-1) (0,-1) (-1,-1) (0,-2)", "(0,0) (1,1) (1,0) (1,-1) (2,0)"},
     {"(0,0) (-2,1) (-1,1) (0,1) (0,2)", "(0,0) (-1,-2) (-1,-1) (-1,0) (-2,0)",
      "(0,0) (2,-1) (1,-1) (0,-1) (0,-2)", "(0,0) (1,2) (1,1) (1,0) (2,0)"},
-    {"(0,0) (2,0) (0,1) (1,1) (2,1)", "(0,0) (0,2) (-1,0) (-1,1) (-1,2)", "(0,0) (-2,0) (0,-1) (-1,-1) (-2,-1)",
-     "(0,0) (0,-2) (1,0) (1,-1) (1,-2)"},
+    {"(0,0) (2,0) (0,1) (1,1) (2,1)", "(0,0) (0,2) (-1,0) (-1,1) (-1,2)",
+     "(0,0) (-2,0) (0,-1) (-1,-1) (-2,-1)", "(0,0) (0,-2) (1,0) (1,-1) (1,-2)"},
     {"(0,0) (1,0) (2,0) (0,1) (1,1) (2,1) (0,2) (1,2) (2,2)",
      "(0,0) (0,1) (0,2) (-1,0) (-1,1) (-1,2) (-2,0) (-2,1) (-2,2)",
      "(0,0) (-1,0) (-2,0) (0,-1) (-1,-1) (-2,-1) (0,-2) (-1,-2) (-2,-2)",
@@ -75,7 +75,8 @@ TEST(BlockShape, CatalogueHasNamedCellCountsAnchorFirst) {
         EXPECT_EQ(offsets[0], (Position{0, 0})) << name;
         EXPECT_EQ(BlockShape::FromName(name), s);
         // Template "Block-n-m" draws shape SHAPE_n_m.
-        EXPECT_EQ(std::string(Helper::theBlockTemplates[s]), "Block-" + name.substr(6, 1) + "-" + name.substr(8));
+        EXPECT_EQ(std::string(Helper::theBlockTemplates[s]),
+                  "Block-" + name.substr(6, 1) + "-" + name.substr(8));
     }
     for (int outside : {-1, 19, 1000}) {
         const ShapePositions offsets = BlockShape::CreatePositions(outside);
@@ -95,7 +96,8 @@ TEST(BlockShape, QuarterTurnsMatchTableCellByCell) {
             const std::vector<Position> cover = Cover(0, 0, s, rotations[r]);
             ASSERT_EQ(cover.size(), expected.size()) << BlockShape::Name(s) << " at " << rotations[r];
             for (std::size_t i = 0; i < cover.size(); ++i) {
-                EXPECT_EQ(cover[i], expected[i]) << BlockShape::Name(s) << " at " << rotations[r] << " cell " << i;
+                EXPECT_EQ(cover[i], expected[i])
+                    << BlockShape::Name(s) << " at " << rotations[r] << " cell " << i;
             }
         }
     }
@@ -112,7 +114,10 @@ TEST(BlockShape, FormulaAgreesWithTablesAtEveryEquivalentAngle) {
             EXPECT_EQ(Cover(3, 5, s, rotation), formula) << BlockShape::Name(s) << " at " << rotation;
         }
     }
-    struct Case { int rotation; Position expected; };
+    struct Case {
+        int rotation;
+        Position expected;
+    };
     const Case turns[] = {{90, {-1, -2}}, {180, {2, -1}}, {270, {1, 2}}, {0, {-2, 1}}};
     const Position offset[] = {{-2, 1}};
     for (const Case& c : turns) {
@@ -123,11 +128,22 @@ TEST(BlockShape, FormulaAgreesWithTablesAtEveryEquivalentAngle) {
 }
 
 TEST(BlockShape, WeightedWalkBoundaries) {
-    struct Case { int r, shape; };
-    const Case cases[] = {{1, 0},     {100, 0},   {101, 1},   {1300, 12}, {1301, 13}, {1360, 13},
-                          {1361, 14}, {1540, 16}, {1541, 17}, {1600, 17},
+    struct Case {
+        int r, shape;
+    };
+    const Case cases[] = {{1, 0},
+                          {100, 0},
+                          {101, 1},
+                          {1300, 12},
+                          {1301, 13},
+                          {1360, 13},
+                          {1361, 14},
+                          {1540, 16},
+                          {1541, 17},
+                          {1600, 17},
                           // Outside the drawn range the walk ends without a hit and answers 0.
-                          {1601, 0},  {0, 0}};
+                          {1601, 0},
+                          {0, 0}};
     for (const Case& c : cases) EXPECT_EQ(BlockShape::WeightedShape(c.r), c.shape) << "r = " << c.r;
     EXPECT_EQ(Helper::ArraySum(BlockShape::SHAPE_WEIGHTS), 1600);
     EXPECT_EQ(Helper::ArraySum(std::span<const int>()), 0);

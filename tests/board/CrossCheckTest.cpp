@@ -28,8 +28,9 @@ std::vector<Position> RefCover(int x, int y, int shape, int rotation) {
     std::vector<Position> cover;
     const double theta = rotation * std::numbers::pi / 180.0;
     for (const Position& o : BlockShape::CreatePositions(shape)) {
-        cover.push_back({static_cast<int>(std::nearbyint(std::cos(theta) * o.x - std::sin(theta) * o.y + x)),
-                         static_cast<int>(std::nearbyint(std::cos(theta) * o.y + std::sin(theta) * o.x + y))});
+        cover.push_back(
+            {static_cast<int>(std::nearbyint(std::cos(theta) * o.x - std::sin(theta) * o.y + x)),
+             static_cast<int>(std::nearbyint(std::cos(theta) * o.y + std::sin(theta) * o.x + y))});
     }
     return cover;
 }
@@ -74,9 +75,12 @@ void RefWrite(BoardGrid& b, int x, int y, int shape, int rotation) {
 }
 
 void RefClear(BoardGrid& b, const Lines& lines, int v) {
-    for (int y : lines.y) for (int x = 0; x < 9; ++x) b[y][x] = v;
-    for (int x : lines.x) for (int y = 0; y < 9; ++y) b[y][x] = v;
-    for (int k : lines.k) for (int j = 0; j < 9; ++j) b[3 * (k / 3) + j / 3][3 * (k % 3) + j % 3] = v;
+    for (int y : lines.y)
+        for (int x = 0; x < 9; ++x) b[y][x] = v;
+    for (int x : lines.x)
+        for (int y = 0; y < 9; ++y) b[y][x] = v;
+    for (int k : lines.k)
+        for (int j = 0; j < 9; ++j) b[3 * (k / 3) + j / 3][3 * (k % 3) + j % 3] = v;
 }
 
 int RefScore(const Lines& lines, int cells, int& streak) {
@@ -89,12 +93,13 @@ int RefScore(const Lines& lines, int cells, int& streak) {
     BoardGrid fresh{};
     RefClear(fresh, lines, 1);
     int c = 0;
-    for (const auto& row : fresh) for (int v : row) c += v;
+    for (const auto& row : fresh)
+        for (int v : row) c += v;
     static const double multipliers[] = {0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.8};
-    const int bonus = count <= 7 ? static_cast<int>(10 * c * multipliers[count])
-                    : count == 8 ? 20 * c
-                    : count == 9 ? static_cast<int>(10 * c * 2.5)
-                                 : 0;
+    const int bonus = count <= 7   ? static_cast<int>(10 * c * multipliers[count])
+                      : count == 8 ? 20 * c
+                      : count == 9 ? static_cast<int>(10 * c * 2.5)
+                                   : 0;
     return (previous < 4 ? previous + 1 : 5) * (bonus + 10 * cells);
 }
 
@@ -145,7 +150,8 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
             for (int rotation : ROTATIONS) {
                 const std::vector<Position> tips = RefTips(game.board, shape, rotation);
                 const PositionList fast = game.IsFitBoardLightTips(shape, rotation);
-                ASSERT_EQ(std::vector<Position>(fast.begin(), fast.end()), tips) << shape << " at " << rotation;
+                ASSERT_EQ(std::vector<Position>(fast.begin(), fast.end()), tips)
+                    << shape << " at " << rotation;
                 ASSERT_EQ(game.IsFitBoard(shape, rotation), !tips.empty()) << shape << " at " << rotation;
                 const ShapeRotation piece[] = {{shape, rotation}};
                 ASSERT_EQ(game.IsAnyFitBoard(piece), !tips.empty());
@@ -162,7 +168,8 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
         for (int n = 0; n < 200; ++n) {
             const int x = rng.Range(-3, 12), y = rng.Range(-3, 12), shape = rng.Range(-1, 20);
             const int rotation = ROTATIONS[rng.Range(0, 8)];
-            ASSERT_EQ(game.IsFitBoardInPosition(x, y, shape, rotation), RefFits(game.board, x, y, shape, rotation));
+            ASSERT_EQ(game.IsFitBoardInPosition(x, y, shape, rotation),
+                      RefFits(game.board, x, y, shape, rotation));
             BoardGrid trial = game.board;
             RefWrite(trial, x, y, shape, rotation);
             ASSERT_EQ(Convert(game.TrySetBoard(x, y, shape, rotation)), RefCheck(trial));
@@ -186,7 +193,8 @@ TEST(BlockGameCrossCheck, PlayedGamesAgreeWithReference) {
             RefClear(reference, lines, 0);
             ASSERT_EQ(Convert(game.SetBoard(x, y, shape, rotation)), lines);
             ASSERT_EQ(game.board, reference);
-            const int expected = RefScore(lines, static_cast<int>(BlockShape::CreatePositions(shape).size()), streak);
+            const int expected =
+                RefScore(lines, static_cast<int>(BlockShape::CreatePositions(shape).size()), streak);
             const MoveScore score = game.CreateAndSetScore();
             ASSERT_EQ(score.score, expected);
             ASSERT_EQ(score.continuousCount, streak);

@@ -6,6 +6,7 @@
 #include "board/BlockShape.h"
 #include "tests/board/BoardText.h"
 
+// clang-format off: boards stay nine rows of digits, as a reader sees them.
 namespace {
 
 using namespace Modules::BlockGame::Scripts;
@@ -38,24 +39,69 @@ struct Move {
     MoveScore score;
 };
 
-constexpr std::array<std::string_view, 9> EMPTY = {"000000000", "000000000", "000000000", "000000000", "000000000",
-                                                   "000000000", "000000000", "000000000", "000000000"};
-constexpr std::array<std::string_view, 9> ONE_ROW = {"011111111", "000000000", "000000000", "000000000", "000000000",
-                                                     "000000000", "000000000", "000000000", "000000000"};
-constexpr std::array<std::string_view, 9> THREE_SHORT = {"000111111", "000000000", "000000000", "000000000",
-                                                         "000000000", "000000000", "000000000", "000000000",
+constexpr std::array<std::string_view, 9> EMPTY = {"000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000",
+                                                   "000000000"};
+constexpr std::array<std::string_view, 9> ONE_ROW = {"011111111",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000",
+                                                     "000000000"};
+constexpr std::array<std::string_view, 9> THREE_SHORT = {"000111111",
+                                                         "000000000",
+                                                         "000000000",
+                                                         "000000000",
+                                                         "000000000",
+                                                         "000000000",
+                                                         "000000000",
+                                                         "000000000",
                                                          "000000000"};
-constexpr std::array<std::string_view, 9> ROW_AND_COLUMN = {"000010000", "000010000", "000010000",
-                                                            "000000000", "111101111", "000010000",
-                                                            "000010000", "000010000", "000010000"};
-constexpr std::array<std::string_view, 9> ROW_COLUMN_SQUARE = {"000010000", "000010000", "000010000",
-                                                               "000111000", "111101111", "000111000",
-                                                               "000010000", "000010000", "000010000"};
-constexpr std::array<std::string_view, 9> SQUARE = {"011000000", "011000000", "000000000", "000000000", "000000000",
-                                                    "000000000", "000000000", "000000000", "000000000"};
-constexpr std::array<std::string_view, 9> ALL_BUT_CENTRE = {"111111111", "111111111", "111111111",
-                                                            "111000111", "111000111", "111000111",
-                                                            "111111111", "111111111", "111111111"};
+constexpr std::array<std::string_view, 9> ROW_AND_COLUMN = {"000010000",
+                                                            "000010000",
+                                                            "000010000",
+                                                            "000000000",
+                                                            "111101111",
+                                                            "000010000",
+                                                            "000010000",
+                                                            "000010000",
+                                                            "000010000"};
+constexpr std::array<std::string_view, 9> ROW_COLUMN_SQUARE = {"000010000",
+                                                               "000010000",
+                                                               "000010000",
+                                                               "000111000",
+                                                               "111101111",
+                                                               "000111000",
+                                                               "000010000",
+                                                               "000010000",
+                                                               "000010000"};
+constexpr std::array<std::string_view, 9> SQUARE = {"011000000",
+                                                    "011000000",
+                                                    "000000000",
+                                                    "000000000",
+                                                    "000000000",
+                                                    "000000000",
+                                                    "000000000",
+                                                    "000000000",
+                                                    "000000000"};
+constexpr std::array<std::string_view, 9> ALL_BUT_CENTRE = {"111111111",
+                                                            "111111111",
+                                                            "111111111",
+                                                            "111000111",
+                                                            "111000111",
+                                                            "111000111",
+                                                            "111111111",
+                                                            "111111111",
+                                                            "111111111"};
 
 // One game, move after move; the streak carries from each row to the next.
 const Move MOVES[] = {
@@ -100,3 +146,4 @@ TEST(BlockGameScore, ScoringAgainRepeatsOnlyAMoveWithoutClears) {
 }
 
 }  // namespace
+// clang-format on

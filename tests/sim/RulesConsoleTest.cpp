@@ -66,7 +66,8 @@ void Converse(const std::vector<Exchange>& session) {
     for (const Exchange& e : session) requests.push_back(e.request);
     const std::vector<std::string> answers = Answers(requests);
     ASSERT_EQ(answers.size(), session.size());
-    for (std::size_t i = 0; i < session.size(); ++i) EXPECT_EQ(answers[i], session[i].answer) << session[i].request;
+    for (std::size_t i = 0; i < session.size(); ++i)
+        EXPECT_EQ(answers[i], session[i].answer) << session[i].request;
 }
 
 const std::string CENTRE_HOLE =
@@ -93,10 +94,11 @@ TEST(RulesConsole, AnswersAGame) {
          R"({"positions":[{"x":-100,"y":100},{"x":-99,"y":99}]})"},
         {R"({"cmd":"try","shape":0,"rotation":0,"x":4,"y":4})",
          R"({"eliminateListY":[0,1,2,6,7,8],"eliminateListX":[0,1,2,6,7,8],"eliminateListSudoku":[0,1,2,3,5,6,7,8]})"},
-        {R"({"cmd":"set","shape":18,"rotation":0,"x":3,"y":3})", R"({"eliminateListY":[0,1,2,3,4,5,6,7,8],)"
-                                                                 R"("eliminateListX":[0,1,2,3,4,5,6,7,8],)"
-                                                                 R"("eliminateListSudoku":[0,1,2,3,4,5,6,7,8],)" +
-                                                                     EMPTY_ROWS + "}"},
+        {R"({"cmd":"set","shape":18,"rotation":0,"x":3,"y":3})",
+         R"({"eliminateListY":[0,1,2,3,4,5,6,7,8],)"
+         R"("eliminateListX":[0,1,2,3,4,5,6,7,8],)"
+         R"("eliminateListSudoku":[0,1,2,3,4,5,6,7,8],)" +
+             EMPTY_ROWS + "}"},
         // 27 lines at once earn no clear bonus: only 10 points per cell.
         {R"({"cmd":"score"})", R"({"combo":27,"score":90,"continuousCount":1})"},
         // The grid is replaced but the streak stays.
@@ -116,7 +118,8 @@ TEST(RulesConsole, AnswersAGame) {
 }
 
 TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
-    const std::string shapeFault = R"(member \"shape\" must be a shape value 0..18 or a name such as \"SHAPE_5_3\")";
+    const std::string shapeFault =
+        R"(member \"shape\" must be a shape value 0..18 or a name such as \"SHAPE_5_3\")";
     const std::string rotationFault = R"(member \"rotation\" must be 0, 90, 180 or 270)";
     const std::string rowsFault = R"(member \"rows\" must be 9 strings of 9 digits, y = 0 first)";
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -128,8 +131,10 @@ TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
         {R"({"cmd":5})", R"(member \"cmd\" must be a string)"},
         {R"({"cmd":"jump"})", R"(unknown command \"jump\")"},
         {R"({"cmd":"fit","rotation":0,"x":0,"y":0})", R"(missing member \"shape\")"},
-        {R"({"cmd":"fit","shape":19,"rotation":0,"x":0,"y":0})", R"(member \"shape\" must be an integer in 0..18)"},
-        {R"({"cmd":"fit","shape":-1,"rotation":0,"x":0,"y":0})", R"(member \"shape\" must be an integer in 0..18)"},
+        {R"({"cmd":"fit","shape":19,"rotation":0,"x":0,"y":0})",
+         R"(member \"shape\" must be an integer in 0..18)"},
+        {R"({"cmd":"fit","shape":-1,"rotation":0,"x":0,"y":0})",
+         R"(member \"shape\" must be an integer in 0..18)"},
         {R"({"cmd":"fit","shape":1.5,"rotation":0,"x":0,"y":0})", shapeFault},
         {R"({"cmd":"fit","shape":null,"rotation":0,"x":0,"y":0})", shapeFault},
         {R"({"cmd":"fit","shape":"SHAPE_6_1","rotation":0,"x":0,"y":0})",
@@ -140,10 +145,12 @@ TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
         {R"({"cmd":"fit","shape":0,"rotation":90.0,"x":0,"y":0})", rotationFault},
         {R"({"cmd":"fit","shape":0,"rotation":18446744073709551615,"x":0,"y":0})", rotationFault},
         {R"({"cmd":"fit","shape":0,"rotation":0,"y":0})", R"(missing member \"x\")"},
-        {R"({"cmd":"cover","shape":0,"rotation":0,"x":101,"y":0})", R"(member \"x\" must be an integer in -100..100)"},
+        {R"({"cmd":"cover","shape":0,"rotation":0,"x":101,"y":0})",
+         R"(member \"x\" must be an integer in -100..100)"},
         {R"({"cmd":"set","shape":0,"rotation":0,"x":0,"y":-9223372036854775808})",
          R"(member \"y\" must be an integer in -100..100)"},
-        {R"({"cmd":"try","shape":0,"rotation":0,"x":true,"y":0})", R"(member \"x\" must be an integer in -100..100)"},
+        {R"({"cmd":"try","shape":0,"rotation":0,"x":true,"y":0})",
+         R"(member \"x\" must be an integer in -100..100)"},
         {R"({"cmd":"board"})", R"(missing member \"rows\")"},
         {R"({"cmd":"board","rows":"000000000"})", rowsFault},
         {R"({"cmd":"board","rows":["000000000"]})", rowsFault},
@@ -155,7 +162,8 @@ TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
         {R"({"cmd":"draw","n":5})", R"(missing member \"kind\")"},
         {R"({"cmd":"draw","kind":"lucky","n":5})", R"(member \"kind\" must be \"uniform\" or \"weighted\")"},
         {R"({"cmd":"draw","kind":"uniform","n":-1})", R"(member \"n\" must be an integer in 0..10000000)"},
-        {R"({"cmd":"draw","kind":"uniform","n":10000001})", R"(member \"n\" must be an integer in 0..10000000)"},
+        {R"({"cmd":"draw","kind":"uniform","n":10000001})",
+         R"(member \"n\" must be an integer in 0..10000000)"},
     };
     std::vector<std::string> requests;
     for (const auto& c : cases) requests.push_back(c.first);
@@ -170,8 +178,8 @@ TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
 }
 
 TEST(RulesConsole, DrawCountsFollowTheDraws) {
-    const std::vector<std::string> answers = Answers({R"({"cmd":"draw","kind":"uniform","n":18000})",
-                                                      R"({"cmd":"draw","kind":"weighted","n":16000})"});
+    const std::vector<std::string> answers = Answers(
+        {R"({"cmd":"draw","kind":"uniform","n":18000})", R"({"cmd":"draw","kind":"weighted","n":16000})"});
     ASSERT_EQ(answers.size(), 2u);
     const Json uniform = Json::parse(answers[0])["counts"], weighted = Json::parse(answers[1])["counts"];
     ASSERT_EQ(uniform.size(), 19u);
@@ -198,8 +206,9 @@ TEST(RulesConsole, SurvivesGarbage) {
         R"({"cmd":"board","rows":["111111111","000000000","000000000","000000000","000000000","000000000","000000000","000000000","000000000"]})",
         R"({"cmd":"draw","kind":"weighted","n":3})", R"({"cmd":"tips","shape":7,"rotation":180})",
         R"({"cmd":"score"})"};
-    const std::vector<std::string> values = {"null", "true", "-1", "1e308", "\"\"", "[]", "{}", "[[[[[[[[]]]]]]]]",
-                                             "18446744073709551616", "-0", "\"\\u0000\"", "9"};
+    const std::vector<std::string> values = {
+        "null", "true",        "-1", "1e308", "\"\"", "[]", "{}", "[[[[[[[[]]]]]]]]", "18446744073709551616",
+        "-0",   "\"\\u0000\"", "9"};
     std::string input;
     int requests = 0;
     for (int i = 0; i < 600; ++i) {
@@ -209,13 +218,16 @@ TEST(RulesConsole, SurvivesGarbage) {
             case 0:
                 for (int n = rng.Range(1, 80); n > 0; --n) line += static_cast<char>(rng.Range(0, 256));
                 break;
-            case 1: line = seed.substr(0, rng.Range(1, static_cast<int>(seed.size()))); break;
+            case 1:
+                line = seed.substr(0, rng.Range(1, static_cast<int>(seed.size())));
+                break;
             default: {
                 line = seed;
                 const std::size_t colon = line.find(':', rng.Range(0, static_cast<int>(line.size())));
                 if (colon != std::string::npos) {
                     const std::size_t end = line.find_first_of(",}", colon);
-                    line.replace(colon + 1, end - colon - 1, values[rng.Range(0, static_cast<int>(values.size()))]);
+                    line.replace(colon + 1, end - colon - 1,
+                                 values[rng.Range(0, static_cast<int>(values.size()))]);
                 }
             }
         }
@@ -228,9 +240,10 @@ TEST(RulesConsole, SurvivesGarbage) {
         ++requests;
     }
     // Deep nesting inside an otherwise valid request, and a line past the length limit.
-    input += R"({"cmd":"draw","kind":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"n":1})" + "\n";
+    input += R"({"cmd":"draw","kind":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"n":1})" +
+             "\n";
     input += std::string(2 << 20, '{') + "\n";
-    input += "{\"cmd\":\"new\"}";               // no final line break
+    input += "{\"cmd\":\"new\"}";  // no final line break
     const SimRun run = Sim("repl --seed 5", input);
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(static_cast<int>(run.lines.size()), requests + 3);
@@ -249,8 +262,10 @@ TEST(RulesConsole, BenchPrintsItsFiguresAndRefusesBadOptions) {
     ASSERT_EQ(run.lines.size(), 5u);
     EXPECT_EQ(run.lines[0], "seed: 3");
     EXPECT_EQ(run.lines[1], "games: 50");
-    EXPECT_EQ(run.lines[2].rfind("placements: ", 0), 0u);
-    EXPECT_EQ(run.lines[3].rfind("mean_score: ", 0), 0u);
+    // The seeded run's figures are pinned: any change to the rules, the draws or their order
+    // shows up here.
+    EXPECT_EQ(run.lines[2], "placements: 875");
+    EXPECT_EQ(run.lines[3], "mean_score: 845.5");
     EXPECT_EQ(run.lines[4].rfind("placements_per_second: ", 0), 0u);
     // A seeded run replays exactly.
     const SimRun again = Sim("bench --games 50 --seed 3", "");

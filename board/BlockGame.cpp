@@ -93,9 +93,13 @@ Mask BlockGame::FitAnchors(Mask blocked, int shapeType, int rotationIndex) {
     const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
     // Lifted so that every offset becomes a right shift: no branch on the offset's sign.
     const Mask lifted = blocked << ShapeTable::DELTA_LIFT;
-    // Always all nine slots: a loop whose length follows the shape would mispredict its end.
+    // Five slots, or nine for the 3 x 3 square, never the shape's own count: a loop whose
+    // length followed the shape would mispredict its end on every other piece.
     Mask taken = blocked;  // the anchor's own cell, offset 0
-    for (int i = 1; i < 9; ++i) taken |= lifted >> entry.liftedDeltas[i];
+    for (int i = 1; i < 5; ++i) taken |= lifted >> entry.liftedDeltas[i];
+    if (entry.count > 5) {
+        for (int i = 5; i < 9; ++i) taken |= lifted >> entry.liftedDeltas[i];
+    }
     return entry.validAnchors & ~taken;
 }
 
@@ -205,10 +209,11 @@ EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation)
     if (rotationIndex >= 0) {
         assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
         const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
-        // All nine slots (the unused ones repeat the anchor), off-board cells into a sink: no
-        // branch that a random placement could mispredict.
+        // Five or nine slots (the unused ones repeat the anchor), off-board cells into a sink:
+        // no branch that a random placement could mispredict.
         int sink = 0;
-        for (int i = 0; i < 9; ++i) {
+        const int slots = entry.count > 5 ? 9 : 5;
+        for (int i = 0; i < slots; ++i) {
             const Position p{x + entry.offsets[i].x, y + entry.offsets[i].y};
             int& cell = OnBoard(p) ? board[p.y][p.x] : sink;
             cell = 1;

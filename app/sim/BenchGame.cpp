@@ -55,11 +55,9 @@ void BenchGame::PlayOne(Platform::SeededRandom& rng, Totals& totals) {
             tray[chosen] = tray[left - 1];
             const PositionList tips = game.IsFitBoardLightTips(piece.shapeType, piece.cubeRotation);
             const Position at = tips[rng.Range(0, static_cast<int>(tips.size()))];
-            if (left == 1) {
-                dealCells = BoardBits::Count(BoardBits::Filled(game.board)) +
-                            static_cast<int>(BlockShape::CreatePositions(piece.shapeType).size());
-            }
+            const int before = left == 1 ? BoardBits::Count(BoardBits::Filled(game.board)) : 0;
             game.SetBoard(at.x, at.y, piece.shapeType, piece.cubeRotation);
+            if (left == 1) dealCells = before + game.LatestBlockCount();
             totals.score += game.CreateAndSetScore().score;
             ++totals.placements;
         }

@@ -2,7 +2,7 @@
 // "repl" answers JSON requests line by line. Draws come from one generator seeded once per
 // run, from the system's entropy unless --seed is given.
 #include <charconv>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -67,10 +67,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args, b
 int Bench(const Options& options) {
     const std::uint64_t seed = options.seed.value_or(Platform::TrueRandomSeed());
     Platform::SeededRandom rng(seed);
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: on a busy machine the figure stays the rules' own speed.
+    const std::clock_t start = std::clock();
     const BenchGame::Totals totals = BenchGame::Play(options.games, rng);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;
+    const double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    const double seconds = elapsed > 0 ? elapsed : 1e-9;
     std::printf("seed: %llu\n", static_cast<unsigned long long>(seed));
     std::printf("games: %lld\n", static_cast<long long>(totals.games));
     std::printf("placements: %lld\n", static_cast<long long>(totals.placements));

@@ -58,6 +58,10 @@ struct DrawCommand {
     bool wrap = false;
     bool bold = false;
 
+    /// When clip is set, only the part inside this window-pixel rectangle shows (scroll lists).
+    bool clip = false;
+    float clipX = 0.0f, clipY = 0.0f, clipWidth = 0.0f, clipHeight = 0.0f;
+
     SortKey key;
     std::uint32_t sequence = 0;  // scene order, breaks ties in key
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/DrawSink.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/Scene.h"
 
 namespace Platform {
@@ -28,6 +29,9 @@ public:
             }
         }
         if (alpha <= 0.0f) return;
+        const bool hadClip = sink._clip;
+        const float cx = sink._clipX, cy = sink._clipY, cw = sink._clipW, ch = sink._clipH;
+        if (const auto* mask = o.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled()) Clip(o, sink);
         sink._groupAlpha = alpha;
         sink._canvasKey = key;
         for (std::size_t i = 0; i < o.componentCount(); ++i) {
@@ -35,6 +39,27 @@ public:
             if (const auto* d = dynamic_cast<const Drawable*>(&c); d && c.isActiveAndEnabled()) d->Draw(sink);
         }
         for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.GetChild(i), sink, inCanvas, alpha, key);
+        sink._clip = hadClip;
+        sink._clipX = cx, sink._clipY = cy, sink._clipW = cw, sink._clipH = ch;
+    }
+
+private:
+    // The mask's own graphics are clipped too, which is harmless: they lie inside its rect.
+    static void Clip(const GameObject& o, DrawSink& sink) {
+        const Matrix2D m = o.LocalToWorld();
+        const Vector2 lo = o.RectMin(), hi = lo + o.size();
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vector2 corner : {lo, Vector2{hi.x, lo.y}, hi, Vector2{lo.x, hi.y}}) {
+            const Vector2 p = sink.view().WorldToWindow(m.Apply(corner));
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        if (sink._clip) {
+            x0 = std::max(x0, sink._clipX), y0 = std::max(y0, sink._clipY);
+            x1 = std::min(x1, sink._clipX + sink._clipW), y1 = std::min(y1, sink._clipY + sink._clipH);
+        }
+        sink._clip = true;
+        sink._clipX = x0, sink._clipY = y0;
+        sink._clipW = std::max(0.0f, x1 - x0), sink._clipH = std::max(0.0f, y1 - y0);
     }
 };
 

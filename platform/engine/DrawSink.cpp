@@ -20,6 +20,8 @@ DrawCommand& DrawSink::Place(const Matrix2D& m, Vector2 min, Vector2 size, const
     c.angle = -m.RotationDegrees();
     c.key = key;
     c.sequence = _sequence++;
+    c.clip = _clip;
+    c.clipX = _clipX, c.clipY = _clipY, c.clipWidth = _clipW, c.clipHeight = _clipH;
     return c;
 }
 

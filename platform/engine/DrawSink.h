@@ -37,6 +37,8 @@ private:
     DrawList& _list;
     const Viewport& _view;
     float _groupAlpha = 1.0f;
+    bool _clip = false;
+    float _clipX = 0.0f, _clipY = 0.0f, _clipW = 0.0f, _clipH = 0.0f;
     SortKey _canvasKey;
     std::uint32_t _sequence = 0;
 };

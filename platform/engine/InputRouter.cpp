@@ -9,6 +9,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RaycastTarget.h"
+#include "platform/engine/RectMask.h"
 #include "platform/engine/Scene.h"
 
 namespace Platform {
@@ -51,6 +52,8 @@ void Visit(GameObject& o, Context ctx, const Vector2& world, Best& best, std::ui
         const std::uint32_t seq = sequence++;
         if (!best.object || best.key < key || (best.key == key && best.sequence < seq)) best = {&o, key, seq, ctx.swallow};
     }
+    if (const auto* mask = o.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled() && !o.RectContainsWorldPoint(world))
+        return;  // the pointer is outside the mask: nothing beneath it can be hit
     for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.GetChild(i), ctx, world, best, sequence);
 }
 
@@ -125,8 +128,11 @@ void InputRouter::PressAt(int pointerId, const Vector2& window) {
     for (GameObject* o = hit.deliver ? hit.object : nullptr; o && !target; o = o->parent())
         if (FirstHandler(*o)) target = o;
     if (_focus && (!target || &_focus->gameObject() != target)) SetFocus(nullptr);
+    GameObject* captor = nullptr;
+    for (GameObject* o = target ? target->parent() : nullptr; o && !captor; o = o->parent())
+        if (auto* h = FirstHandler(*o); h && dynamic_cast<DragCapture*>(h)) captor = o;
     const Vector2 world = _scene.viewport().WindowToWorld(window);
-    _presses.push_back({pointerId, target, world, world, window, true});
+    _presses.push_back({pointerId, target, captor, window, world, world, window, true});
     const PointerEvent e = MakeEvent(_presses.back(), window, hit.object);
     Send(target, [&](PointerHandler& h) { h.OnPointerDown(e); });
 }
@@ -187,12 +193,29 @@ void InputRouter::DispatchQueued() {
     // Drag every frame while held, also when the pointer has not moved; a press that began this
     // frame starts dragging from the next one.
     for (std::size_t i = 0; i < _presses.size(); ++i) {
+        if (_presses[i].captor && (_presses[i].window - _presses[i].pressWindow).Length() > dragThresholdPixels())
+            HandOver(_presses[i]);
         HeldPress p = _presses[i];
         if (p.fresh || !p.target) continue;
         const PointerEvent e = MakeEvent(p, p.window, nullptr);
         _presses[i].lastWorld = e.worldPosition;
         Send(p.target, [&](PointerHandler& h) { h.OnDrag(e); });
     }
+}
+
+float InputRouter::dragThresholdPixels() const { return 10.0f * _scene.viewport().PixelsPerReference(); }
+
+void InputRouter::HandOver(HeldPress& press) {
+    GameObject* from = press.target;
+    press.target = press.captor;
+    press.captor = nullptr;
+    const PointerEvent up = MakeEvent(press, press.window, nullptr);
+    Send(from, [&](PointerHandler& h) { h.OnPointerUp(up); });
+    PointerEvent down = MakeEvent(press, press.pressWindow, nullptr);
+    down.worldPosition = press.pressWorld;
+    down.worldDelta = {};
+    Send(press.target, [&](PointerHandler& h) { h.OnPointerDown(down); });
+    press.lastWorld = press.pressWorld;
 }
 
 int InputRouter::AddBackKeyListener(std::function<void()> listener) {
@@ -214,8 +237,10 @@ void InputRouter::SetFocus(Component* receiver) {
 
 void InputRouter::Forget(const GameObject& object) {
     auto inside = [&](const GameObject* o) { return o && (o == &object || o->IsChildOf(object)); };
-    for (HeldPress& p : _presses)
+    for (HeldPress& p : _presses) {
         if (inside(p.target)) p.target = nullptr;
+        if (inside(p.captor)) p.captor = nullptr;
+    }
     if (_focus && inside(&_focus->gameObject())) _focus = nullptr;
 }
 

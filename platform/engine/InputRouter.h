@@ -60,6 +60,9 @@ public:
     void SetMultiTouch(bool enabled) { _multiTouch = enabled; }
     bool multiTouch() const { return _multiTouch; }
 
+    /// Window pixels a press must travel before a DragCapture above its target takes it over.
+    float dragThresholdPixels() const;
+
     /// Drops every reference into a subtree that is being destroyed.
     void Forget(const GameObject& object);
     void Forget(const Component& component) {
@@ -78,6 +81,8 @@ private:
     struct HeldPress {
         int pointerId;
         GameObject* target;
+        GameObject* captor;  // a DragCapture above the target, or null
+        Vector2 pressWindow;
         Vector2 pressWorld;
         Vector2 lastWorld;
         Vector2 window;
@@ -94,6 +99,7 @@ private:
     void MoveTo(int pointerId, const Vector2& window);
     void ReleaseAt(int pointerId, const Vector2& window);
     void Type(const Queued& q);
+    void HandOver(HeldPress& press);
     template <typename F>
     void Send(GameObject* target, F&& call);
 

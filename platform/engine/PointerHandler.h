@@ -36,6 +36,14 @@ public:
     virtual void OnPointerClick(const PointerEvent& event) { (void)event; }
 };
 
+/// Mixin for a PointerHandler that takes over a press begun on something beneath it once the
+/// pointer has moved far enough (a scroll list under its rows' buttons): the first target gets
+/// OnPointerUp and no click, the capturer gets OnPointerDown and the drags that follow.
+class DragCapture {
+public:
+    virtual ~DragCapture() = default;
+};
+
 /// Keys that matter to a focused text field.
 enum class Key { BACKSPACE, DELETE, LEFT, RIGHT, HOME, END, RETURN };
 

@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneSystem.h"
 #include "platform/engine/TemplateRegistry.h"
+#include "platform/engine/TextMetrics.h"
 #include "platform/engine/TimerService.h"
 #include "platform/engine/TweenManager.h"
 #include "platform/engine/Viewport.h"
@@ -76,6 +77,10 @@ public:
     Random& effectRandom() { return *_effectRandom; }
     void SetEffectRandom(Random& random) { _effectRandom = &random; }
 
+    /// Text measuring for carets and fitting; the backend installs one that asks the real font.
+    const TextMetrics& textMetrics() const { return *_textMetrics; }
+    void SetTextMetrics(const TextMetrics& metrics) { _textMetrics = &metrics; }
+
     void AddSystem(SceneSystem& system) { _systems.push_back(&system); }
     void RemoveSystem(SceneSystem& system);
 
@@ -99,6 +104,8 @@ private:
     std::unique_ptr<InputRouter> _input;
     SeededRandom _ownRandom{0x5eed};
     Random* _effectRandom = &_ownRandom;
+    TextMetrics _ownMetrics;
+    const TextMetrics* _textMetrics = &_ownMetrics;
     std::vector<SceneSystem*> _systems;
     std::vector<GameObject*> _destroyObjects;
     std::vector<Component*> _destroyComponents;

@@ -1,0 +1,156 @@
+// The interface toolkit's behaviour under routed input: button feedback events, toggles, the text
+// field's UTF-8 editing and focus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/DrawListBuilder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/TextMetrics.h"
+#include "platform/engine/Toggle.h"
+
+namespace {
+
+using namespace Platform;
+
+constexpr double FRAME = 1.0 / 60.0;
+
+class WidgetTest : public ::testing::Test {
+protected:
+    WidgetTest() { canvas.AddComponent<Canvas>(); }
+    GameObject& Widget(const char* name, Vector2 at) {
+        GameObject& o = canvas.CreateChild(name);
+        o.SetSize({300.0f, 120.0f});
+        o.SetLocalPosition(Vector3(at));
+        o.AddComponent<Image>();
+        return o;
+    }
+    Vector2 Window(const GameObject& o, Vector2 offset = {}) {
+        return scene.viewport().WorldToWindow(o.TransformPoint(Vector3(offset)).xy());
+    }
+    void Tap(const GameObject& o) {
+        scene.input().QueuePress(0, Window(o));
+        scene.input().QueueRelease(0, Window(o));
+        scene.Frame(FRAME);
+    }
+    Scene scene;
+    GameObject& canvas = scene.CreateObject("Canvas");
+    std::vector<std::string> journal;
+};
+
+TEST_F(WidgetTest, ButtonRaisesDownUpClickAndSqueezes) {
+    GameObject& o = Widget("Btn", {0.0f, 0.0f});
+    auto& button = o.AddComponent<Button>();
+    button.pressedScale = 0.9f;
+    button.onDown.AddListener([&] { journal.push_back("down"); });
+    button.onUp.AddListener([&] { journal.push_back("up"); });
+    button.onClick.AddListener([&] { journal.push_back("click"); });
+    scene.input().QueuePress(0, Window(o));
+    scene.Frame(FRAME);
+    EXPECT_FLOAT_EQ(o.localScale().x, 0.9f);
+    scene.input().QueueRelease(0, Window(o, {1000.0f, 0.0f}));  // released off the button
+    scene.Frame(FRAME);
+    EXPECT_FLOAT_EQ(o.localScale().x, 1.0f);
+    Tap(o);
+    EXPECT_EQ((std::vector<std::string>{"down", "up", "down", "up", "click"}), journal);
+    button.interactable = false;
+    Tap(o);
+    EXPECT_EQ(journal.size(), 5u);
+}
+
+TEST_F(WidgetTest, ToggleFlipsShowsCheckmarkAndCanStaySilent) {
+    GameObject& o = Widget("Toggle", {0.0f, 0.0f});
+    auto& toggle = o.AddComponent<Toggle>();
+    toggle.checkmark = &o.CreateChild("Checkmark");
+    std::vector<bool> values;
+    toggle.onValueChanged.AddListener([&](bool on) { values.push_back(on); });
+    toggle.SetIsOn(true, false);
+    EXPECT_TRUE(toggle.checkmark->activeSelf());
+    Tap(o);
+    Tap(o);
+    EXPECT_EQ((std::vector<bool>{false, true}), values);
+    EXPECT_TRUE(toggle.isOn());
+}
+
+TEST_F(WidgetTest, InputFieldEditsCodePointsAndKeepsTheLimit) {
+    GameObject& o = Widget("Name", {0.0f, 0.0f});
+    auto& field = o.AddComponent<InputField>();
+    GameObject& shown = o.CreateChild("Text");
+    shown.SetSize({300.0f, 120.0f});
+    field.textComponent = &shown.AddComponent<Text>();
+    field.placeholder = &o.CreateChild("Placeholder");
+    field.characterLimit = 6;
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+    EXPECT_TRUE(field.placeholder->activeSelf());
+    Tap(o);
+    ASSERT_TRUE(field.isFocused());
+    EXPECT_TRUE(scene.input().wantsTextInput());
+    EXPECT_FALSE(field.placeholder->activeSelf());
+    struct Step {
+        const char* text;  // typed, or null for a key
+        Key key;
+        const char* expected;
+        std::size_t caret;
+    };
+    const Step steps[] = {
+        {"ab", Key::RETURN, "ab", 2},
+        {"玩家\n", Key::RETURN, "ab玩家", 4},  // the line break is dropped
+        {nullptr, Key::LEFT, "ab玩家", 3},
+        {nullptr, Key::BACKSPACE, "ab家", 2},
+        {"\xE4\xBD", Key::RETURN, "ab家", 2},  // a cut-off sequence is refused
+        {"xyz!", Key::RETURN, "abxyz家", 5},  // the limit of 6 keeps the first three
+        {nullptr, Key::HOME, "abxyz家", 0},
+        {nullptr, Key::DELETE, "bxyz家", 0},
+        {nullptr, Key::END, "bxyz家", 5},
+    };
+    for (const Step& s : steps) {
+        if (s.text) {
+            scene.input().QueueText(s.text);
+        } else {
+            scene.input().QueueKey(s.key);
+        }
+        scene.Frame(FRAME);
+        EXPECT_EQ(field.text(), s.expected) << (s.text ? s.text : "key");
+        EXPECT_EQ(field.caretPosition(), s.caret) << (s.text ? s.text : "key");
+    }
+    EXPECT_EQ(field.textComponent->text(), "bxyz家");
+    DrawList list;
+    DrawListBuilder::Build(scene, list);
+    // The field's image, the caret (a thin plain bar after "bxyz" of the centred text), the text.
+    ASSERT_EQ(list.commands.size(), 3u);
+    const DrawCommand& caret = list.commands[1];
+    EXPECT_LT(caret.size.x, 5.0f);
+    const float ppr = scene.viewport().PixelsPerReference();
+    const float textWidth = TextMetrics().Width("bxyz家", 40.0f, false);
+    const float beforeCaret = TextMetrics().Width("bxyz", 40.0f, false);
+    EXPECT_NEAR(caret.center.x, 270.0f + (beforeCaret - textWidth / 2.0f) * ppr, 1.0f);
+    // A press elsewhere ends the edit once; Return would have too.
+    scene.input().QueuePress(0, Window(o, {0.0f, 700.0f}));
+    scene.Frame(FRAME);
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_FALSE(scene.input().wantsTextInput());
+    EXPECT_EQ((std::vector<std::string>{"bxyz家"}), ended);
+    scene.input().QueueText("q");
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.text(), "bxyz家");
+}
+
+TEST(TextMetrics, CodePointsAndWidths) {
+    EXPECT_EQ(TextMetrics::CodePointCount("a玩😀"), 3u);
+    EXPECT_EQ(TextMetrics::ByteOffset("a玩😀", 2), 4u);
+    EXPECT_EQ(TextMetrics::ByteOffset("ab", 9), 2u);
+    EXPECT_EQ(TextMetrics::CodePointCount("\xFF\xE4"), 2u);
+    TextMetrics m;
+    EXPECT_FLOAT_EQ(m.Width("玩家", 40.0f, false), 80.0f);
+    EXPECT_LT(m.Width("ab", 40.0f, false), m.Width("玩家", 40.0f, false));
+}
+
+}  // namespace

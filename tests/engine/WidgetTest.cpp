@@ -125,6 +125,8 @@ TEST_F(WidgetTest, InputFieldEditsCodePointsAndKeepsTheLimit) {
     DrawList list;
     DrawListBuilder::Build(scene, list);
     // The field's image, the caret (a thin plain bar after "bxyz" of the centred text), the text.
+    scene.input().QueueKey(Key::LEFT);
+    scene.Frame(FRAME);
     ASSERT_EQ(list.commands.size(), 3u);
     const DrawCommand& caret = list.commands[1];
     EXPECT_LT(caret.size.x, 5.0f);

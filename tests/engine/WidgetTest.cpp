@@ -122,11 +122,11 @@ TEST_F(WidgetTest, InputFieldEditsCodePointsAndKeepsTheLimit) {
         EXPECT_EQ(field.caretPosition(), s.caret) << (s.text ? s.text : "key");
     }
     EXPECT_EQ(field.textComponent->text(), "bxyz家");
-    DrawList list;
-    DrawListBuilder::Build(scene, list);
     // The field's image, the caret (a thin plain bar after "bxyz" of the centred text), the text.
     scene.input().QueueKey(Key::LEFT);
     scene.Frame(FRAME);
+    DrawList list;
+    DrawListBuilder::Build(scene, list);
     ASSERT_EQ(list.commands.size(), 3u);
     const DrawCommand& caret = list.commands[1];
     EXPECT_LT(caret.size.x, 5.0f);

@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/engine/GameClock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ResourceRegistry.h"
 #include "platform/engine/SceneSystem.h"
 #include "platform/engine/TemplateRegistry.h"
 #include "platform/engine/TextMetrics.h"
@@ -70,6 +71,8 @@ public:
     TimerService& timers() { return _timers; }
     TweenManager& tweens() { return _tweens; }
     TemplateRegistry& templates() { return _templates; }
+    /// Atlases ("Atlas/" + name) and text resources.
+    ResourceRegistry& resources() { return _resources; }
     Viewport& viewport() { return _viewport; }
     const Viewport& viewport() const { return _viewport; }
     InputRouter& input() { return *_input; }
@@ -100,6 +103,7 @@ private:
     TimerService _timers;
     TweenManager _tweens;
     TemplateRegistry _templates;
+    ResourceRegistry _resources;
     Viewport _viewport;
     std::unique_ptr<InputRouter> _input;
     SeededRandom _ownRandom{0x5eed};

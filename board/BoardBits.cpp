@@ -6,8 +6,6 @@ namespace Modules::BlockGame::Scripts {
 
 namespace {
 
-static_assert(sizeof(BoardGrid) == 81 * sizeof(int), "the grid must be 81 packed ints");
-
 template <bool ONLY_ONE>
 BoardBits::Mask GatherPlain(const BoardGrid& board) {
     std::uint64_t low = 0, high = 0;

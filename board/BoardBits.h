@@ -4,7 +4,6 @@
 // (a few nanoseconds), so the two cannot drift apart when other layers write the grid.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +54,8 @@ public:
 
 namespace BoardBitsDetail {
 #if defined(__SSE2__) && defined(__GNUC__)
+// The wide loads read the grid as one run of 81 ints, across the ends of rows.
+static_assert(sizeof(BoardGrid) == 81 * sizeof(int), "the grid must be 81 packed ints");
 #define CUBRIK_WIDE_GATHER 1
 
 typedef int Int4 __attribute__((vector_size(16)));

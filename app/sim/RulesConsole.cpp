@@ -28,7 +28,7 @@ public:
 constexpr int ANCHOR_RANGE = 100;
 constexpr std::int64_t MAX_DRAWS = 10'000'000;
 
-// No request nests deeper than three levels; deeper input is refused before parsing, because the
+// No request needs more than two levels; deeper input is refused before parsing, because the
 // JSON library copies and frees nested values recursively and a deep enough line overflows the stack.
 constexpr int MAX_DEPTH = 32;
 
@@ -57,8 +57,14 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
+/// An error answer. Bytes that are not UTF-8 are replaced, so writing the answer cannot fail.
+std::string ErrorLine(const std::string& message) {
+    return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+/// A name in double quotes, escaped as JSON so control characters from the input stay visible.
 std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+    return Json(std::string(name)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json Positions(const Position* begin, const Position* end) {
@@ -185,9 +191,9 @@ std::string RulesConsole::Answer(std::string_view line) {
         if (!json.is_object()) throw RequestError("not a JSON object");
         return Dispatch(Request(std::move(json)));
     } catch (const RequestError& e) {
-        return Json{{"error", e.what()}}.dump();
+        return ErrorLine(e.what());
     } catch (const std::exception& e) {
-        return Json{{"error", std::string("internal fault: ") + e.what()}}.dump();
+        return ErrorLine(std::string("internal fault: ") + e.what());
     }
 }
 
@@ -278,7 +284,7 @@ void RulesConsole::Run(std::istream& in, std::ostream& out) {
     std::string line;
     bool overlong = false;
     while (ReadLine(in, line, MAX_LINE, overlong)) {
-        const std::string answer = overlong ? Json{{"error", "line longer than 1 MiB"}}.dump() : Answer(line);
+        const std::string answer = overlong ? ErrorLine("line longer than 1 MiB") : Answer(line);
         if (answer.empty()) continue;
         out << answer << '\n' << std::flush;
     }

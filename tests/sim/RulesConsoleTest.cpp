@@ -130,6 +130,7 @@ TEST(RulesConsole, RefusesFaultyLinesAndCarriesOn) {
         {"{}", R"(missing member \"cmd\")"},
         {R"({"cmd":5})", R"(member \"cmd\" must be a string)"},
         {R"({"cmd":"jump"})", R"(unknown command \"jump\")"},
+        {R"({"cmd":"a\u0000b"})", R"(unknown command \"a\\u0000b\")"},
         {R"({"cmd":"fit","rotation":0,"x":0,"y":0})", R"(missing member \"shape\")"},
         {R"({"cmd":"fit","shape":19,"rotation":0,"x":0,"y":0})",
          R"(member \"shape\" must be an integer in 0..18)"},

@@ -74,6 +74,7 @@ CoverList BlockGame::CreateCoverPositions(int x, int y, int shapeType, int cubeR
 
 std::vector<Position> BlockGame::CreateCoverPositions(int x, int y, std::span<const Position> positions,
                                                       int cubeRotation) {
+    assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
     std::vector<Position> cover;
     cover.reserve(positions.size());
     for (const Position& offset : positions) cover.push_back(ShapeTable::Rotate(offset, x, y, cubeRotation));

@@ -32,6 +32,8 @@ public:
 
     /// 0..3 for a multiple of 90 degrees (any sign), -1 for any other angle.
     static constexpr int RotationIndex(int cubeRotation) {
+        // The four angles in use are answered without a division.
+        if (cubeRotation >= 0 && cubeRotation <= 270 && cubeRotation % 90 == 0) return cubeRotation / 90;
         if (cubeRotation % 90 != 0) return -1;
         return ((cubeRotation / 90) % 4 + 4) % 4;
     }

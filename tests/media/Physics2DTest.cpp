@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/Random.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "platform/box2d/CircleCollider2D.h"
 #include "platform/box2d/ContactListener2D.h"
@@ -252,6 +253,44 @@ TEST(Physics2D, TeardownInAnyOrder) {
             EXPECT_EQ(w.physics->world().BodyCount(), 0u);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Positions of 30 cells after a seeded fall-down with drifts; the same seed must give the same
+// bits on every run, since the headless game's final state is compared across runs.
+std::vector<float> FallDown(std::uint64_t seed) {
+    World w;
+    Platform::SeededRandom random(seed);
+    GameObject& manager = w.scene.CreateObject("TheBlockManager");
+    GameObject& floor = w.scene.CreateObject("Floor", &manager);
+    floor.SetPosition({0.0f, -9.0f, 0.0f});
+    floor.AddComponent<BoxCollider2D>().size = {30.0f, 1.0f};
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& cell = MakeCell(w.scene, manager, {(i % 9) * 0.7f - 2.8f, (i / 9) * 0.7f, 0.0f});
+        StartFall(cell, static_cast<float>(random.Range(-7, 7)));
+        cells.push_back(&cell);
+        w.Run(1);
+    }
+    w.Run(120);
+    std::vector<float> state;
+    for (GameObject* cell : cells) {
+        state.push_back(cell->position().x);
+        state.push_back(cell->position().y);
+        state.push_back(cell->rotation());
+    }
+    return state;
+}
+
+TEST(Physics2D, SameSeedSameFallDown) {
+    const std::uint64_t seed = 20260307;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const std::vector<float> first = FallDown(seed);
+    EXPECT_EQ(FallDown(seed), first);
+    EXPECT_NE(FallDown(seed + 1), first);
 }
 
 }  // namespace

@@ -124,13 +124,13 @@ TEST(AudioClips, WavFilesReadBackAsTheSameSamples) {
         const auto path = folder / (clip.name + ".wav");
         std::ofstream(path, std::ios::binary) << Platform::EncodeWav(clip);
 
-        SDL_AudioSpec spec;
+        SDL_AudioSpec layout;
         Uint8* data = nullptr;
         Uint32 bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &bytes), nullptr) << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.channels, 1);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &layout, &data, &bytes), nullptr) << SDL_GetError();
+        EXPECT_EQ(layout.freq, 44100);
+        EXPECT_EQ(layout.channels, 1);
+        EXPECT_EQ(layout.format, AUDIO_S16LSB);
         ASSERT_EQ(bytes, clip.samples.size() * 2);
         EXPECT_EQ(std::memcmp(data, clip.samples.data(), bytes), 0);
         SDL_FreeWAV(data);

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/InputRouter.h"
+#include "platform/engine/UIResourceLoadManager.h"
 #include "platform/headless/EngineCommands.h"
 #include "platform/headless/LaunchOptions.h"
 #include "platform/sdl/SdlEngine.h"
@@ -120,10 +121,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine->scene().SetEffectRandom(effects);
+    // Atlases are ours, painted at start-up: "Atlas/block" is the generated atlas "block".
+    UIResourceLoadManager::SetAtlasLoader([&art = engine->art()](const std::string& path) {
+        const std::string prefix = "Atlas/";
+        return path.rfind(prefix, 0) == 0 ? art.Atlas(path.substr(prefix.size())) : nullptr;
+    });
     Cubrik::Showcase::Build(engine->scene(), engine->art());
     engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
 
     const int status = options.headless ? RunHeadless(*engine, options, headlessClock) : engine->Run();
+    UIResourceLoadManager::SetAtlasLoader(nullptr);
     engine.reset();
     Clock::Install(nullptr);
     if (logFile) Log::RemoveSink(logFile.get());

@@ -7,7 +7,9 @@
 
 #include "platform/box2d/PhysicsBody.h"
 #include "platform/box2d/PhysicsWorld.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/CommonButton.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/PointerHandler.h"
@@ -23,29 +25,6 @@ using namespace Platform;
 
 const Color CREAM = Color::FromRgb8(255, 244, 224);
 const Color INK = Color::FromRgb8(90, 52, 32);
-const Color LABEL_UP = Color::FromRgb8(176, 99, 11);
-const Color LABEL_DOWN = Color::FromRgb8(124, 69, 8);
-
-/// Press feedback on the label and a click handler, the way every standard button behaves.
-class ShowcaseButton final : public Component, public PointerHandler {
-public:
-    Text* label = nullptr;
-    std::function<void()> onClick;
-
-    void OnPointerDown(const PointerEvent&) override {
-        if (!label) return;
-        label->SetColor(LABEL_DOWN);
-        label->gameObject().SetLocalPosition({0, -5, 0});
-    }
-    void OnPointerUp(const PointerEvent&) override {
-        if (!label) return;
-        label->SetColor(LABEL_UP);
-        label->gameObject().SetLocalPosition({0, 0, 0});
-    }
-    void OnPointerClick(const PointerEvent&) override {
-        if (onClick) onClick();
-    }
-};
 
 /// Cells that fall through the physics world and come back in at the top.
 class FallingCells final : public Component {
@@ -105,12 +84,12 @@ Text& UiText(Scene& scene, GameObject& parent, const std::string& name, const st
     return t;
 }
 
-ShowcaseButton& Button(Scene& scene, GameObject& parent, const std::string& name, const std::string& label,
-                       Vector2 centre, const std::shared_ptr<const SpriteAtlas>& ui) {
+Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name, const std::string& label,
+                   Vector2 centre, const std::shared_ptr<const SpriteAtlas>& ui) {
     GameObject& o = UiImage(scene, parent, name, Sprite::Of(ui, "button"), centre, {480, 150});
-    auto& button = o.AddComponent<ShowcaseButton>();
-    button.label = &UiText(scene, o, "Label", label, {0, 0}, {460, 130}, 54, LABEL_UP, true);
-    return button;
+    o.AddComponent<CommonButton>().textButton =
+        &UiText(scene, o, "Label", label, {0, 0}, {460, 130}, 54, CommonButton::LABEL_UP, true);
+    return o.AddComponent<Button>();
 }
 
 void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
@@ -174,8 +153,7 @@ void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const S
     Tweens::LocalRotate(star, -360.0f, 4.0f).SetEase(Ease::LINEAR).SetLoops(-1);
     Tweens::Scale(star, 1.3f, 0.8f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);
     UiText(scene, panel, "Hint", "Tap close to go back 点击关闭返回", {0, -160}, {820, 80}, 40, INK);
-    auto& close = Button(scene, panel, "BtnClose", "Close 关闭", {0, -420}, ui);
-    close.onClick = [&window] { window.SetActive(false); };
+    MakeButton(scene, panel, "BtnClose", "Close 关闭", {0, -420}, ui).SetOnClick([&window] { window.SetActive(false); });
     window.SetActive(false);
 }
 
@@ -193,19 +171,19 @@ void Showcase::Build(Scene& scene, const Platform::Sdl::SdlArtLibrary& art) {
     UiText(scene, canvasObject, "Subtitle", "方块消除 · Block Puzzle", {0, 720}, {1000, 80}, 50, CREAM);
     Text& clicks = UiText(scene, canvasObject, "Clicks", "Taps: 0 · 点击 0 次", {0, -860}, {1000, 60}, 40, CREAM);
 
-    auto& play = Button(scene, canvasObject, "BtnPlay", "Play 开始", {0, -730}, ui);
+    auto& play = MakeButton(scene, canvasObject, "BtnPlay", "Play 开始", {0, -730}, ui);
     Tweens::Scale(play.gameObject(), 1.06f, 0.7f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);
     BuildWindow(scene, canvasObject, ui);
     GameObject* window = canvasObject.Find("Window");
     auto count = std::make_shared<int>(0);
-    play.onClick = [&clicks, window, count] {
+    play.SetOnClick([&clicks, window, count] {
         ++*count;
         clicks.SetText("Taps: " + std::to_string(*count) + " · 点击 " + std::to_string(*count) + " 次");
         window->SetActive(true);
         GameObject* panel = window->Find("Panel");
         panel->SetLocalScale({0, 0, 1});
         Tweens::Scale(*panel, 1.0f, 0.35f).SetEase(Ease::OUT_BACK);
-    };
+    });
 }
 
 }  // namespace Cubrik

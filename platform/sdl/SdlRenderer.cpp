@@ -35,8 +35,53 @@ int VerticalOf(TextAnchor a) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlArtLibrary& art, TextCache* text)
     : _renderer(renderer), _art(art), _text(text), _quads(renderer) {}
 
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, solid] : _solids) SDL_DestroyTexture(solid.texture);
+}
+
+bool SdlRenderer::DrawSolid(const SDL_FRect& dst, const Color& colour) {
+    // Software blending of a filled rectangle runs a generic per-pixel loop; a blit of an opaque
+    // texture with a constant alpha takes SDL's fast path instead, several times quicker.
+    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    if (w * h < 16384) return false;
+    const Uint32 rgb = (Uint32{Color::ToByte(colour.r)} << 16) | (Uint32{Color::ToByte(colour.g)} << 8) |
+                       Color::ToByte(colour.b);
+    // A colour being tweened would make a texture a frame; keep only the few most recent.
+    if (_solids.size() >= 8 && !_solids.count({w, h, rgb})) {
+        auto oldest = _solids.begin();
+        for (auto it = _solids.begin(); it != _solids.end(); ++it)
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        SDL_DestroyTexture(oldest->second.texture);
+        _solids.erase(oldest);
+    }
+    Solid& solid = _solids[{w, h, rgb}];
+    if (!solid.texture) {
+        solid.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!solid.texture) return false;
+        const std::vector<Uint32> px(static_cast<std::size_t>(w) * h, 0xFF000000u | rgb);
+        SDL_UpdateTexture(solid.texture, nullptr, px.data(), w * 4);
+        SDL_SetTextureBlendMode(solid.texture, SDL_BLENDMODE_BLEND);
+    }
+    solid.lastUsed = _frame;
+    SDL_SetTextureAlphaMod(solid.texture, Color::ToByte(colour.a));
+    const SDL_Rect exact{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+    SDL_RenderCopy(_renderer, solid.texture, nullptr, &exact);
+    return true;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
     _quads.ResetCounts();
+    // Plain rectangles of sizes no longer shown go after a few seconds.
+    if (++_frame % 60 == 0) {
+        for (auto it = _solids.begin(); it != _solids.end();) {
+            if (_frame - it->second.lastUsed > 300) {
+                SDL_DestroyTexture(it->second.texture);
+                it = _solids.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     SetColour(_renderer, list.barColor);
     SDL_RenderClear(_renderer);
     const SDL_Rect view{static_cast<int>(std::lround(list.viewX)), static_cast<int>(std::lround(list.viewY)),
@@ -62,6 +107,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 void SdlRenderer::DrawSprite(const DrawCommand& c) {
     SDL_FRect dst{c.center.x - c.size.x * 0.5f, c.center.y - c.size.y * 0.5f, c.size.x, c.size.y};
     if (!c.atlas) {
+        if (std::fabs(c.angle) < 0.05f && DrawSolid(dst, c.color)) return;
         if (std::fabs(c.angle) < 0.05f) {
             SetColour(_renderer, c.color);
             SDL_RenderFillRectF(_renderer, &dst);

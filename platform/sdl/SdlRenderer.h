@@ -6,7 +6,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/DrawList.h"
@@ -19,6 +22,9 @@ namespace Platform::Sdl {
 class SdlRenderer final {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlArtLibrary& art, TextCache* text);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     /// Paints the backdrop behind the scene (on by default); off shows the list's clear colour.
     void SetBackdrop(bool on) { _backdrop = on; }
@@ -28,7 +34,13 @@ public:
     const SdlQuads& quads() const { return _quads; }
 
 private:
+    struct Solid {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
     void DrawSprite(const DrawCommand& c);
+    /// A large plain rectangle, as a blit of a texture already in its colour at its size.
+    bool DrawSolid(const SDL_FRect& dst, const Color& colour);
     void DrawText(const DrawCommand& c);
 
     SDL_Renderer* _renderer;
@@ -36,6 +48,8 @@ private:
     TextCache* _text;
     SdlQuads _quads;
     bool _backdrop = true;
+    std::map<std::tuple<int, int, Uint32>, Solid> _solids;
+    std::uint64_t _frame = 0;
 };
 
 }  // namespace Platform::Sdl

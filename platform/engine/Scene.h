@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/engine/GameClock.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InputRouter.h"
 #include "platform/engine/ResourceRegistry.h"
 #include "platform/engine/SceneSystem.h"
 #include "platform/engine/TemplateRegistry.h"
@@ -25,8 +26,6 @@
 #include "platform/engine/Viewport.h"
 
 namespace Platform {
-
-class InputRouter;
 
 class Scene final {
 public:

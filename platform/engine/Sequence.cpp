@@ -70,6 +70,13 @@ float Sequence::Duration() const {
     return static_cast<float>(end);
 }
 
+bool Sequence::Animates(const void* target) const {
+    if (Tween::Animates(target)) return true;
+    for (const Entry& e : _entries)
+        if (e.tween && e.tween->Animates(target)) return true;
+    return false;
+}
+
 void Sequence::RenderEntry(Entry& entry, double time, bool forward) {
     if (!entry.tween) {
         if (forward && !entry.fired && time >= entry.start) {

@@ -26,6 +26,7 @@ public:
     Sequence& InsertCallback(float atSeconds, Callback callback);
 
     float Duration() const override;
+    bool Animates(const void* target) const override;
 
 protected:
     void Render(float position, bool forward, bool newCycle) override;

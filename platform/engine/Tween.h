@@ -73,6 +73,8 @@ public:
     bool IsPaused() const { return _paused; }
     bool IsComplete() const { return _complete; }
     bool IsNested() const { return _nested; }
+    /// Whether this tween or any tween nested in it animates target.
+    virtual bool Animates(const void* target) const { return _target == target; }
 
 protected:
     explicit Tween(float duration) : _duration(duration < 0.0f ? 0.0f : duration) {}

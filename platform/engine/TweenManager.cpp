@@ -75,7 +75,8 @@ void TweenManager::Reap() {
 int TweenManager::Kill(const void* target, bool complete) {
     int n = 0;
     for (auto& t : _tweens) {
-        if (t && !t->_killed && t->_target == target) {
+        // A sequence holding a tween of the target dies whole: its steps would reach the target.
+        if (t && !t->_killed && t->Animates(target)) {
             t->Kill(complete);
             ++n;
         }

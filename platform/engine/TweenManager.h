@@ -58,7 +58,8 @@ public:
     /// Steps every tween by deltaSeconds of game time (the clock's scaled frame time).
     void Update(float deltaSeconds);
 
-    /// Kills the top-level tweens whose target is target; returns how many.
+    /// Kills the top-level tweens whose target is target, and the sequences holding a tween of
+    /// it; returns how many.
     int Kill(const void* target, bool complete = false);
     int Pause(const void* target);
     int Play(const void* target);

@@ -157,6 +157,19 @@ private:
     GameObject* _next;
 };
 
+TEST_F(SceneTest, DestroyingATargetStopsTheSequenceHoldingItsTween) {
+    GameObject& tip = scene.CreateObject("LightTips");
+    auto& sprite = tip.AddComponent<SpriteRenderer>();
+    GameObject& other = scene.CreateObject("other");
+    auto& seq = scene.tweens().CreateSequence();
+    seq.Append(Tweens::LocalMoveX(other, 1.0f, 0.5f)).Append(Tweens::Fade(sprite, 0.2f, 1.0f));
+    seq.SetLoops(-1, LoopType::YOYO);
+    scene.Frame(FRAME);
+    scene.Destroy(tip);
+    for (int i = 0; i < 120; ++i) scene.Frame(FRAME);  // the sanitizer build catches a write to the freed sprite
+    EXPECT_EQ(scene.tweens().count(), 0u);
+}
+
 TEST_F(SceneTest, DestroyFromOnDestroyAndComponentDestroy) {
     GameObject& second = scene.CreateObject("second");
     GameObject& first = scene.CreateObject("first");

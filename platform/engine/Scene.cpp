@@ -76,6 +76,12 @@ void Scene::KillTweens(const GameObject& object, bool includeChildren) {
     for (std::size_t i = 0; i < object.childCount(); ++i) KillTweens(object.GetChild(i), true);
 }
 
+void Scene::CancelTimers(const GameObject& object) {
+    _timers.CancelOwner(&object);
+    for (std::size_t i = 0; i < object.componentCount(); ++i) _timers.CancelOwner(&object.GetComponentAt(i));
+    for (std::size_t i = 0; i < object.childCount(); ++i) CancelTimers(object.GetChild(i));
+}
+
 void Scene::DestroyHooks(GameObject& object) {
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component& c = object.GetComponentAt(i);
@@ -91,6 +97,7 @@ void Scene::DestroyNow(GameObject& object) {
     object.RefreshActive();
     DestroyHooks(object);
     KillTweens(object, true);
+    CancelTimers(object);
     std::unique_ptr<GameObject> owned = object._parent ? object._parent->DetachChild(object) : DetachRoot(object);
     owned.reset();
 }
@@ -106,6 +113,7 @@ void Scene::FlushDestroyed() {
             if (c->_awoken && !c->_destroyed) c->OnDestroy();
             c->_destroyed = true;
             _tweens.Kill(c);
+            _timers.CancelOwner(c);
             auto& list = c->gameObject()._components;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }

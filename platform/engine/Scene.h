@@ -4,7 +4,8 @@
 // One frame (Frame):
 //   clock advances -> queued pointer/key input is routed -> systems' PreUpdate -> Start of new
 //   components -> Update -> timers -> tweens -> LateUpdate -> systems' PostUpdate -> end of frame:
-//   destroyed objects and components get OnDisable/OnDestroy and are freed, their tweens killed.
+//   destroyed objects and components get OnDisable/OnDestroy and are freed, their tweens killed
+//   and the timers they own cancelled.
 // Objects and components created during a frame get their Start, and first Update, next frame.
 #pragma once
 
@@ -88,6 +89,8 @@ public:
 
     /// Kills the tweens aimed at the object or at any of its components ("stop its tweens").
     void KillTweens(const GameObject& object, bool includeChildren = false);
+    /// Cancels the timers owned by the object, its components and its descendants.
+    void CancelTimers(const GameObject& object);
 
 private:
     friend class GameObject;

@@ -7,20 +7,27 @@
 
 namespace Platform {
 
-TimerId TimerService::Add(double due, double interval, std::function<void()> callback) {
+TimerId TimerService::Add(double due, double interval, std::function<void()> callback, const void* owner) {
     const TimerId id = _nextId++;
-    _timers.push_back(Timer{id, due, interval, std::move(callback)});
+    _timers.push_back(Timer{id, due, interval, std::move(callback), owner});
     return id;
 }
 
-TimerId TimerService::After(double delaySeconds, std::function<void()> callback) {
-    return Add(_now + std::max(0.0, delaySeconds), -1.0, std::move(callback));
+TimerId TimerService::After(double delaySeconds, std::function<void()> callback, const void* owner) {
+    return Add(_now + std::max(0.0, delaySeconds), -1.0, std::move(callback), owner);
 }
 
-TimerId TimerService::Every(double intervalSeconds, std::function<void()> callback, double firstDelaySeconds) {
+TimerId TimerService::Every(double intervalSeconds, std::function<void()> callback, double firstDelaySeconds,
+                            const void* owner) {
     const double interval = std::max(0.0, intervalSeconds);
     const double first = firstDelaySeconds < 0.0 ? interval : firstDelaySeconds;
-    return Add(_now + first, interval, std::move(callback));
+    return Add(_now + first, interval, std::move(callback), owner);
+}
+
+void TimerService::CancelOwner(const void* owner) {
+    if (!owner) return;
+    for (Timer& t : _timers)
+        if (t.owner == owner) t.cancelled = true;
 }
 
 void TimerService::Cancel(TimerId id) {

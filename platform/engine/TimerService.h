@@ -16,10 +16,15 @@ using TimerId = std::uint64_t;
 class TimerService final {
 public:
     /// Runs callback once after delaySeconds of game time (0 fires on the next Update).
-    TimerId After(double delaySeconds, std::function<void()> callback);
+    /// owner (an object or component, optional) lets CancelOwner stop it when the owner goes;
+    /// the scene does that for objects it destroys.
+    TimerId After(double delaySeconds, std::function<void()> callback, const void* owner = nullptr);
     /// Runs callback every intervalSeconds, the first time after firstDelaySeconds (negative: one
     /// interval). An interval of 0 or less fires once per Update.
-    TimerId Every(double intervalSeconds, std::function<void()> callback, double firstDelaySeconds = -1.0);
+    TimerId Every(double intervalSeconds, std::function<void()> callback, double firstDelaySeconds = -1.0,
+                  const void* owner = nullptr);
+    /// Stops every timer started with this owner.
+    void CancelOwner(const void* owner);
     /// Stops a timer; unknown or finished ids are ignored. Safe inside any callback.
     void Cancel(TimerId id);
     void CancelAll();
@@ -38,10 +43,11 @@ private:
         double due;
         double interval;  // < 0 for one-shot
         std::function<void()> callback;
+        const void* owner;
         bool cancelled = false;
     };
     Timer* FindDue(double until);
-    TimerId Add(double due, double interval, std::function<void()> callback);
+    TimerId Add(double due, double interval, std::function<void()> callback, const void* owner);
 
     std::vector<Timer> _timers;
     double _now = 0.0;

@@ -170,6 +170,18 @@ TEST_F(SceneTest, DestroyingATargetStopsTheSequenceHoldingItsTween) {
     EXPECT_EQ(scene.tweens().count(), 0u);
 }
 
+TEST_F(SceneTest, DestroyedOwnersTimersAreCancelled) {
+    GameObject& screen = scene.CreateObject("Game");
+    GameObject& record = screen.CreateChild("particleNewRecord");
+    auto& sprite = record.AddComponent<SpriteRenderer>();
+    int fired = 0;
+    scene.timers().After(3.0, [&] { sprite.SetAlpha(0.0f), ++fired; }, &sprite);
+    scene.timers().After(3.0, [&] { ++fired; });  // no owner: runs regardless
+    scene.Destroy(screen);
+    for (int i = 0; i < 200; ++i) scene.Frame(FRAME);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(SceneTest, DestroyFromOnDestroyAndComponentDestroy) {
     GameObject& second = scene.CreateObject("second");
     GameObject& first = scene.CreateObject("first");

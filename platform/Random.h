@@ -33,6 +33,41 @@ private:
     std::uint64_t _s[4];
 };
 
+// Inline: the rules draw in tight loops (the rules console plays millions of placements).
+inline std::uint64_t RandomRotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+inline std::uint64_t SeededRandom::Next() {
+    const std::uint64_t result = RandomRotl(_s[1] * 5, 7) * 9;
+    const std::uint64_t t = _s[1] << 17;
+    _s[2] ^= _s[0];
+    _s[3] ^= _s[1];
+    _s[1] ^= _s[2];
+    _s[0] ^= _s[3];
+    _s[2] ^= t;
+    _s[3] = RandomRotl(_s[3], 45);
+    return result;
+}
+
+inline std::uint64_t SeededRandom::Below(std::uint64_t bound) {
+    // Lemire: the low half of the 128-bit product is rejected only in the biased sliver.
+    unsigned __int128 m = static_cast<unsigned __int128>(Next()) * bound;
+    auto low = static_cast<std::uint64_t>(m);
+    if (low < bound) {
+        const std::uint64_t threshold = (0 - bound) % bound;
+        while (low < threshold) {
+            m = static_cast<unsigned __int128>(Next()) * bound;
+            low = static_cast<std::uint64_t>(m);
+        }
+    }
+    return static_cast<std::uint64_t>(m >> 64);
+}
+
+inline int SeededRandom::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(Below(span)));
+}
+
 /// A seed from the operating system's entropy source, for runs without a seed option.
 std::uint64_t TrueRandomSeed();
 

@@ -25,6 +25,48 @@ public:
     Sequence& AppendCallback(Callback callback);
     Sequence& InsertCallback(float atSeconds, Callback callback);
 
+    // The Tween setters again, returning this type so chains can go on with its own calls.
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::RESTART) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetTarget(const void* target) {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return *this;
+    }
+    Sequence& OnStart(Callback cb) {
+        Tween::OnStart(std::move(cb));
+        return *this;
+    }
+    Sequence& OnUpdate(Callback cb) {
+        Tween::OnUpdate(std::move(cb));
+        return *this;
+    }
+    Sequence& OnStepComplete(Callback cb) {
+        Tween::OnStepComplete(std::move(cb));
+        return *this;
+    }
+    Sequence& OnComplete(Callback cb) {
+        Tween::OnComplete(std::move(cb));
+        return *this;
+    }
+    Sequence& OnKill(Callback cb) {
+        Tween::OnKill(std::move(cb));
+        return *this;
+    }
+
     float Duration() const override;
     bool Animates(const void* target) const override;
 

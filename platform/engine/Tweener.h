@@ -20,13 +20,55 @@ public:
     Tweener(Getter getter, Setter setter, T end, float duration)
         : Tween(duration), _getter(std::move(getter)), _setter(std::move(setter)), _to(end) {}
 
-    /// Fixed start value instead of reading it at the first step. Call before the Tween& setters.
+    // The Tween setters again, returning this type so chains can go on with its own calls.
+    Tweener& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Tweener& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Tweener& SetLoops(int loops, LoopType type = LoopType::RESTART) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Tweener& SetTarget(const void* target) {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Tweener& SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return *this;
+    }
+    Tweener& OnStart(Callback cb) {
+        Tween::OnStart(std::move(cb));
+        return *this;
+    }
+    Tweener& OnUpdate(Callback cb) {
+        Tween::OnUpdate(std::move(cb));
+        return *this;
+    }
+    Tweener& OnStepComplete(Callback cb) {
+        Tween::OnStepComplete(std::move(cb));
+        return *this;
+    }
+    Tweener& OnComplete(Callback cb) {
+        Tween::OnComplete(std::move(cb));
+        return *this;
+    }
+    Tweener& OnKill(Callback cb) {
+        Tween::OnKill(std::move(cb));
+        return *this;
+    }
+
+    /// Fixed start value instead of reading it at the first step.
     Tweener& From(T start) {
         _from = start;
         _hasFrom = true;
         return *this;
     }
-    /// The end value is added to the start value. Call before the Tween& setters.
+    /// The end value is added to the start value.
     Tweener& SetRelative(bool relative = true) {
         _relative = relative;
         return *this;

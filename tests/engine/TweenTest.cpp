@@ -75,9 +75,9 @@ TEST_F(TweenTest, RelativeAndFromValues) {
     Frames(60);
     EXPECT_EQ(x, 8.0f);
     float v = -1.0f;
-    tweens.Value(0.0f, 1.0f, 1.0f, [&](float value) { v = value; }).SetEase(Ease::LINEAR);
+    tweens.Value(0.0f, 1.0f, 1.0f, [&](float value) { v = value; }).SetEase(Ease::LINEAR).From(0.5f);
     Frames(45);
-    EXPECT_NEAR(v, 0.75f, 1e-4f);
+    EXPECT_NEAR(v, 0.875f, 1e-4f);  // From after SetEase still takes: 0.5 + 0.75 * 0.5
 }
 
 TEST_F(TweenTest, LoopsRestartAndYoyo) {

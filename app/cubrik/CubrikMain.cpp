@@ -14,6 +14,8 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/engine/DebugConsole.h"
 #include "platform/engine/InputRouter.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/headless/EngineCommands.h"
@@ -121,17 +123,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine->scene().SetEffectRandom(effects);
-    // Atlases are ours, painted at start-up: "Atlas/block" is the generated atlas "block".
-    UIResourceLoadManager::SetAtlasLoader([&art = engine->art()](const std::string& path) {
-        const std::string prefix = "Atlas/";
-        return path.rfind(prefix, 0) == 0 ? art.Atlas(path.substr(prefix.size())) : nullptr;
-    });
+    // Atlases are ours, painted at start-up and registered with the scene's resources.
+    UIResourceLoadManager::SetAtlasLoader(
+        [&scene = engine->scene()](const std::string& path) { return scene.resources().LoadAtlas(path); });
+    DebugConsole console;
+    Log::AddSink(&console);
+    console.SetEnabled(ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::environment == "debug");
+    engine->SetConsole(&console);
     Cubrik::Showcase::Build(engine->scene(), engine->art());
     engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
 
     const int status = options.headless ? RunHeadless(*engine, options, headlessClock) : engine->Run();
     UIResourceLoadManager::SetAtlasLoader(nullptr);
     engine.reset();
+    Log::RemoveSink(&console);
     Clock::Install(nullptr);
     if (logFile) Log::RemoveSink(logFile.get());
     return status;

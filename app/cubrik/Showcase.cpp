@@ -1,5 +1,6 @@
 #include "app/cubrik/Showcase.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,11 @@
 #include "platform/engine/CommonButton.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/ScrollList.h"
+#include "platform/engine/Toggle.h"
 #include "platform/engine/PointerHandler.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Text.h"
@@ -110,12 +116,12 @@ void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
     const float trayX[] = {-3.6f, 0.0f, 3.4f};
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         GameObject& piece = scene.CreateObject("Piece" + std::to_string(p));
-        piece.SetLocalPosition({trayX[p], -6.6f, 0});
+        piece.SetLocalPosition({trayX[p], -6.1f, 0});
         piece.SetLocalScale({0.8f, 0.8f, 1});
         for (std::size_t c = 0; c < pieces[p].size(); ++c)
             Sprite(scene, &piece, "Cell" + std::to_string(c), Sprite::Of(block, "000"),
                    {pieces[p][c].x, pieces[p][c].y, 0}, "Block", 90);
-        Tweens::LocalMoveY(piece, -6.4f, 0.9f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO).SetDelay(0.2f * p);
+        Tweens::LocalMoveY(piece, -5.9f, 0.9f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO).SetDelay(0.2f * p);
     }
 }
 
@@ -136,6 +142,67 @@ void BuildFalling(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block)
     }
 }
 
+/// A list row: its label shows the record's level in both languages.
+class LevelRow final : public Component, public ScrollListItem {
+public:
+    Text* label = nullptr;
+    void UpdateScrollObject(const std::any& record, int index) override {
+        const int level = std::any_cast<int>(record);
+        if (label) label->SetText("Level " + std::to_string(level) + " · 第" + std::to_string(level) + "关");
+        (void)index;
+    }
+};
+
+void BuildToggle(Scene& scene, GameObject& panel, const std::shared_ptr<const SpriteAtlas>& ui) {
+    UiText(scene, panel, "MusicLabel", "Music 音乐", {-200, 370}, {400, 90}, 50, INK).alignment = TextAnchor::MIDDLE_LEFT;
+    GameObject& track = UiImage(scene, panel, "Toggle", Sprite::Of(ui, "toggle_off"), {270, 370}, {160, 84});
+    GameObject& on = UiImage(scene, track, "On", Sprite::Of(ui, "toggle_on"), {0, 0}, {160, 84});
+    on.GetComponent<Image>()->raycastTarget = false;
+    GameObject& knob = UiImage(scene, track, "Knob", Sprite::Of(ui, "toggle_knob"), {-38, 0}, {72, 72});
+    knob.GetComponent<Image>()->raycastTarget = false;
+    auto& toggle = track.AddComponent<Toggle>();
+    toggle.checkmark = &on;
+    toggle.onValueChanged.AddListener([&knob](bool isOn) { Tweens::LocalMoveX(knob, isOn ? 38.0f : -38.0f, 0.15f); });
+    toggle.SetIsOn(true, false);
+    knob.SetLocalPosition({38, 0, 0});
+}
+
+void BuildInput(Scene& scene, GameObject& panel, const std::shared_ptr<const SpriteAtlas>& ui) {
+    GameObject& box = UiImage(scene, panel, "Name", Sprite::Of(ui, "input"), {0, 240}, {760, 120});
+    Text& text = UiText(scene, box, "Text", "", {0, 0}, {700, 100}, 48, INK);
+    text.alignment = TextAnchor::MIDDLE_LEFT;
+    Text& hint = UiText(scene, box, "Placeholder", "Your name 你的名字", {0, 0}, {700, 100}, 48,
+                        Color::FromRgb8(176, 140, 110));
+    hint.alignment = TextAnchor::MIDDLE_LEFT;
+    auto& field = box.AddComponent<InputField>();
+    field.textComponent = &text;
+    field.placeholder = &hint.gameObject();
+    field.characterLimit = 16;
+}
+
+void BuildList(Scene& scene, GameObject& panel, const std::shared_ptr<const SpriteAtlas>& ui) {
+    GameObject& view = scene.CreateObject("Levels", &panel);
+    view.SetLocalPosition({0, -80, 0});
+    view.SetSize({820, 420});
+    view.AddComponent<RectMask>();
+    auto& list = view.AddComponent<ScrollList>();
+    std::vector<int> levels;
+    for (int i = 1; i <= 30; ++i) levels.push_back(i);
+    list.Initiate(levels, [ui] {
+        auto row = std::make_unique<GameObject>("Row");
+        row->SetSize({820, 130});
+        row->AddComponent<Image>().SetSprite(Sprite::Of(ui, "item"));
+        GameObject& label = row->CreateChild("Label");
+        label.SetSize({760, 110});
+        auto& text = label.AddComponent<Text>();
+        text.fontSize = 46;
+        text.SetColor(INK);
+        text.raycastTarget = false;
+        row->AddComponent<LevelRow>().label = &text;
+        return row;
+    }, 14);
+}
+
 void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const SpriteAtlas>& ui) {
     GameObject& window = scene.CreateObject("Window", &canvas);
     auto& windowCanvas = window.AddComponent<Canvas>();
@@ -145,16 +212,34 @@ void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const S
     GameObject& veil = UiImage(scene, window, "Veil", {}, {0, 0}, {1080, 1920});
     veil.GetComponent<Image>()->SetColor(Color(0.12f, 0.05f, 0.1f, 0.55f));
     GameObject& panel = UiImage(scene, window, "Panel", Sprite::Of(ui, "panel"), {0, 40}, {920, 1200});
-    UiText(scene, panel, "Heading", "Settings · 设置", {0, 480}, {820, 110}, 64, INK, true);
-    UiText(scene, panel, "Body",
-           "Every sprite here is painted by our own code at start-up. 所有图案都由程序在启动时绘制。",
-           {0, 250}, {780, 260}, 40, INK).wrap = true;
-    GameObject& star = UiImage(scene, panel, "Star", Sprite::Of(ui, "star"), {0, 20}, {96, 96});
-    Tweens::LocalRotate(star, -360.0f, 4.0f).SetEase(Ease::LINEAR).SetLoops(-1);
-    Tweens::Scale(star, 1.3f, 0.8f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);
-    UiText(scene, panel, "Hint", "Tap close to go back 点击关闭返回", {0, -160}, {820, 80}, 40, INK);
-    MakeButton(scene, panel, "BtnClose", "Close 关闭", {0, -420}, ui).SetOnClick([&window] { window.SetActive(false); });
+    UiText(scene, panel, "Heading", "Settings · 设置", {0, 500}, {700, 110}, 64, INK, true);
+    for (float x : {-360.0f, 360.0f}) {
+        GameObject& star = UiImage(scene, panel, "Star", Sprite::Of(ui, "star"), {x, 500}, {96, 96});
+        Tweens::LocalRotate(star, x < 0 ? 360.0f : -360.0f, 6.0f).SetEase(Ease::LINEAR).SetLoops(-1);
+    }
+    BuildToggle(scene, panel, ui);
+    BuildInput(scene, panel, ui);
+    BuildList(scene, panel, ui);
+    MakeButton(scene, panel, "BtnClose", "Close 关闭", {0, -460}, ui).SetOnClick([&window] { window.SetActive(false); });
     window.SetActive(false);
+}
+
+void BuildSparkles(Scene& scene, const std::shared_ptr<const SpriteAtlas>& fx) {
+    GameObject& o = scene.CreateObject("Sparkles");
+    o.SetLocalPosition({0, 1.2f, 0});
+    auto& e = o.AddComponent<ParticleEmitter>();
+    e.sprite = Sprite::Of(fx, "spark");
+    e.SetSortingLayerName("Block");
+    e.SetSortingOrder(300);
+    e.looping = true;
+    e.duration = 2.0f;
+    e.ratePerSecond = 12;
+    e.spawnRadius = 4.2f;
+    e.speed = {0.2f, 0.8f};
+    e.size = {0.25f, 0.5f};
+    e.lifetime = {0.8f, 1.6f};
+    e.endSizeFactor = 0.3f;
+    e.startColor = Color(1.0f, 0.95f, 0.8f, 0.9f);
 }
 
 }  // namespace
@@ -164,6 +249,7 @@ void Showcase::Build(Scene& scene, const Platform::Sdl::SdlArtLibrary& art) {
     const auto ui = art.Atlas("ui");
     BuildBoard(scene, block);
     BuildFalling(scene, block);
+    BuildSparkles(scene, art.Atlas("fx"));
 
     GameObject& canvasObject = scene.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();

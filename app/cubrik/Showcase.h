@@ -1,7 +1,8 @@
 // The showcase scene that stands in for the game's screens until they exist: a board of
 // generated cells with a tray of pieces, cells falling through the physics world, English and
-// Chinese text, a pulsing button that opens a window (which blocks what lies under it) and a
-// few tweens. It proves drawing, input, physics and tweens in a window and headless.
+// Chinese text, sparkles, a pulsing button that opens a window (which blocks what lies under it)
+// holding a toggle, a text field and a recycling scroll list, and a few tweens. It proves
+// drawing, input, physics, particles and tweens in a window and headless.
 #pragma once
 
 #include "platform/engine/Scene.h"
@@ -12,7 +13,8 @@ namespace Cubrik {
 class Showcase final {
 public:
     /// Builds the scene's objects. Paths the automation uses: "Canvas/Title",
-    /// "Canvas/BtnPlay", "Canvas/Window", "Canvas/Window/Panel/BtnClose", "Canvas/Clicks".
+    /// "Canvas/BtnPlay", "Canvas/Window", "Canvas/Window/Panel/BtnClose", "Canvas/Clicks",
+    /// "Canvas/Window/Panel/Toggle", "Canvas/Window/Panel/Name", "Canvas/Window/Panel/Levels".
     static void Build(Platform::Scene& scene, const Platform::Sdl::SdlArtLibrary& art);
 };
 

@@ -1,6 +1,6 @@
 // The frame budget of the busiest scene the game will have, headless at 540 x 960 in SDL's
 // software renderer: a full board (81 slots, 60 placed cells with shadows), three tray pieces,
-// 45 cells falling through the physics world, 60 particles, twenty texts (two of them counting
+// 45 cells falling through the physics world, two bursts of 30 particles a second, twenty texts (two of them counting
 // every frame) and a window with its veil over it all. 600 frames of 1/60 s; the update
 // (scripts, tweens, timers, physics) and the drawing (draw list, rasterising, present) are
 // timed apart and reported as CPU milliseconds per frame, median and 99th percentile, with the
@@ -18,6 +18,7 @@
 #include "platform/box2d/Rigidbody2D.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
@@ -48,36 +49,6 @@ Text& TextObject(Scene& scene, GameObject& parent, const std::string& text, Vect
     t.raycastTarget = false;
     return t;
 }
-
-/// Sparks thrown up from a cleared line, falling back and fading; restarted when spent.
-class Sparks final : public Component {
-public:
-    struct Spark {
-        GameObject* object;
-        SpriteRenderer* renderer;
-        Vector2 velocity;
-        float life;
-    };
-    std::vector<Spark> sparks;
-
-protected:
-    void Update() override {
-        const float dt = scene()->deltaTime();
-        Random& r = scene()->effectRandom();
-        for (Spark& s : sparks) {
-            s.life -= dt;
-            if (s.life <= 0) {
-                s.object->SetLocalPosition({r.Range(-4.0f, 4.0f), r.Range(-3.0f, 5.0f), 0});
-                s.velocity = {r.Range(-2.0f, 2.0f), r.Range(1.0f, 4.0f)};
-                s.life = r.Range(0.4f, 1.2f);
-            }
-            s.velocity.y -= 6.0f * dt;
-            const Vector3 p = s.object->localPosition();
-            s.object->SetLocalPosition({p.x + s.velocity.x * dt, p.y + s.velocity.y * dt, 0});
-            s.renderer->SetAlpha(std::min(1.0f, s.life * 2));
-        }
-    }
-};
 
 void BuildBoard(Scene& scene, Sdl::SdlArtLibrary& art) {
     const auto block = art.Atlas("block");
@@ -125,12 +96,24 @@ void BuildFalling(Scene& scene, Sdl::SdlArtLibrary& art) {
 }
 
 void BuildSparks(Scene& scene, Sdl::SdlArtLibrary& art) {
-    GameObject& holder = scene.CreateObject("Sparks");
-    auto& sparks = holder.AddComponent<Sparks>();
-    for (int i = 0; i < 60; ++i) {
-        GameObject& s = SpriteObject(scene, &holder, "Spark", Sprite::Of(art.Atlas("fx"), i % 3 ? "spark" : "star"), {},
-                                     "Block", 300);
-        sparks.sparks.push_back({&s, s.GetComponent<SpriteRenderer>(), {}, 0});
+    // Two line-clear effects going at once: bursts of sparks and stars thrown up and falling.
+    for (int i = 0; i < 2; ++i) {
+        GameObject& o = scene.CreateObject("LineEffect");
+        o.SetLocalPosition({i ? 2.0f : -2.0f, 1.0f, 0});
+        auto& e = o.AddComponent<ParticleEmitter>();
+        e.sprite = Sprite::Of(art.Atlas("fx"), i ? "star" : "spark");
+        e.SetSortingLayerName("Block");
+        e.SetSortingOrder(300);
+        e.looping = true;
+        e.duration = 1.0f;
+        e.bursts = {{0.0f, 30}};
+        e.lifetime = {0.6f, 1.0f};
+        e.speed = {2.0f, 5.0f};
+        e.size = {0.3f, 0.6f};
+        e.spin = {-180.0f, 180.0f};
+        e.gravity = 6.0f;
+        e.spreadDegrees = 120.0f;
+        e.endSizeFactor = 0.4f;
     }
 }
 

@@ -40,6 +40,8 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     const Viewport& v = e->_scene->viewport();
     e->_art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, static_cast<int>(std::lround(v.viewWidth())),
                      static_cast<int>(std::lround(v.viewHeight())));
+    for (const std::string& name : Art::GeneratedArt::Names())
+        if (auto atlas = e->_art->Atlas(name)) e->_scene->resources().RegisterAtlas(std::move(atlas));
     return e;
 }
 
@@ -96,7 +98,7 @@ void SdlEngine::PumpInput() {
     if (!_batch.text.empty()) router.QueueText(_batch.text);
     static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT, Key::RIGHT, Key::HOME, Key::END, Key::RETURN};
     for (EditKey k : _batch.editKeys) router.QueueKey(keys[static_cast<int>(k)]);
-    if (_batch.toggleConsole && _consoleEnabled) _consoleVisible = !_consoleVisible;
+    if (_batch.toggleConsole && _console) _console->Toggle();
     if (_batch.quit) _application->Quit();
     if (router.wantsTextInput() != _textInputOn) {
         _textInputOn = router.wantsTextInput();
@@ -110,7 +112,7 @@ void SdlEngine::Draw() {
                   static_cast<int>(std::lround(v.viewHeight())));
     DrawListBuilder::Build(*_scene, _list);
     _renderer->Draw(_list);
-    if (consoleVisible() && _consoleLines) _renderer->DrawConsole(*_consoleLines, _list);
+    if (_console && _console->visible()) _renderer->DrawConsole(_console->lines(), _list);
 }
 
 void SdlEngine::Frame(double seconds) {
@@ -142,9 +144,5 @@ bool SdlEngine::Screenshot(const std::string& path, std::string& error) {
     return _display->SavePng(path, error);
 }
 
-void SdlEngine::SetConsole(const std::vector<std::string>* lines, bool enabled) {
-    _consoleLines = lines;
-    _consoleEnabled = enabled;
-}
 
 }  // namespace Platform::Sdl

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/DebugConsole.h"
 #include "platform/engine/DrawList.h"
 #include "platform/engine/Scene.h"
 #include "platform/sdl/FramePacer.h"
@@ -55,10 +56,9 @@ public:
     /// Draws the current state without advancing it and writes it as PNG.
     bool Screenshot(const std::string& path, std::string& error);
 
-    /// The console's lines (owned by the caller) and whether it may be shown; F1 toggles it.
-    void SetConsole(const std::vector<std::string>* lines, bool enabled);
-    bool consoleVisible() const { return _consoleEnabled && _consoleVisible; }
-    void SetConsoleVisible(bool visible) { _consoleVisible = visible; }
+    /// The on-screen debug console to draw while it is visible (owned by the caller; null for
+    /// none); F1 toggles it where it is enabled.
+    void SetConsole(DebugConsole* console) { _console = console; }
 
     /// CPU time of the last frame's update and drawing, in milliseconds.
     double updateMilliseconds() const { return _updateMs; }
@@ -85,9 +85,7 @@ private:
     InputBatch _batch;
     DrawList _list;
     std::map<std::int64_t, int> _fingerSlots;
-    const std::vector<std::string>* _consoleLines = nullptr;
-    bool _consoleEnabled = false;
-    bool _consoleVisible = false;
+    DebugConsole* _console = nullptr;
     bool _textInputOn = false;
     double _updateMs = 0, _drawMs = 0;
 };

@@ -93,15 +93,32 @@ void SdlRenderer::Draw(const DrawList& list) {
         SDL_RenderFillRect(_renderer, &view);
     }
     // Nothing of the game is drawn over the bars.
-    SDL_RenderSetClipRect(_renderer, &view);
+    _view = view;
+    _clip = view;
+    SDL_RenderSetClipRect(_renderer, &_clip);
     for (const DrawCommand& c : list.commands) {
         if (c.color.a <= 0.0f) continue;
+        ApplyClip(c);
+        if (_clip.w <= 0 || _clip.h <= 0) continue;
         if (c.kind == DrawCommand::Kind::TEXT)
             DrawText(c);
         else
             DrawSprite(c);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlRenderer::ApplyClip(const DrawCommand& c) {
+    SDL_Rect want = _view;
+    if (c.clip) {
+        const SDL_Rect mask{static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
+                            static_cast<int>(std::ceil(c.clipX + c.clipWidth)) - static_cast<int>(std::floor(c.clipX)),
+                            static_cast<int>(std::ceil(c.clipY + c.clipHeight)) - static_cast<int>(std::floor(c.clipY))};
+        if (!SDL_IntersectRect(&_view, &mask, &want)) want = {0, 0, 0, 0};
+    }
+    if (SDL_RectEquals(&want, &_clip)) return;
+    _clip = want;
+    if (_clip.w > 0 && _clip.h > 0) SDL_RenderSetClipRect(_renderer, &_clip);
 }
 
 void SdlRenderer::DrawSprite(const DrawCommand& c) {

@@ -39,6 +39,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
     void DrawSprite(const DrawCommand& c);
+    /// Clips to the command's rectangle (within the game area) when it changes from the last one.
+    void ApplyClip(const DrawCommand& c);
     /// A large plain rectangle, as a blit of a texture already in its colour at its size.
     bool DrawSolid(const SDL_FRect& dst, const Color& colour);
     void DrawText(const DrawCommand& c);
@@ -50,6 +52,8 @@ private:
     bool _backdrop = true;
     std::map<std::tuple<int, int, Uint32>, Solid> _solids;
     std::uint64_t _frame = 0;
+    SDL_Rect _view{};
+    SDL_Rect _clip{};
 };
 
 }  // namespace Platform::Sdl

@@ -4,6 +4,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/InputRouter.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
 
 namespace Platform::Sdl {
 
@@ -23,6 +24,7 @@ void Collect(const GameObject& o, const Viewport& view, nlohmann::ordered_json& 
     const Vector2 at = view.WorldToReference(RectCentreWorld(o));
     entry["position"] = {std::round(at.x * 10.0) / 10.0, std::round(at.y * 10.0) / 10.0};
     if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled()) entry["text"] = text->text();
+    if (const Toggle* toggle = o.GetComponent<Toggle>()) entry["isOn"] = toggle->isOn();
     if (o.GetComponent<Canvas>()) windows.push_back(o.name());
     objects.push_back(std::move(entry));
     for (std::size_t i = 0; i < o.childCount(); ++i) Collect(o.GetChild(i), view, objects, windows);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -87,6 +88,10 @@ TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
         "tap Canvas/BtnPlay   # opens the window\n"
         "wait 0.5\n"
         "screenshot " + (dir / "window.png").string() + "\n"
+        "tap Canvas/Window/Panel/Name\n"
+        "type Ann 安\n"
+        "tap Canvas/Window/Panel/Toggle\n"
+        "tap Canvas/BtnPlay  # hidden under the window's veil: must not count\n"
         "dump " + (dir / "scene.json").string() + "\n";
     ASSERT_EQ(Run(script), 0) << errors;
 
@@ -108,12 +113,13 @@ TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
 
     std::ifstream in(dir / "scene.json");
     const auto dump = nlohmann::json::parse(in);
-    EXPECT_EQ(dump["frame"], 91);
+    EXPECT_EQ(dump["frame"], 95);
     EXPECT_NE(std::find(dump["windows"].begin(), dump["windows"].end(), "Window"), dump["windows"].end());
-    bool counted = false;
-    for (const auto& o : dump["objects"])
-        counted |= o["path"] == "Canvas/Clicks" && o["text"] == "Taps: 1 · 点击 1 次";
-    EXPECT_TRUE(counted) << dump.dump(1).substr(0, 400);
+    std::map<std::string, nlohmann::json> byPath;
+    for (const auto& o : dump["objects"]) byPath[o["path"]] = o;
+    EXPECT_EQ(byPath["Canvas/Clicks"]["text"], "Taps: 1 · 点击 1 次") << "the veil must block the second tap";
+    EXPECT_EQ(byPath["Canvas/Window/Panel/Name/Text"]["text"], "Ann 安");
+    EXPECT_EQ(byPath["Canvas/Window/Panel/Toggle"]["isOn"], false);
 }
 
 TEST_F(HeadlessShowcase, BadScriptsStopWithTheLineAndStatusTwo) {

@@ -94,6 +94,20 @@ TEST_F(RendererTest, BarsSpritesAndFillClipping) {
     EXPECT_EQ(renderer->quads().scaled(), 0) << "both drawn at their texture size";
 }
 
+TEST_F(RendererTest, MaskedCommandsShowOnlyInsideTheirClip) {
+    DrawCommand& row = Add(DrawCommand::Kind::SPRITE, {110, 100}, {160, 100});  // 30..190 x 50..150
+    row.color = Color::FromRgb8(255, 255, 255);
+    row.clip = true;
+    row.clipX = 60, row.clipY = 80, row.clipWidth = 200, row.clipHeight = 30;  // past the view's right edge
+    Add(DrawCommand::Kind::SPRITE, {110, 250}, {40, 40}).color = Color::FromRgb8(0, 255, 0);  // unclipped again
+    renderer->Draw(list);
+    EXPECT_EQ(At(100, 90), 0xFFFFFFu);
+    EXPECT_EQ(At(100, 70), 0u) << "above the clip";
+    EXPECT_EQ(At(40, 90), 0u) << "left of the clip";
+    EXPECT_EQ(At(210, 90), 0x0AC81Eu) << "the bar stays a bar";
+    EXPECT_EQ(At(110, 250), 0x00FF00u) << "the next command is not clipped";
+}
+
 TEST_F(RendererTest, PlainRectanglesBlendTheSameOnEveryPath) {
     // A small one takes the fill path, a large one the cached solid blit.
     const Color veil(0.0f, 0.0f, 1.0f, 0.5f);

@@ -1,0 +1,25 @@
+#include "play/LightTips.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Tweens.h"
+
+void LightTips::Awake() {
+    sprite = gameObject().GetComponent<Platform::SpriteRenderer>();
+    if (!sprite) return;
+    // Aimed at this component, not the object, so hiding the object keeps the loop alive.
+    auto& pulse = scene()->tweens().To<float>([this] { return sprite->color().a; },
+                                              [this](const float& a) { sprite->SetAlpha(a); }, 0.2f, 1.0f);
+    pulse.SetEase(Platform::Ease::LINEAR).SetLoops(-1, Platform::LoopType::YOYO).SetTarget(this).SetAutoKill(false);
+    pulse.Pause();
+    _pulse = Platform::TweenHandle(pulse);
+}
+
+void LightTips::ShowOrHide(bool show) {
+    gameObject().SetActive(show);
+    if (show)
+        _pulse.Play();
+    else
+        _pulse.Pause();
+}

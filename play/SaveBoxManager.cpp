@@ -1,0 +1,17 @@
+#include "play/SaveBoxManager.h"
+
+#include "platform/box2d/BoxCollider2D.h"
+#include "platform/engine/GameObject.h"
+
+void SaveBoxManager::Awake() {
+    area = gameObject().GetComponent<Platform::BoxCollider2D>();
+    slot = gameObject().Find("Slot");
+}
+
+bool SaveBoxManager::IsOverlapPoint(const Platform::Vector3& point) const {
+    return area && gameObject().activeInHierarchy() && area->OverlapPoint({point.x, point.y});
+}
+
+Platform::Vector3 SaveBoxManager::SaveBoxPosition() const {
+    return slot ? slot->position() : gameObject().position();
+}

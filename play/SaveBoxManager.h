@@ -1,0 +1,27 @@
+// The save box beside the tray: an area a piece can be dropped into, and the slot where the
+// held piece sits. The piece stays in the tray list while it is held.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Vector3.h"
+
+namespace Platform {
+class BoxCollider2D;
+class GameObject;
+}  // namespace Platform
+class TheBlock;
+
+class SaveBoxManager final : public Platform::Component {
+public:
+    TheBlock* saveBoxTheBlock = nullptr;
+    Platform::BoxCollider2D* area = nullptr;
+    Platform::GameObject* slot = nullptr;
+
+    /// The world point lies in the box's area; false while the box is hidden.
+    bool IsOverlapPoint(const Platform::Vector3& point) const;
+    /// World position of the slot.
+    Platform::Vector3 SaveBoxPosition() const;
+
+protected:
+    void Awake() override;
+};

@@ -1,0 +1,44 @@
+#include "play/ScoreTips.h"
+
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+
+void ScoreTips::Awake() {
+    Instance = this;
+    if (auto* t = gameObject().Find("Text")) scoreText = t->GetComponent<Platform::Text>();
+    if (auto* i = gameObject().Find("Image")) image = i->GetComponent<Platform::Image>();
+    gameObject().SetLocalScale({0.015f, 0.015f, 0.015f});
+    _originPos = gameObject().position();
+    gameObject().SetActive(false);
+}
+
+void ScoreTips::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ScoreTips::InitScore(int score) {
+    Platform::Scene* s = scene();
+    if (!s) return;
+    // A new score restarts the pop-up from its place.
+    s->KillTweens(gameObject(), true);
+    gameObject().SetPosition(_originPos);
+    gameObject().SetActive(true);
+    if (scoreText) {
+        scoreText->SetText(std::to_string(score));
+        scoreText->SetAlpha(1.0f);
+    }
+    if (image) image->SetAlpha(1.0f);
+    Platform::Tweens::LocalMoveY(gameObject(), gameObject().localPosition().y + 5.0f, 1.0f);
+    if (image) Platform::Tweens::Fade(*image, 0.0f, 1.0f).SetDelay(0.3f);
+    if (scoreText) {
+        Platform::Tweens::Fade(*scoreText, 0.0f, 1.0f).SetDelay(0.3f).OnComplete([this] {
+            gameObject().SetPosition(_originPos);
+            gameObject().SetActive(false);
+        });
+    }
+}

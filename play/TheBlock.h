@@ -1,0 +1,122 @@
+// One piece: its shape and rotation, its cells, and the hand that moves it. A press lifts and
+// enlarges it; while it is dragged the board shows where it would land and which cells would be
+// cleared; the release drops it into the board (and starts the move's scoring and clearing) or
+// sends it home or into the save box. Undo brings a dropped piece back.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "board/BlockShape.h"
+#include "board/EliminateList.h"
+#include "board/Position.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/PointerHandler.h"
+#include "platform/engine/Vector3.h"
+
+namespace Modules::BlockGame::Scripts {
+class BlockGame;
+}
+namespace Platform {
+class InputArea;
+}
+class BlockRotateIcon;
+class SingleBlock;
+class SingleBoardBlock;
+class TheBlockManager;
+
+class TheBlock final : public Platform::Component, public Platform::PointerHandler {
+public:
+    using SHAPE_TYPE = Modules::BlockGame::Scripts::BlockShape::SHAPE_TYPE;
+    using EliminateList = Modules::BlockGame::Scripts::EliminateList;
+    using Position = Modules::BlockGame::Scripts::Position;
+
+    static constexpr float ZoomScaleMouseDragDown = 3.6666667f;
+    static constexpr float ZoomScaleMouseDragUp = 3.3333333f;
+    static constexpr int DeafultBlockSorting = 30;
+    static constexpr int MouseDragBlockSorting = 150;
+    static constexpr int MouseDragUpBlockSorting = 90;
+    /// How long a press in rotate mode must last before it drags instead of turning.
+    static constexpr float HOLD_TO_DRAG_SECONDS = 0.2f;
+
+    Platform::Vector3 touchOffset;
+    Platform::Vector3 _theBlockDefaultScale{1, 1, 1};
+    std::vector<SingleBlock*> singleBlockScriptList;
+    Platform::InputArea* _theBlockcollider2D = nullptr;
+    Platform::Vector3 defaultPosition;
+    std::vector<Position> _blockShapePosList;
+    SHAPE_TYPE theBlockShape = Modules::BlockGame::Scripts::BlockShape::SHAPE_1_1;
+    int initializeCubeRotation = 0;
+    int lateCubeRotation = 0;
+    int userCubeRotationIndex = 0;
+    bool userCanRotate = false;
+    bool IsFitBoard = false;
+    Modules::BlockGame::Scripts::BlockGame* _blockGame = nullptr;
+    float _clickAfter = 0.0f;
+    bool _dragMouseDown = false;
+    EliminateList _canEliminateList;
+    std::vector<SingleBlock*> _canEliminateBlockList;
+    std::vector<SingleBoardBlock*> _canRevokeBoardBlocksList;
+    std::vector<SingleBlock*> _beforeCanEliminateBlockList;
+    std::array<int, 2> _commonList{0, 0};
+    std::vector<Position> _touchDragBlockShapePosList;
+    TheBlockManager* _theBlockManager = nullptr;
+    Platform::Vector3 _screenToWorldPoint;
+    BlockRotateIcon* blockRotateIcon = nullptr;
+    int cacheX = -9999;
+    int cacheY = -9999;
+
+    bool UserCanRotate() const { return userCanRotate; }
+    void SetUserCanRotate(bool value) { userCanRotate = value; }
+
+    /// Set-up at the tray slot: randomIndex is the shape value, cubeRotation the dealt degrees
+    /// and index its quarter turns, both as decimal text ("90", "1").
+    void Init(int randomIndex, const std::string& cubeRotation, const std::string& index, BlockRotateIcon* icon);
+    /// Puts a one-cell piece straight onto board cell (x, y): the guide's pre-filled cells.
+    void InitFitBoardBlocks(int x, int y);
+    void HideSingleBoardBlockSpriterenderer();
+    /// The piece can land where its first cell stands now.
+    bool CheckIsFitBoard();
+    /// Paints the cells normal when the piece fits anywhere, grey when not; returns the answer.
+    bool ChangeBlockColor();
+    void ClearCacheXY() { cacheX = cacheY = -9999; }
+    /// Gathers the cells the piece would clear at its current place (isTry: a drag preview).
+    void CheckEliminateBlocks(bool isTry);
+    /// The scoring step after a drop; 0.12 s later the cleared cells fall.
+    void FallDownBlocks();
+    /// Turns the piece by rotateCount quarter turns clockwise; isUserClick counts it as a turn
+    /// the player made.
+    void OnClickRotate(int rotateCount, bool isUserClick);
+    /// Turns the piece back to its dealt rotation.
+    void ResetRotation(bool isUseProps);
+    /// Takes the drop back: the piece returns home and its cells leave the board.
+    void OnClickRevoke();
+    /// Whether the pick-up area takes presses.
+    bool Pickable() const;
+    void SetPickable(bool pickable);
+    /// A press on the piece is in progress and lifted it.
+    bool Held() const { return _held; }
+
+    void OnPointerDown(const Platform::PointerEvent& event) override;
+    void OnDrag(const Platform::PointerEvent& event) override;
+    void OnPointerUp(const Platform::PointerEvent& event) override;
+
+protected:
+    void Update() override;
+
+private:
+    bool GuideFinished() const;
+    bool WindowOpen() const;
+    void PickUp();
+    void SortBlock();
+    void SettingBlockSorting();
+    void RefreshClearPreview();
+    void PlaceOnBoard();
+    void ReturnHome(bool allowSaveBox);
+    void AfterRelease(bool dropped);
+    void ResetCellsToTray(int order);
+
+    bool _held = false;
+    bool _releasedOverSaveBox = false;
+};

@@ -1,0 +1,408 @@
+#include "play/TheBlockManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/BlockGame.h"
+#include "board/BlockShape.h"
+#include "board/Helper.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/box2d/Collider2D.h"
+#include "platform/box2d/Physics2D.h"
+#include "platform/box2d/Rigidbody2D.h"
+#include "platform/engine/ClipAnimation.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InputArea.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Tweens.h"
+#include "play/BlockRotateIcon.h"
+#include "play/BoardManager.h"
+#include "play/CombEffect.h"
+#include "play/EliminateEffect.h"
+#include "play/LightTips.h"
+#include "play/RoundScreen.h"
+#include "play/SaveBoxManager.h"
+#include "play/ScoreTips.h"
+#include "play/SingleBlock.h"
+#include "play/SingleBoardBlock.h"
+#include "play/TheBlock.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Audio.h"
+
+using Modules::BlockGame::Scripts::BlockShape;
+using Modules::BlockGame::Scripts::Helper;
+
+namespace {
+
+struct GuideStep {
+    int shape;  // of the pickable piece k = 1
+    std::vector<std::array<int, 2>> tips;
+    std::vector<std::array<int, 2>> filled;
+};
+
+const std::vector<GuideStep>& GuideSteps() {
+    static const std::vector<GuideStep> steps{
+        {BlockShape::SHAPE_1_1,
+         {{4, 4}},
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}},
+        {BlockShape::SHAPE_5_2, {{3, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}}, {{4, 3}, {5, 3}, {4, 4}, {5, 4}}},
+        {BlockShape::SHAPE_5_3,
+         {{4, 3}, {3, 4}, {4, 4}, {5, 4}, {4, 5}},
+         {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}, {5, 3}, {5, 5}, {4, 6}, {5, 6}, {4, 7}, {5, 7}, {4, 8}, {5, 8},
+          {0, 4}, {1, 4}, {2, 4}, {6, 4}, {7, 4}, {8, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {6, 5}, {7, 5}, {8, 5}}},
+    };
+    return steps;
+}
+
+}  // namespace
+
+Platform::Random& TheBlockManager::Rules() {
+    if (_rulesRandom) return *_rulesRandom;
+    if (!_ownRandom) _ownRandom = std::make_unique<Platform::SeededRandom>(Platform::TrueRandomSeed());
+    return *_ownRandom;
+}
+
+bool TheBlockManager::GuideFinished() const {
+    RoundScreen* screen = RoundScreen::Current();
+    return !screen || screen->NewbGuideFinished();
+}
+
+void TheBlockManager::Awake() {
+    Instance = this;
+    // Fragments fall through one another: a pile-up would only hide the board.
+    if (auto* physics = Platform::Physics2D::Of(scene())) physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
+    if (!saveBox) saveBox = gameObject().Find("SaveBox");
+    if (saveBox) saveBoxManager = saveBox->GetComponent<SaveBoxManager>();
+    for (int i = 0; i < 9; ++i) {
+        if (Platform::GameObject* tip = scene()->Instantiate("LightTips", &gameObject())) {
+            if (auto* script = tip->GetComponent<LightTips>()) {
+                lightTipsList.push_back(script);
+                script->ShowOrHide(false);
+            }
+        }
+    }
+    // The pop-up and the line flashes are shared by every round, so they hang from the root.
+    if (!ScoreTips::Instance) scene()->Instantiate("ScoreTips", nullptr);
+    if (!EliminateEffect::instance) scene()->Instantiate("EliminateEffect", nullptr);
+    for (const std::string* name : {&combEffectTemplate, &streakEffectTemplate}) {
+        Platform::GameObject* fx = scene()->Instantiate(*name, &gameObject());
+        combOrStreakEffectList.push_back(fx ? fx->GetComponent<CombEffect>() : nullptr);
+    }
+    if (saveBox) saveBox->SetActive(GuideFinished());
+    gameObject().SetActive(false);
+}
+
+void TheBlockManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void TheBlockManager::Show() {
+    if (saveBox) saveBox->SetActive(GuideFinished());
+    gameObject().SetActive(true);
+}
+
+void TheBlockManager::Hide(bool isDestroy) {
+    if (!isDestroy) {
+        gameObject().SetActive(false);
+        return;
+    }
+    if (Instance == this) Instance = nullptr;
+    scene()->Destroy(gameObject());
+}
+
+std::string TheBlockManager::InitCubeRotation() {
+    static constexpr std::array<int, 4> weights{100, 100, 100, 100};
+    const int r = Rules().Range(1, Helper::ArraySum(weights) + 1);
+    const int i = Helper::WeightedIndex(weights, r);
+    return std::to_string(_cubeRotationArray[i]) + "," + std::to_string(i);
+}
+
+bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const {
+    const auto count = std::count_if(fitSingleBlockList.begin(), fitSingleBlockList.end(),
+                                     [](const SingleBlock* cell) { return cell->isFit; });
+    return static_cast<float>(count) / 81.0f > 0.6f;
+}
+
+void TheBlockManager::CreateBlocks(int count) {
+    if (RoundScreen* screen = RoundScreen::Current()) Helper::PrintBoard(screen->blockGame().board);
+    _blockIsMoveFinish = false;
+    for (int k = 0; k < count; ++k) DealOne(k, count);
+    if (!GuideFinished()) {
+        RoundScreen* screen = RoundScreen::Current();
+        const int step = screen ? screen->forceGuideStep() : -1;
+        if (step >= 0 && step < static_cast<int>(GuideSteps().size())) LayOutGuideBoard(step);
+    }
+}
+
+void TheBlockManager::DealOne(int k, int count) {
+    int shape = IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() ? BlockShape::CreateShape2(Rules())
+                                                                      : BlockShape::CreateShape(Rules());
+    std::string rotation = InitCubeRotation();
+    std::string degrees = rotation.substr(0, rotation.find(','));
+    std::string index = rotation.substr(rotation.find(',') + 1);
+    const bool guide = !GuideFinished();
+    if (guide) {
+        const int step = RoundScreen::Current() ? RoundScreen::Current()->forceGuideStep() : -1;
+        if (step >= 0 && step < static_cast<int>(GuideSteps().size())) {
+            shape = k == 1 ? GuideSteps()[step].shape : BlockShape::SHAPE_1_1;
+            degrees = index = "0";
+        }
+    }
+    Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
+    if (!object) return;
+    object->SetLocalPosition({_pathX[k], TRAY_Y, 0.0f});
+    auto* piece = object->GetComponent<TheBlock>();
+    if (!piece) return;
+    theBlocksScriptList.push_back(piece);
+    const float offset = guide ? 0.0f : SLIDE_OFFSET;
+    if (guide && k != 1)
+        if (auto* area = object->GetComponent<Platform::InputArea>()) area->SetEnabled(false);
+    Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
+    auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
+    piece->Init(shape, degrees, index, icon);
+    if (icon) icon->Init();
+    object->SetLocalPosition({_pathX[k] - offset, TRAY_Y, 0.0f});
+    auto& slide = Platform::Tweens::LocalMoveX(*object, _pathX[k], SLIDE_SECONDS);
+    slide.SetEase(Platform::Ease::LINEAR);
+    if (k == count - 1) {
+        slide.OnComplete([this] {
+            _blockIsMoveFinish = true;
+            TheBLockScriptListResetRotation(TheBlockIsCanRotate, true);
+            CheckGameIsOver();
+        });
+    }
+}
+
+void TheBlockManager::LayOutGuideBoard(int step) {
+    const GuideStep& guide = GuideSteps()[step];
+    for (const auto& cell : guide.filled) {
+        Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[0], &gameObject());
+        auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
+        if (!piece) continue;
+        theBlocksScriptList.push_back(piece);
+        piece->Init(0, "0", "0", nullptr);
+        piece->InitFitBoardBlocks(cell[0], cell[1]);
+        piece->SetPickable(false);
+    }
+    BoardManager* board = BoardManager::instance;
+    for (std::size_t i = 0; i < guide.tips.size() && i < lightTipsList.size(); ++i) {
+        if (board) lightTipsList[i]->gameObject().SetPosition(board->blockConvertPositionList[guide.tips[i][1]][guide.tips[i][0]]);
+        lightTipsList[i]->ShowOrHide(true);
+    }
+    // The guide's finger slides from (-0.9, -9, 0) to the step's target once the guide layer exists.
+}
+
+void TheBlockManager::DeletEmptyBlocks() {
+    for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
+        Platform::GameObject& child = gameObject().GetChild(i);
+        if (!child.CompareTag("Block") || child.isDestroyed()) continue;
+        // A piece also carries its rotate marker: it is empty when no live cell is left.
+        bool hasCell = false;
+        for (std::size_t c = 0; c < child.childCount() && !hasCell; ++c)
+            hasCell = child.GetChild(c).CompareTag("Block") && !child.GetChild(c).isDestroyed();
+        if (hasCell) continue;
+        if (auto* piece = child.GetComponent<TheBlock>(); piece && piece == canRevokeTheBlock) canRevokeTheBlock = nullptr;
+        scene()->Destroy(child);
+    }
+}
+
+void TheBlockManager::OnClickRotate(bool rotate) {
+    if (!_blockIsMoveFinish) {
+        TheBlockIsCanRotate = !TheBlockIsCanRotate;
+        return;
+    }
+    TheBLockScriptListResetRotation(rotate, false);
+}
+
+void TheBlockManager::TheBLockScriptListResetRotation(bool rotate, bool isInit) {
+    for (TheBlock* piece : theBlocksScriptList) {
+        SetBlockRotateIconShowOrHide(*piece, rotate);
+        if (!rotate && !isInit) piece->ResetRotation(false);
+    }
+}
+
+void TheBlockManager::SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) {
+    if (!GuideFinished()) return;
+    theBlock.userCanRotate = rotate;
+    if (theBlock.blockRotateIcon) theBlock.blockRotateIcon->BlockIconShowOrHide(rotate);
+}
+
+void TheBlockManager::OnClickRevoke() {
+    if (canRevokeTheBlock) {
+        TheBlock* piece = canRevokeTheBlock;
+        theBlocksScriptList.push_back(piece);
+        piece->OnClickRevoke();
+        canRevokeTheBlock = nullptr;
+    }
+    if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
+}
+
+void TheBlockManager::CheckGameIsOver() {
+    // The end of a round and the revival come with the game-end screen; until then the test
+    // only shows which pieces still fit.
+    for (TheBlock* piece : theBlocksScriptList)
+        if (!piece->IsFitBoard) piece->ChangeBlockColor();
+}
+
+bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {
+    return saveBoxManager && saveBoxManager->IsOverlapPoint(world);
+}
+
+void TheBlockManager::NextNewbGuideStep(float duration) { (void)duration; }
+
+void TheBlockManager::GameVibrator(int duration) {
+    if (Main::ArchiveValue::GetBool({"setting", "vibration"}))
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameVibrator(duration);
+}
+
+void TheBlockManager::GetCombAndEncouragementAudio(int count) {
+    static constexpr std::array<std::array<Main::AUDIO_LIST, 2>, 5> pairs{{
+        {Main::COMBO_HIT_02, Main::GOOD},
+        {Main::COMBO_HIT_03, Main::GREAT},
+        {Main::COMBO_HIT_04, Main::LOVELY},
+        {Main::COMBO_HIT_05, Main::SUPER},
+        {Main::COMBO_HIT_06, Main::FANTASTIC},
+    }};
+    const auto& pair = pairs[std::clamp(count, 1, 5) - 1];
+    _combAudio = pair[0];
+    _encouragementAudio = pair[1];
+}
+
+void TheBlockManager::PlayCombAndEncouragementAudio(int count) {
+    if (count <= 0) return;
+    GetCombAndEncouragementAudio(count);
+    Main::Audio::PlayAudio(_combAudio, false);
+    Main::Audio::PlayAudio(_encouragementAudio, false);
+}
+
+void TheBlockManager::ScheduleFallDown(std::vector<SingleBlock*> cells) {
+    for (SingleBlock* cell : cells) cell->falling = true;
+    _pendingFalls.push_back({std::move(cells), FALL_DELAY_SECONDS});
+}
+
+void TheBlockManager::Update() {
+    const float dt = scene()->deltaTime();
+    for (std::size_t i = 0; i < _pendingFalls.size();) {
+        _pendingFalls[i].wait -= dt;
+        if (_pendingFalls[i].wait > 0.0f) {
+            ++i;
+            continue;
+        }
+        auto cells = std::move(_pendingFalls[i].cells);
+        _pendingFalls.erase(_pendingFalls.begin() + static_cast<std::ptrdiff_t>(i));
+        FallDownBlocks(cells, false);
+    }
+    for (auto& fall : _falls) {
+        if (fall.started) FallOneCell(fall);
+        fall.started = true;
+    }
+    std::erase_if(_falls, [](const FallDown& f) { return f.next >= f.cells.size(); });
+    if (!GuideFinished() && !isTriggerEnterOver && _fallBlockCountAdd >= _fallBlockCount) {
+        isTriggerEnterOver = true;
+        _fallBlockCountAdd = -1;
+        NextNewbGuideStep(0.8f);
+    }
+}
+
+void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection) {
+    _fallBlockCount = static_cast<int>(eliminateBlockList.size());
+    if (_fallBlockCount == 0) return;
+    Main::Audio::PlayAudio(Main::ELIMINATE_V2);
+    FallDownBlocksEffect(eliminateBlockList, rsesurrection);
+    // Each cell waits for the next frame, so a long clear spreads over the frames that follow.
+    _falls.push_back({eliminateBlockList, 0, false});
+}
+
+void TheBlockManager::FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection) {
+    EliminateEffect* effect = EliminateEffect::instance;
+    BoardManager* board = BoardManager::instance;
+    if (rsesurrection || !effect || !board) return;
+    const auto& slots = board->singleBoardBlockScriptsList;
+    auto at = [&](int x, int y) { return slots[y][x]->gameObject().position(); };
+    const auto& rows = eliminateList.eliminateListY;
+    const auto& columns = eliminateList.eliminateListX;
+    const auto& squares = eliminateList.eliminateListSudoku;
+    const int r = static_cast<int>(rows.size()), c = static_cast<int>(columns.size());
+    const int s = static_cast<int>(squares.size());
+    std::vector<Platform::Vector3> positions;
+    if (s > 0 && r + c > 0) {
+        for (const SingleBlock* cell : eliminateBlockList) positions.push_back(at(cell->x, cell->y));
+        effect->OnShow(3, static_cast<int>(eliminateBlockList.size()), positions, false);
+    } else if (s > 0) {
+        for (int q : squares) positions.push_back(at(q % 3 * 3 + 1, q / 3 * 3 + 1));
+        effect->OnShow(2, s, positions, false);
+    } else if (r + c < 2) {
+        for (int y : rows) positions.push_back(at(4, y));
+        for (int x : columns) positions.push_back(at(x, 4));
+        effect->OnShow(0, 1, positions, c > 0);
+    } else {
+        for (int y : rows) positions.push_back(at(4, y));
+        effect->OnShow(1, r, positions, false);
+        positions.clear();
+        for (int x : columns) positions.push_back(at(x, 4));
+        effect->OnShow(1, c, positions, true);
+    }
+}
+
+void TheBlockManager::FallOneCell(FallDown& fall) {
+    const std::size_t i = fall.next++;
+    SingleBlock* cell = fall.cells[i];
+    Platform::Random& rng = scene()->effectRandom();
+    const int key = rng.Range(1, 4);
+    auto& pool = _blockBoomList[key];
+    Platform::GameObject* boom = nullptr;
+    if (pool.size() > i) {
+        boom = pool[i];
+        boom->SetActive(true);
+    } else if ((boom = scene()->Instantiate("BlockBoom" + std::to_string(key), &gameObject()))) {
+        pool.push_back(boom);
+    }
+    const Platform::Vector3 at = cell->gameObject().position();
+    if (boom) {
+        boom->SetPosition(at);
+        if (auto* animation = boom->GetComponent<Platform::ClipAnimation>()) {
+            animation->speed = 0.5f;
+            animation->Play();
+        }
+        const float offsetX = rng.Range(-1000, 1000) / 1000.0f;
+        const float rise = rng.Range(0, 1000) / 1000.0f;
+        Platform::Tweens::Move(*boom, at + Platform::Vector3(offsetX, rise, 0.0f), 0.2f).OnComplete([this, boom, offsetX] {
+            ReleaseBoom(*boom, offsetX);
+        });
+    }
+    std::erase(fitSingleBlockList, cell);
+    // A piece being dragged may still list the cell in its preview; it must not paint it later.
+    for (TheBlock* piece : theBlocksScriptList) {
+        std::erase(piece->_canEliminateBlockList, cell);
+        std::erase(piece->_beforeCanEliminateBlockList, cell);
+    }
+    scene()->Destroy(cell->gameObject());
+    if (fall.next < fall.cells.size()) return;
+    DeletEmptyBlocks();
+    GameVibrator(100);
+}
+
+void TheBlockManager::ReleaseBoom(Platform::GameObject& boom, float offsetX) {
+    auto& body = boom.GetOrAddComponent<Platform::Rigidbody2D>();
+    body.SetBodyType(Platform::PhysicsBodyType::DYNAMIC);
+    body.SetGravityScale(4.0f);
+    body.SetMass(1.0f);
+    body.SetDrag(0.5f);
+    body.SetSleepingAllowed(false);
+    Platform::Random& rng = scene()->effectRandom();
+    const int drift = offsetX < 0.0f ? rng.Range(-7, -1) : rng.Range(1, 7);
+    const float seconds = rng.Range(15000, 25000) / 10000.0f;
+    Platform::Tweens::MoveX(boom, boom.position().x + static_cast<float>(drift), seconds).SetEase(Platform::Ease::OUT_SINE);
+}
+
+void TheBlockManager::OnTriggerEnter2D(Platform::Collider2D& other) {
+    _fallBlockCountAdd = _fallBlockCountAdd < 0 ? 0 : _fallBlockCount;
+    Platform::GameObject& object = other.gameObject();
+    if (object.layer() == "BlockBoom") {
+        object.SetActive(false);
+        object.SetLocalRotation(0.0f);
+        scene()->KillTweens(object);
+        if (auto* body = object.GetComponent<Platform::Rigidbody2D>()) body->SetBodyType(Platform::PhysicsBodyType::STATIC);
+    }
+    _fallBlockCountAdd += 1;
+}

@@ -1,0 +1,129 @@
+// The tray and round driver: deals three pieces at a time and slides them in, owns the list of
+// every piece cell, runs the clearing effects and the fall-down of cleared cells under physics,
+// keeps the save box and the undo offer, and vibrates and plays the combo sounds. One per round,
+// created by the game screen from the template "TheBlockManager" under the main camera.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/EliminateList.h"
+#include "platform/Random.h"
+#include "platform/box2d/ContactListener2D.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Vector3.h"
+#include "progress/AudioList.h"
+
+namespace Platform {
+class GameObject;
+}
+class CombEffect;
+class LightTips;
+class SaveBoxManager;
+class SingleBlock;
+class TheBlock;
+
+class TheBlockManager final : public Platform::Component, public Platform::ContactListener2D {
+public:
+    static inline TheBlockManager* Instance = nullptr;
+
+    /// Local x of tray slot k; the fourth value is where the save box stands.
+    static constexpr std::array<float, 4> _pathX{1.0f, -1.5f, -4.0f, 3.47f};
+    static constexpr float TRAY_Y = -8.2f;
+    static constexpr float SLIDE_OFFSET = 10.0f;
+    static constexpr float SLIDE_SECONDS = 0.8f;
+    static constexpr std::array<int, 4> _cubeRotationArray{0, 90, 180, 270};
+    /// Seconds from the drop to the start of the fall-down: the cells' slide onto the board.
+    static constexpr float FALL_DELAY_SECONDS = 0.12f;
+
+    std::vector<TheBlock*> theBlocksScriptList;
+    std::vector<SingleBlock*> fitSingleBlockList;
+    bool _blockIsMoveFinish = false;
+    Platform::GameObject* saveBox = nullptr;
+    SaveBoxManager* saveBoxManager = nullptr;
+    std::vector<LightTips*> lightTipsList;
+    TheBlock* canRevokeTheBlock = nullptr;
+    Modules::BlockGame::Scripts::EliminateList eliminateList;
+    std::map<int, std::vector<Platform::GameObject*>> _blockBoomList;
+    std::vector<CombEffect*> combOrStreakEffectList;
+    /// Templates of the combo and the streak effect, set on the manager's template.
+    std::string combEffectTemplate = "CombEffect";
+    std::string streakEffectTemplate = "StreakEffect";
+    Main::AUDIO_LIST _combAudio = Main::COMBO_HIT_02;
+    Main::AUDIO_LIST _encouragementAudio = Main::GOOD;
+    int _fallBlockCount = 0;
+    int _fallBlockCountAdd = -1;
+    bool isTriggerEnterOver = false;
+    /// Rotate mode; stays off until rotate props exist.
+    bool TheBlockIsCanRotate = false;
+
+    /// The rules' stream for shapes and rotations; a fresh seeded stream when none is set.
+    static void SetRulesRandom(Platform::Random* random) { _rulesRandom = random; }
+
+    /// Deals count (3) pieces into slots 0 .. count-1; during the guide also lays out its board.
+    void CreateBlocks(int count);
+    /// "degrees,index": one of 0,0 / 90,1 / 180,2 / 270,3, each with probability 1/4.
+    std::string InitCubeRotation();
+    /// More than 60 % of the board is covered by placed cells.
+    bool IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const;
+    /// Destroys piece objects that have no cell left.
+    void DeletEmptyBlocks();
+    void Show();
+    void Hide(bool isDestroy);
+
+    void OnClickRotate(bool rotate);
+    void TheBLockScriptListResetRotation(bool rotate, bool isInit);
+    void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate);
+    /// Takes back the drop of canRevokeTheBlock, with its score.
+    void OnClickRevoke();
+    /// The move test after a deal or a drop; recolours the tray by what still fits.
+    void CheckGameIsOver();
+
+    /// Pops cleared cells off the board and lets them fall; one cell per frame.
+    void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
+    void FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
+    void PlayCombAndEncouragementAudio(int count);
+    void GetCombAndEncouragementAudio(int count);
+    /// duration: the host's vibration value (50 on press, 100 after a clear).
+    void GameVibrator(int duration);
+    /// Queues the fall-down of a drop's cleared cells FALL_DELAY_SECONDS from now.
+    void ScheduleFallDown(std::vector<SingleBlock*> cells);
+    /// Fall-downs started and not yet through their list.
+    std::size_t RunningFallDowns() const { return _falls.size() + _pendingFalls.size(); }
+    /// Whether the world point lies inside the save box's area.
+    bool InSaveBox(const Platform::Vector3& world) const;
+    /// Advances the guide once falling cells reach the catch area; the guide's steps hook in here.
+    void NextNewbGuideStep(float duration);
+
+    void OnTriggerEnter2D(Platform::Collider2D& other) override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct FallDown {
+        std::vector<SingleBlock*> cells;
+        std::size_t next = 0;
+        bool started = false;  // the first cell waits for the frame after the start
+    };
+    struct PendingFall {
+        std::vector<SingleBlock*> cells;
+        float wait = 0.0f;
+    };
+    Platform::Random& Rules();
+    void DealOne(int k, int count);
+    void LayOutGuideBoard(int step);
+    void FallOneCell(FallDown& fall);
+    void ReleaseBoom(Platform::GameObject& boom, float offsetX);
+    bool GuideFinished() const;
+
+    static inline Platform::Random* _rulesRandom = nullptr;
+    std::unique_ptr<Platform::SeededRandom> _ownRandom;
+    std::vector<FallDown> _falls;
+    std::vector<PendingFall> _pendingFalls;
+};

@@ -1,0 +1,123 @@
+#include "play/PlayScript.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "board/BlockGame.h"
+#include "board/BlockShape.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "play/RoundScreen.h"
+#include "play/SaveBoxManager.h"
+#include "play/TheBlock.h"
+#include "play/TheBlockManager.h"
+#include "play/TrayDrag.h"
+
+namespace {
+
+std::optional<int> Cell(const std::string& word) {
+    int v = -1;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || v < 0 || v > 8) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::variant<DragOrder, std::string> PlayScript::ParseDrag(const std::string& words) {
+    std::istringstream in(words);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    const std::string usage = "expected: drag tray K to X Y | drag tray K to savebox | drag savebox to X Y";
+    DragOrder order;
+    std::size_t at = 0;
+    if (w.size() >= 3 && w[0] == "tray") {
+        const auto k = Cell(w[1]);
+        if (!k || *k > 2) return "tray slot must be 0, 1 or 2: " + w[1];
+        order.tray = *k;
+        at = 2;
+    } else if (!w.empty() && w[0] == "savebox") {
+        at = 1;
+    } else {
+        return usage;
+    }
+    if (w.size() <= at || w[at] != "to") return usage;
+    ++at;
+    if (order.tray >= 0 && w.size() == at + 1 && w[at] == "savebox") {
+        order.toSaveBox = true;
+        return order;
+    }
+    if (w.size() != at + 2) return usage;
+    const auto x = Cell(w[at]), y = Cell(w[at + 1]);
+    if (!x || !y) return "board cell must be two numbers 0..8: " + w[at] + " " + w[at + 1];
+    order.x = *x;
+    order.y = *y;
+    return order;
+}
+
+void PlayScript::Register(Platform::Headless::ScriptCommands& commands, Platform::Headless::ScriptTarget& target,
+                          Platform::Scene& scene) {
+    using namespace Platform::Headless;
+    auto check = [](const ScriptStep& step) -> std::optional<std::string> {
+        auto parsed = ParseDrag(step.args.empty() ? std::string() : step.args[0]);
+        if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+        return std::nullopt;
+    };
+    auto run = [&target, &scene](const ScriptStep& step) -> StepOutcome {
+        const DragOrder order = std::get<DragOrder>(ParseDrag(step.args[0]));
+        TheBlock* piece = order.tray >= 0 ? TrayDrag::TrayPiece(order.tray) : TrayDrag::SaveBoxPiece();
+        if (!piece) return StepOutcome::Fail(order.tray >= 0 ? "no piece in tray slot " + std::to_string(order.tray)
+                                                             : "the save box holds no piece");
+        auto steps = order.toSaveBox ? TrayDrag::ToSaveBox(*piece) : TrayDrag::ToBoard(*piece, order.x, order.y);
+        const int frames = static_cast<int>(steps.size()) + 2;
+        Platform::GameObject* holder = scene.Find("TrayDrag");
+        if (!holder) holder = &scene.CreateObject("TrayDrag");
+        auto& hand = holder->GetOrAddComponent<TrayDrag>();
+        hand.Play(std::move(steps), [&target, &scene](PointerStep::Phase phase, Platform::Vector2 world) {
+            const Platform::Vector2 r = scene.viewport().WorldToReference(world);
+            const ScriptPointer p = phase == PointerStep::Phase::PRESS    ? ScriptPointer::PRESS
+                                    : phase == PointerStep::Phase::MOVE ? ScriptPointer::MOVE
+                                                                        : ScriptPointer::RELEASE;
+            target.Pointer(p, {r.x, r.y});
+        });
+        return StepOutcome::Frames(frames);
+    };
+    commands.Add("drag", {ArgKind::REST}, run, check);
+}
+
+nlohmann::ordered_json PlayScript::BoardDump() {
+    RoundScreen* screen = RoundScreen::Current();
+    if (!screen) return nullptr;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& row : screen->blockGame().board) {
+        std::string text;
+        for (int v : row) text += static_cast<char>('0' + v);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+nlohmann::ordered_json PlayScript::TrayDump() {
+    TheBlockManager* manager = TheBlockManager::Instance;
+    if (!manager) return nullptr;
+    nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+    const TheBlock* held = manager->saveBoxManager ? manager->saveBoxManager->saveBoxTheBlock : nullptr;
+    for (int k = 0; k < 3; ++k)
+        if (const TheBlock* piece = TrayDrag::TrayPiece(k))
+            pieces.push_back({{"slot", k},
+                              {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(piece->theBlockShape))},
+                              {"rotation", piece->lateCubeRotation},
+                              {"in_savebox", false},
+                              {"pickable", piece->Pickable()}});
+    if (held)
+        pieces.push_back({{"slot", "savebox"},
+                          {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(held->theBlockShape))},
+                          {"rotation", held->lateCubeRotation},
+                          {"in_savebox", true},
+                          {"pickable", held->Pickable()}});
+    return pieces;
+}
+
+std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> PlayScript::DumpSections() {
+    return {{"board", &BoardDump}, {"tray", &TrayDump}};
+}

@@ -1,0 +1,100 @@
+// The headless driver's drag commands and the board and tray members of the dump.
+#include "PlayFixture.h"
+#include "platform/headless/EngineCommands.h"
+#include "play/PlayScript.h"
+
+namespace {
+
+struct ParseCase {
+    const char* words;
+    bool ok;
+    int tray;
+    bool toSaveBox;
+    int x, y;
+};
+
+class ParseDragTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseDragTest, ReadsTheThreeFormsAndRejectsTheRest) {
+    const ParseCase& c = GetParam();
+    const auto parsed = PlayScript::ParseDrag(c.words);
+    ASSERT_EQ(std::holds_alternative<DragOrder>(parsed), c.ok) << c.words;
+    if (!c.ok) return;
+    const auto& order = std::get<DragOrder>(parsed);
+    EXPECT_EQ(order.tray, c.tray);
+    EXPECT_EQ(order.toSaveBox, c.toSaveBox);
+    if (!c.toSaveBox) {
+        EXPECT_EQ(order.x, c.x);
+        EXPECT_EQ(order.y, c.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ParseDragTest,
+    ::testing::Values(ParseCase{"tray 0 to 4 5", true, 0, false, 4, 5}, ParseCase{"tray 2 to savebox", true, 2, true, 0, 0},
+                      ParseCase{"savebox to 8 0", true, -1, false, 8, 0}, ParseCase{"tray 3 to 1 1", false, 0, false, 0, 0},
+                      ParseCase{"tray 0 to 9 1", false, 0, false, 0, 0}, ParseCase{"tray 0 to -1 1", false, 0, false, 0, 0},
+                      ParseCase{"tray 0 to 1", false, 0, false, 0, 0}, ParseCase{"tray 0 to 1 2 3", false, 0, false, 0, 0},
+                      ParseCase{"tray x to 1 2", false, 0, false, 0, 0}, ParseCase{"savebox to savebox", false, 0, false, 0, 0},
+                      ParseCase{"tray 0 onto 1 2", false, 0, false, 0, 0}, ParseCase{"", false, 0, false, 0, 0}, ParseCase{"tray 1 to 2.5 3", false, 0, false, 0, 0}));
+
+/// Turns script points into the scene's pointer input, as the SDL target does.
+class SceneTarget final : public Platform::Headless::ScriptTarget {
+public:
+    explicit SceneTarget(Platform::Scene& scene) : _scene(scene) {}
+    void Pointer(Platform::Headless::ScriptPointer phase, Platform::Headless::ReferencePoint at) override {
+        const auto w = _scene.viewport().ReferenceToWindow({at.x, at.y});
+        auto& input = _scene.input();
+        if (phase == Platform::Headless::ScriptPointer::PRESS) input.QueuePress(0, w);
+        if (phase == Platform::Headless::ScriptPointer::MOVE) input.QueueMove(0, w);
+        if (phase == Platform::Headless::ScriptPointer::RELEASE) input.QueueRelease(0, w);
+    }
+    std::optional<Platform::Headless::ReferencePoint> ActiveObjectCentre(const std::string&) override { return {}; }
+    void BackKey() override {}
+    void Type(const std::string&) override {}
+    bool Screenshot(const std::string&, std::string&) override { return true; }
+    bool Dump(const std::string&, std::string&) override { return true; }
+
+private:
+    Platform::Scene& _scene;
+};
+
+}  // namespace
+
+using PlayScriptTest = PlayFixture;
+
+TEST_F(PlayScriptTest, AScriptDragsIntoTheBoardAndTheSaveBoxAndTheDumpShowsIt) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1});
+    SceneTarget target(scene);
+    Platform::Headless::ScriptCommands commands;
+    PlayScript::Register(commands, target, scene);
+    const auto parsed = commands.Parse("drag tray 0 to 4 4\ndrag tray 0 to savebox\ndrag savebox to 0 6\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<Platform::Headless::ScriptStep>>(parsed));
+    std::string errors;
+    const int status = Platform::Headless::RunScript(std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors);
+    ASSERT_EQ(status, 0) << errors;
+
+    const auto rows = PlayScript::BoardDump();
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[4], "000010000");
+    EXPECT_EQ(rows[6], "100000000");
+    EXPECT_EQ(rows[7], "100000000");
+    const auto tray = PlayScript::TrayDump();
+    ASSERT_EQ(tray.size(), 1u);  // the 3-cell piece is left; the box is empty again
+    EXPECT_EQ(tray[0]["shape"], "SHAPE_3_1");
+    EXPECT_EQ(tray[0]["rotation"], 0);
+    EXPECT_EQ(tray[0]["in_savebox"], false);
+    EXPECT_EQ(tray[0]["pickable"], true);
+}
+
+TEST_F(PlayScriptTest, DraggingFromAnEmptySaveBoxFailsTheScriptLine) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1});
+    SceneTarget target(scene);
+    Platform::Headless::ScriptCommands commands;
+    PlayScript::Register(commands, target, scene);
+    const auto parsed = commands.Parse("drag savebox to 0 0\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<Platform::Headless::ScriptStep>>(parsed));
+    std::string errors;
+    EXPECT_EQ(Platform::Headless::RunScript(std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors), 2);
+    EXPECT_NE(errors.find("save box holds no piece"), std::string::npos) << errors;
+}

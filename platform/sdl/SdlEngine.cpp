@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlEngine.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -16,7 +17,12 @@ double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double MillisecondsSince(double start) { return (NowSeconds() - start) * 1000.0; }
+/// CPU time of this thread: what a frame costs, whatever else the machine is doing.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 }  // namespace
 
@@ -37,9 +43,7 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     e->_scene = std::make_unique<Scene>();
     e->SyncWindowSize();
     // Paint the atlases now so the game can look sprites up before its first frame.
-    const Viewport& v = e->_scene->viewport();
-    e->_art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, static_cast<int>(std::lround(v.viewWidth())),
-                     static_cast<int>(std::lround(v.viewHeight())));
+    e->PrepareArt();
     for (const std::string& name : Art::GeneratedArt::Names())
         if (auto atlas = e->_art->Atlas(name)) e->_scene->resources().RegisterAtlas(std::move(atlas));
     return e;
@@ -106,10 +110,23 @@ void SdlEngine::PumpInput() {
     }
 }
 
-void SdlEngine::Draw() {
+void SdlEngine::PrepareArt() {
     const Viewport& v = _scene->viewport();
-    _art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, static_cast<int>(std::lround(v.viewWidth())),
-                  static_cast<int>(std::lround(v.viewHeight())));
+    const int w = static_cast<int>(std::lround(v.viewWidth())), h = static_cast<int>(std::lround(v.viewHeight()));
+    // While a window is being dragged to a new size, keep drawing the old art (scaled) and
+    // repaint once the size has held for a few frames, not on every step of the drag.
+    if (w != _artWidth || h != _artHeight) {
+        _artWidth = w;
+        _artHeight = h;
+        _artSteadyFrames = 0;
+    }
+    if (++_artSteadyFrames < ART_SETTLE_FRAMES && _artPainted) return;
+    _artPainted = true;
+    _art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, w, h);
+}
+
+void SdlEngine::Draw() {
+    PrepareArt();
     DrawListBuilder::Build(*_scene, _list);
     _renderer->Draw(_list);
     if (_console && _console->visible()) _renderer->DrawConsole(_console->lines(), _list);
@@ -117,13 +134,13 @@ void SdlEngine::Draw() {
 
 void SdlEngine::Frame(double seconds) {
     if (!_display->Headless()) PumpInput();
-    const double start = NowSeconds();
+    const double start = CpuSeconds();
     _scene->Frame(seconds);
-    _updateMs = MillisecondsSince(start);
-    const double drawStart = NowSeconds();
+    const double drawStart = CpuSeconds();
+    _updateMs = (drawStart - start) * 1000.0;
     Draw();
     _display->Present();
-    _drawMs = MillisecondsSince(drawStart);
+    _drawMs = (CpuSeconds() - drawStart) * 1000.0;
     if (_text) _text->EndFrame();
 }
 

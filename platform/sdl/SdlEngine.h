@@ -60,7 +60,7 @@ public:
     /// none); F1 toggles it where it is enabled.
     void SetConsole(DebugConsole* console) { _console = console; }
 
-    /// CPU time of the last frame's update and drawing, in milliseconds.
+    /// CPU time (this thread's) of the last frame's update and drawing, in milliseconds.
     double updateMilliseconds() const { return _updateMs; }
     double drawMilliseconds() const { return _drawMs; }
     const DrawList& drawList() const { return _list; }
@@ -71,6 +71,7 @@ private:
     void PumpInput();
     void SyncWindowSize();
     void Draw();
+    void PrepareArt();
     int FingerSlot(std::int64_t finger, bool release);
 
     std::unique_ptr<SdlRuntime> _runtime;
@@ -88,6 +89,9 @@ private:
     DebugConsole* _console = nullptr;
     bool _textInputOn = false;
     double _updateMs = 0, _drawMs = 0;
+    static constexpr int ART_SETTLE_FRAMES = 8;
+    int _artWidth = -1, _artHeight = -1, _artSteadyFrames = 0;
+    bool _artPainted = false;
 };
 
 }  // namespace Platform::Sdl

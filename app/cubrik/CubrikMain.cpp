@@ -130,11 +130,12 @@ int main(int argc, char** argv) {
     Log::AddSink(&console);
     console.SetEnabled(ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::environment == "debug");
     engine->SetConsole(&console);
-    Cubrik::Showcase::Build(engine->scene(), engine->art());
+    auto showcase = std::make_unique<Cubrik::Showcase>(engine->scene(), engine->art());
     engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
 
     const int status = options.headless ? RunHeadless(*engine, options, headlessClock) : engine->Run();
     UIResourceLoadManager::SetAtlasLoader(nullptr);
+    showcase.reset();
     engine.reset();
     Log::RemoveSink(&console);
     Clock::Install(nullptr);

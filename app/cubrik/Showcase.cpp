@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/box2d/PhysicsBody.h"
-#include "platform/box2d/PhysicsWorld.h"
+#include "platform/Log.h"
+#include "platform/box2d/BoxCollider2D.h"
+#include "platform/box2d/Rigidbody2D.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CommonButton.h"
@@ -32,27 +33,22 @@ using namespace Platform;
 const Color CREAM = Color::FromRgb8(255, 244, 224);
 const Color INK = Color::FromRgb8(90, 52, 32);
 
-/// Cells that fall through the physics world and come back in at the top.
-class FallingCells final : public Component {
+/// Brings the cells that fell out of sight back in above the top, with a fresh spin.
+class Recycler final : public Component {
 public:
-    PhysicsWorld world{{0.0f, -6.0f}};
-    std::vector<std::pair<PhysicsBody*, GameObject*>> cells;
+    std::vector<Rigidbody2D*> cells;
 
-    void Respawn(PhysicsBody& body, float y) {
-        Random& r = scene()->effectRandom();
-        body.SetTransform({r.Range(-4.5f, 4.5f), y}, r.Range(0.0f, 90.0f));
+    static void Throw(Rigidbody2D& body, float y, Random& r) {
+        body.gameObject().SetPosition({r.Range(-4.5f, 4.5f), y, 0});
+        body.gameObject().SetLocalRotation(r.Range(0.0f, 90.0f));
         body.SetVelocity({r.Range(-0.6f, 0.6f), r.Range(-1.0f, 0.0f)});
         body.SetAngularVelocity(r.Range(-90.0f, 90.0f));
     }
 
 protected:
     void Update() override {
-        world.Step(scene()->deltaTime());
-        for (auto& [body, object] : cells) {
-            if (body->Position().y < -11.5f) Respawn(*body, 11.5f);
-            object->SetLocalPosition({body->Position().x, body->Position().y, 0});
-            object->SetLocalRotation(body->AngleDegrees());
-        }
+        for (Rigidbody2D* body : cells)
+            if (body->gameObject().position().y < -11.5f) Throw(*body, 11.5f, scene()->effectRandom());
     }
 };
 
@@ -127,18 +123,17 @@ void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
 
 void BuildFalling(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
     GameObject& holder = scene.CreateObject("Falling");
-    auto& falling = holder.AddComponent<FallingCells>();
+    auto& recycler = holder.AddComponent<Recycler>();
     for (int i = 0; i < 8; ++i) {
-        PhysicsBodyDef def;
-        def.mass = 1.0f;
-        def.linearDrag = 0.4f;
-        def.gravityScale = 0.5f + 0.1f * (i % 4);
-        PhysicsBody& body = falling.world.CreateBody(def);
-        body.AddBox({0.9f, 0.9f});
         GameObject& cell = Sprite(scene, &holder, "Body" + std::to_string(i),
                                   Sprite::Of(block, std::to_string(i) + std::to_string(8 - i)), {}, "Block", 200);
-        falling.Respawn(body, 11.5f + 2.6f * i);
-        falling.cells.emplace_back(&body, &cell);
+        cell.SetLayer("BlockBoom");
+        cell.AddComponent<BoxCollider2D>().size = {0.9f, 0.9f};
+        auto& body = cell.AddComponent<Rigidbody2D>();
+        body.SetGravityScale(0.3f + 0.05f * (i % 4));
+        body.SetDrag(0.4f);
+        Recycler::Throw(body, 11.5f + 2.6f * i, scene.effectRandom());
+        recycler.cells.push_back(&body);
     }
 }
 
@@ -233,10 +228,10 @@ void BuildSparkles(Scene& scene, const std::shared_ptr<const SpriteAtlas>& fx) {
     e.SetSortingOrder(300);
     e.looping = true;
     e.duration = 2.0f;
-    e.ratePerSecond = 12;
+    e.ratePerSecond = 20;
     e.spawnRadius = 4.2f;
     e.speed = {0.2f, 0.8f};
-    e.size = {0.25f, 0.5f};
+    e.size = {0.35f, 0.7f};
     e.lifetime = {0.8f, 1.6f};
     e.endSizeFactor = 0.3f;
     e.startColor = Color(1.0f, 0.95f, 0.8f, 0.9f);
@@ -244,7 +239,8 @@ void BuildSparkles(Scene& scene, const std::shared_ptr<const SpriteAtlas>& fx) {
 
 }  // namespace
 
-void Showcase::Build(Scene& scene, const Platform::Sdl::SdlArtLibrary& art) {
+Showcase::Showcase(Scene& scene, const Platform::Sdl::SdlArtLibrary& art)
+    : _physics(std::make_unique<Physics2D>(scene, PhysicsVector{0.0f, -6.0f})) {
     const auto block = art.Atlas("block");
     const auto ui = art.Atlas("ui");
     BuildBoard(scene, block);
@@ -269,7 +265,11 @@ void Showcase::Build(Scene& scene, const Platform::Sdl::SdlArtLibrary& art) {
         GameObject* panel = window->Find("Panel");
         panel->SetLocalScale({0, 0, 1});
         Tweens::Scale(*panel, 1.0f, 0.35f).SetEase(Ease::OUT_BACK);
+        Log::Write("Showcase: window opened");
     });
+    Log::Write("Showcase ready");
 }
+
+Showcase::~Showcase() = default;
 
 }  // namespace Cubrik

@@ -5,6 +5,9 @@
 // drawing, input, physics, particles and tweens in a window and headless.
 #pragma once
 
+#include <memory>
+
+#include "platform/box2d/Physics2D.h"
 #include "platform/engine/Scene.h"
 #include "platform/sdl/SdlArtLibrary.h"
 
@@ -12,10 +15,17 @@ namespace Cubrik {
 
 class Showcase final {
 public:
-    /// Builds the scene's objects. Paths the automation uses: "Canvas/Title",
+    /// Builds the scene's objects and its physics (destroy the showcase before the scene).
+    /// Paths the automation uses: "Canvas/Title",
     /// "Canvas/BtnPlay", "Canvas/Window", "Canvas/Window/Panel/BtnClose", "Canvas/Clicks",
     /// "Canvas/Window/Panel/Toggle", "Canvas/Window/Panel/Name", "Canvas/Window/Panel/Levels".
-    static void Build(Platform::Scene& scene, const Platform::Sdl::SdlArtLibrary& art);
+    Showcase(Platform::Scene& scene, const Platform::Sdl::SdlArtLibrary& art);
+    ~Showcase();
+    Showcase(const Showcase&) = delete;
+    Showcase& operator=(const Showcase&) = delete;
+
+private:
+    std::unique_ptr<Platform::Physics2D> _physics;
 };
 
 }  // namespace Cubrik

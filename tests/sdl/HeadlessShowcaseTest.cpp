@@ -93,7 +93,11 @@ TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
         "tap Canvas/Window/Panel/Toggle\n"
         "tap Canvas/BtnPlay  # hidden under the window's veil: must not count\n"
         "dump " + (dir / "scene.json").string() + "\n";
-    ASSERT_EQ(Run(script), 0) << errors;
+    ASSERT_EQ(Run(script, "--log " + (dir / "debug.log").string()), 0) << errors;
+    std::ifstream logFile(dir / "debug.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_EQ(log.str(), "Showcase ready\nShowcase: window opened\n") << "one entry per line, as written";
 
     int w = 0;
     const auto menu = Load("menu.png", w);

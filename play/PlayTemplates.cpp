@@ -118,7 +118,7 @@ Tree Manager(Platform::Scene& s) {
     catchArea.offset = {-PlayTemplates::MANAGER_X, -14.6f};
     GameObject& box = root->CreateChild("SaveBox");
     box.SetLocalPosition({TheBlockManager::_pathX[3], TheBlockManager::TRAY_Y, 0.0f});
-    Sprite(box, s, "block", "board", 2, {2.2f, 2.2f});
+    Sprite(box, s, "block", "savebox", 2);
     auto& boxArea = box.AddComponent<Platform::BoxCollider2D>();
     boxArea.isTrigger = true;
     boxArea.size = {2.3f, 2.3f};

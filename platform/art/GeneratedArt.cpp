@@ -43,6 +43,28 @@ PixelImage Shadow(int px) {
     return img;
 }
 
+/// Wood grain of one picture spread over the whole board, at a point measured in board cells
+/// from the top-left corner: about 0.86 .. 1.06. Rings bend with a slow wave, so the grain runs
+/// on from one cell into the next.
+float Grain(float u, float v) {
+    const float wave = 0.35f * std::sin(v * 0.9f + u * 0.25f) + 0.15f * std::sin(v * 2.3f);
+    const float rings = std::sin((u + wave) * 5.5f + std::sin(v * 0.6f) * 1.2f);
+    const float fine = std::sin(u * 31.0f + v * 3.0f + wave * 4.0f);
+    return 0.96f + 0.07f * rings + 0.03f * fine;
+}
+
+/// Darkens or lightens every painted pixel by the grain at its place on the board.
+void Woodgrain(PixelImage& img, float cellPixels, float originU, float originV, float strength) {
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+            Rgba c = img.At(x, y);
+            if (c.a == 0) continue;
+            const float g = 1.0f + (Grain(originU + x / cellPixels, originV + y / cellPixels) - 1.0f) * strength;
+            auto k = [g](std::uint8_t ch) { return static_cast<std::uint8_t>(std::clamp(ch * g, 0.0f, 255.0f)); };
+            img.Set(x, y, {k(c.r), k(c.g), k(c.b), c.a});
+        }
+}
+
 PixelImage Board(int px) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.49f, r = px * 0.05f;
@@ -51,6 +73,7 @@ PixelImage Board(int px) {
     const float ih = h - px * 0.012f;
     P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.8f); },
             P::Vertical(Shade(Palette::BOARD, 1.1f), Shade(Palette::BOARD, 0.85f), c - ih, c + ih));
+    Woodgrain(img, px / 9.5f, -0.25f, -0.25f, 2.0f);
     return img;
 }
 
@@ -90,14 +113,36 @@ PixelImage StarImage(int px, Rgba colour) {
     return img;
 }
 
+/// The cell that stands on board cell (x, y): its own part of the board's wood picture.
+PixelImage WoodCell(int px, Rgba base, float u, float v) {
+    PixelImage img = GeneratedArt::Cell(px, base);
+    Woodgrain(img, static_cast<float>(px), u, v, 1.0f);
+    return img;
+}
+
+PixelImage SaveBox(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.47f, r = px * 0.14f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(Palette::BOARD_RIM, 0.9f));
+    const float ih = h - px * 0.05f;
+    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.7f); },
+            P::Vertical(Shade(Palette::BOARD, 0.8f), Shade(Palette::BOARD, 1.08f), c - ih, c + ih));
+    P::Fill(img, [=](float x, float y) { return P::Ring(P::RoundedBox(x, y, c, c, ih * 0.8f, ih * 0.8f, r * 0.6f), px * 0.02f); },
+            Hex(0xFFE2A8, 70));
+    Woodgrain(img, px / 2.0f, 2.0f, 6.0f, 1.6f);
+    return img;
+}
+
 ArtAtlas BlockAtlas(float ppu) {
     AtlasPacker packer;
     const int cell = Px(1.0f, ppu);
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             packer.Add(std::to_string(x) + std::to_string(y),
-                       GeneratedArt::Cell(cell, GeneratedArt::BoardCellColour(x, y)), 1, 1);
-    packer.Add("000", GeneratedArt::Cell(cell, Palette::TRAY_CELL), 1, 1);
+                       WoodCell(cell, GeneratedArt::BoardCellColour(x, y), static_cast<float>(x), static_cast<float>(y)), 1, 1);
+    // A tray cell is cut from the middle of the same picture.
+    packer.Add("000", WoodCell(cell, Palette::TRAY_CELL, 4.0f, 4.0f), 1, 1);
+    packer.Add("savebox", SaveBox(Px(2.0f, ppu)), 2.0f, 2.0f);
     packer.Add("slot", Slot(cell), 1, 1);
     packer.Add("highlight", Highlight(cell), 1, 1);
     packer.Add("shadow", Shadow(cell), 1, 1);

@@ -41,6 +41,8 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     e->_art = std::make_unique<SdlArtLibrary>(e->_display->Renderer());
     e->_renderer = std::make_unique<SdlRenderer>(e->_display->Renderer(), *e->_art, e->_text.get());
     e->_scene = std::make_unique<Scene>();
+    // Text input (and a phone's keyboard) comes on only while a text field has the focus.
+    if (!options.headless) SDL_StopTextInput();
     e->SyncWindowSize();
     // Paint the atlases now so the game can look sprites up before its first frame.
     e->PrepareArt();
@@ -128,6 +130,8 @@ void SdlEngine::PrepareArt() {
 void SdlEngine::Draw() {
     PrepareArt();
     DrawListBuilder::Build(*_scene, _list);
+    // The bars beside the game area in the sky's darkest tone rather than black.
+    _list.barColor = Color::FromRgb8(0x24, 0x15, 0x2B);
     _renderer->Draw(_list);
     if (_console && _console->visible()) _renderer->DrawConsole(_console->lines(), _list);
 }

@@ -126,6 +126,22 @@ TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
     EXPECT_EQ(byPath["Canvas/Window/Panel/Toggle"]["isOn"], false);
 }
 
+TEST_F(HeadlessShowcase, SameSeedAndScriptGiveTheSameFrames) {
+    // Physics, particles and the pinned clock must replay exactly; a stray real-time read or an
+    // unseeded draw would make the two runs differ.
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string png = (dir / ("run" + std::to_string(run) + ".png")).string();
+        ASSERT_EQ(Run("wait 2\ntap Canvas/BtnPlay\nwait 0.3\nscreenshot " + png + "\n"), 0) << errors;
+        std::ifstream in(png, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        shots[run] = bytes.str();
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "two seeded runs drew different frames";
+}
+
 TEST_F(HeadlessShowcase, BadScriptsStopWithTheLineAndStatusTwo) {
     struct Case { std::string script; std::string message; };
     const Case cases[] = {

@@ -1,0 +1,61 @@
+// The three forced steps of the guided first game: the fixed tray and board, the locked single
+// cells, the drop that only lands on the step's target, and no score.
+#include "PlayFixture.h"
+#include "play/LightTips.h"
+
+namespace {
+
+struct GuideCase {
+    int step;
+    int shape;
+    std::size_t prefilled;
+    int targetX, targetY;
+    std::size_t tips;
+};
+
+class GuideTest : public PlayFixture, public ::testing::WithParamInterface<GuideCase> {
+protected:
+    void StartGuide() {
+        screen.guideFinished = false;
+        screen.step = GetParam().step;
+        StartRound({BlockShape::SHAPE_9_1, BlockShape::SHAPE_9_1, BlockShape::SHAPE_9_1});
+    }
+};
+
+TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
+    StartGuide();
+    const GuideCase& c = GetParam();
+    EXPECT_EQ(BoardCells(), c.prefilled);
+    EXPECT_FALSE(manager->saveBox->activeSelf());
+    std::size_t shown = 0;
+    for (const LightTips* tip : manager->lightTipsList) shown += tip->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, c.tips);
+    // Only the middle piece can be picked up; the single cells beside it are locked.
+    TheBlock* right = TrayDrag::TrayPiece(0);
+    TheBlock* middle = TrayDrag::TrayPiece(1);
+    TheBlock* left = TrayDrag::TrayPiece(2);
+    ASSERT_TRUE(right && middle && left);
+    EXPECT_EQ(middle->theBlockShape, c.shape);
+    EXPECT_EQ(middle->lateCubeRotation, 0);
+    EXPECT_TRUE(middle->Pickable());
+    EXPECT_FALSE(right->Pickable());
+    EXPECT_FALSE(left->Pickable());
+    EXPECT_EQ(right->theBlockShape, BlockShape::SHAPE_1_1);
+
+    DragToBoard(middle, c.targetX == 0 ? 8 : 0, 8);  // anywhere else goes home
+    EXPECT_FALSE(middle->IsFitBoard);
+    EXPECT_EQ(BoardCells(), c.prefilled);
+
+    DragToBoard(middle, c.targetX, c.targetY);
+    EXPECT_TRUE(middle->IsFitBoard);
+    EXPECT_EQ(Rows(), std::vector<std::string>(9, "000000000"));  // the step's lines all clear
+    EXPECT_EQ(Score(), 0);
+    for (const LightTips* tip : manager->lightTipsList) EXPECT_FALSE(tip->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, GuideTest,
+                         ::testing::Values(GuideCase{0, BlockShape::SHAPE_1_1, 8, 4, 4, 1},
+                                           GuideCase{1, BlockShape::SHAPE_5_2, 4, 3, 3, 5},
+                                           GuideCase{2, BlockShape::SHAPE_5_3, 27, 4, 3, 5}));
+
+}  // namespace

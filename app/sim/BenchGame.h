@@ -16,7 +16,7 @@ public:
         std::int64_t score = 0;
     };
 
-    /// Plays `games` games, all drawing from `rng`; typically 100-200 placements per game.
+    /// Plays `games` games, all drawing from `rng`; about 17 placements per game.
     static Totals Play(std::int64_t games, Platform::SeededRandom& rng);
 
     /// One game; adds its placements and score to `totals`.

@@ -102,8 +102,9 @@ void SetBoardAndScore(benchmark::State& state) {
 }
 BENCHMARK(SetBoardAndScore);
 
-/// After every move: does any of the three tray pieces fit in its present rotation, and does
-/// any fit in one of its four rotations.
+/// After every move: which of the three tray pieces fit in their present rotation (each piece
+/// is coloured, so each needs its own answer), and when none does, whether one fits in any of
+/// the four rotations.
 void TrayQuestion(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(49, 8);
     Platform::SeededRandom rng(9);
@@ -116,14 +117,14 @@ void TrayQuestion(benchmark::State& state) {
         const std::size_t k = i++ & (POOL - 1);
         const BlockGame& game = games[k];
         const auto& tray = trays[k];
-        const bool present = game.IsAnyFitBoard(tray);
+        const std::uint32_t present = game.IsFitBoardEach(tray);
         std::array<ShapeRotation, 12> turned;
         for (int p = 0; p < 3; ++p) {
             for (int r = 0; r < 4; ++r) turned[p * 4 + r] = {tray[p].shapeType, r * 90};
         }
-        const bool any = present || game.IsAnyFitBoard(turned);
+        const bool anyTurn = present != 0 || game.IsAnyFitBoard(turned);
         benchmark::DoNotOptimize(present);
-        benchmark::DoNotOptimize(any);
+        benchmark::DoNotOptimize(anyTurn);
     }
 }
 BENCHMARK(TrayQuestion);

@@ -3,26 +3,21 @@
 #include "app/sim/BenchGame.h"
 
 #include <array>
+#include <cassert>
 
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
 #include "board/BoardBits.h"
 #include "board/Helper.h"
+#include "board/ShapeTable.h"
 
 namespace {
 
 using namespace Modules::BlockGame::Scripts;
 
-constexpr std::array<int, 4> ROTATION_WEIGHTS = {100, 100, 100, 100};
-
 /// A starting rotation: r in 1..400 walked over four equal weights, as the tray deals.
 int InitCubeRotation(Platform::SeededRandom& rng) {
-    return 90 * Helper::WeightedIndex(ROTATION_WEIGHTS, rng.Range(1, Helper::ArraySum(ROTATION_WEIGHTS) + 1));
-}
-
-/// More than 60 % of the board, in single precision: true from 49 cells.
-bool IsCrowded(int cells) {
-    return static_cast<float>(cells) / 81.0f > 0.6f;
+    return BenchGame::CubeRotationOfDraw(rng.Range(1, Helper::ArraySum(BenchGame::ROTATION_WEIGHTS) + 1));
 }
 
 }  // namespace
@@ -55,13 +50,19 @@ void BenchGame::PlayOne(Platform::SeededRandom& rng, Totals& totals) {
             tray[chosen] = tray[left - 1];
             const PositionList tips = game.IsFitBoardLightTips(piece.shapeType, piece.cubeRotation);
             const Position at = tips[rng.Range(0, static_cast<int>(tips.size()))];
-            const int before = left == 1 ? BoardBits::Count(BoardBits::Filled(game.board)) : 0;
+            if (left == 1) dealCells = CellsBeforeClearing(game, at.x, at.y, piece);
             game.SetBoard(at.x, at.y, piece.shapeType, piece.cubeRotation);
-            if (left == 1) dealCells = before + game.LatestBlockCount();
             totals.score += game.CreateAndSetScore().score;
             ++totals.placements;
         }
     }
+}
+
+int BenchGame::CellsBeforeClearing(const BlockGame& game, [[maybe_unused]] int x, [[maybe_unused]] int y,
+                                   const ShapeRotation& piece) {
+    // Only fitting places are played, so every cell of the piece is on the board and new.
+    assert(game.IsFitBoardInPosition(x, y, piece.shapeType, piece.cubeRotation));
+    return BoardBits::Count(BoardBits::Filled(game.board)) + ShapeTable::Get(piece.shapeType, 0).count;
 }
 
 BenchGame::Totals BenchGame::Play(std::int64_t games, Platform::SeededRandom& rng) {

@@ -4,8 +4,11 @@
 // tray piece fits anywhere in its rotation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "board/BlockGame.h"
+#include "board/Helper.h"
 #include "platform/Random.h"
 
 class BenchGame final {
@@ -21,4 +24,20 @@ public:
 
     /// One game; adds its placements and score to `totals`.
     static void PlayOne(Platform::SeededRandom& rng, Totals& totals);
+
+    /// More than 60 % of the board, in single precision: true from 49 cells.
+    static bool IsCrowded(int cells) { return static_cast<float>(cells) / 81.0f > 0.6f; }
+
+    /// Weights of the four starting rotations 0, 90, 180 and 270 degrees.
+    static constexpr std::array<int, 4> ROTATION_WEIGHTS = {100, 100, 100, 100};
+
+    /// The starting rotation in degrees for a draw r in 1..400 walked over the four weights.
+    static constexpr int CubeRotationOfDraw(int r) {
+        return 90 * Modules::BlockGame::Scripts::Helper::WeightedIndex(ROTATION_WEIGHTS, r);
+    }
+
+    /// Cells on the board once a piece that fits at (x, y) is written and before its full lines are
+    /// emptied: what a deal right after this drop counts, since the cleared cells have not left yet.
+    static int CellsBeforeClearing(const Modules::BlockGame::Scripts::BlockGame& game, int x, int y,
+                                   const Modules::BlockGame::Scripts::ShapeRotation& piece);
 };

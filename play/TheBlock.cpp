@@ -178,6 +178,10 @@ void TheBlock::CheckEliminateBlocks(bool isTry) {
 }
 
 void TheBlock::PickUp() {
+    // A piece caught while it still slides in is first put on its slot: its home must not be a
+    // point of the slide, which may lie off the screen.
+    auto& tweens = scene()->tweens();
+    if (tweens.IsTweening(&gameObject())) tweens.Kill(&gameObject(), true);
     defaultPosition = gameObject().position();
     ClearCacheXY();
     _canEliminateList = {};

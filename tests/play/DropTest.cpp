@@ -237,3 +237,20 @@ TEST_F(DropTest, CellsStillFallingAreNeverPartOfTheNextPiecesPreview) {
     Frames(30);
     EXPECT_EQ(BoardCells(), 0u);
 }
+
+TEST_F(DropTest, APieceCaughtWhileSlidingInGoesHomeToItsSlot) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
+    DragToBoard(TrayDrag::TrayPiece(0), 0, 0);
+    DragToBoard(TrayDrag::TrayPiece(0), 2, 0);
+    for (int s : {BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1}) rules.QueuePiece(s);
+    DragToBoard(TrayDrag::TrayPiece(0), 4, 0);  // the last piece: a new tray slides in
+    Frames(24);  // on the screen, half-way
+    TheBlock* sliding = manager->theBlocksScriptList.front();
+    const float slotX = sliding->gameObject().parent()->TransformPoint({TheBlockManager::_pathX[0], 0, 0}).x;
+    ASSERT_LT(sliding->gameObject().position().x, slotX - 4.0f);
+    const Platform::Vector2 at = sliding->gameObject().position().xy();
+    Play({{PointerStep::Phase::PRESS, at}, {PointerStep::Phase::MOVE, {0.0f, -9.5f}},
+          {PointerStep::Phase::RELEASE, {0.0f, -9.5f}}});
+    EXPECT_NEAR(sliding->gameObject().position().x, slotX, 1e-3f);
+    EXPECT_TRUE(sliding->Pickable());
+}

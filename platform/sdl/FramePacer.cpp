@@ -2,21 +2,12 @@
 
 namespace Platform::Sdl {
 
-void FramePacer::SetTargetFrameRate(int framesPerSecond) {
-    _fps = framesPerSecond;
-    _started = false;
-}
-
-double FramePacer::FrameDone(double now) {
+double FramePacer::Wait(double frameSeconds) const {
     if (_fps <= 0) return 0;
     const double period = 1.0 / _fps;
-    if (!_started) {
-        _started = true;
-        _deadline = now;
-    }
-    _deadline += period;
-    if (_deadline < now - period) _deadline = now;
-    return _deadline > now ? _deadline - now : 0;
+    // Within a tenth of the period counts as a frame the display already paced.
+    if (frameSeconds >= period * 0.9) return 0;
+    return period - frameSeconds;
 }
 
 }  // namespace Platform::Sdl

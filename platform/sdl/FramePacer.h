@@ -1,6 +1,6 @@
-// Paces the frame loop to a target rate when vsync does not (no vsync, or a target below the
-// display's rate). Deadlines advance by whole periods so rounding never drifts the rate, and a
-// loop that fell far behind starts afresh instead of racing to catch up.
+// Paces the frame loop to a target rate. A frame that already took nearly a whole period (vsync
+// held it in present, or it was slow) goes on at once, so pacing never stacks a sleep on top of
+// the display's own wait and halves the rate; a quicker frame sleeps out the rest.
 #pragma once
 
 namespace Platform::Sdl {
@@ -8,15 +8,13 @@ namespace Platform::Sdl {
 class FramePacer final {
 public:
     /// 60 in the game; 0 or less means no pacing.
-    void SetTargetFrameRate(int framesPerSecond);
+    void SetTargetFrameRate(int framesPerSecond) { _fps = framesPerSecond; }
     int TargetFrameRate() const { return _fps; }
-    /// Call when a frame's work is done, with the time in seconds; returns how long to wait.
-    double FrameDone(double nowSeconds);
+    /// Seconds to sleep after a frame whose work (present included) took frameSeconds.
+    double Wait(double frameSeconds) const;
 
 private:
     int _fps = 60;
-    bool _started = false;
-    double _deadline = 0;
 };
 
 }  // namespace Platform::Sdl

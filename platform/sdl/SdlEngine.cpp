@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -41,6 +42,13 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     e->_art = std::make_unique<SdlArtLibrary>(e->_display->Renderer());
     e->_renderer = std::make_unique<SdlRenderer>(e->_display->Renderer(), *e->_art, e->_text.get());
     e->_scene = std::make_unique<Scene>();
+    if (!options.headless) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(e->_display->Renderer(), &info);
+        Log::Write("Display " + std::to_string(e->_display->PixelWidth()) + "x" +
+                   std::to_string(e->_display->PixelHeight()) + " pixels, renderer " + info.name +
+                   (e->_display->VsyncOn() ? ", vsync on" : ", vsync off"));
+    }
     // Text input (and a phone's keyboard) comes on only while a text field has the focus.
     if (!options.headless) SDL_StopTextInput();
     e->SyncWindowSize();
@@ -151,11 +159,11 @@ void SdlEngine::Frame(double seconds) {
 int SdlEngine::Run() {
     double last = NowSeconds();
     while (!_application->QuitRequested()) {
-        const double now = NowSeconds();
-        Frame(now - last);
-        last = now;
-        const double wait = _pacer.FrameDone(NowSeconds());
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        const double start = NowSeconds();
+        Frame(start - last);
+        last = start;
+        const double wait = _pacer.Wait(NowSeconds() - start);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

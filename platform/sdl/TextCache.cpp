@@ -29,12 +29,14 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
 const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, bool bold) {
     if (utf8.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 400);
-    Key key{std::string(utf8), pixelSize, std::max(wrapWidth, 0), static_cast<int>(align), bold};
-    auto found = _runs.find(key);
+    wrapWidth = std::max(wrapWidth, 0);
+    // Looked up by view, so a run drawn every frame costs no string copy.
+    auto found = _runs.find(std::make_tuple(utf8, pixelSize, wrapWidth, static_cast<int>(align), bold));
     if (found != _runs.end()) {
         found->second.lastUsed = _frame;
         return found->second.texture ? &found->second : nullptr;
     }
+    Key key{std::string(utf8), pixelSize, wrapWidth, static_cast<int>(align), bold};
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return nullptr;
     const SDL_Color white{255, 255, 255, 255};

@@ -116,20 +116,20 @@ TEST_F(SdlHeadless, TextRunsAreCachedAndIdleOnesDropped) {
     EXPECT_EQ(cache.RunCount(), 1u);
 }
 
-TEST(FramePacer, WaitsOutThePeriodWithoutDrift) {
+TEST(FramePacer, SleepsOutQuickFramesOnlyAndNeverAfterAVsyncWait) {
     FramePacer pacer;
     pacer.SetTargetFrameRate(50);  // 20 ms
-    struct Step { double now; double wait; };
-    const Step steps[] = {
-        {0.000, 0.020},  // first frame sets the clock
-        {0.025, 0.015},  // late frame: next deadline stays on the 20 ms grid (0.040)
-        {0.041, 0.019},  // 0.060
-        {0.500, 0.000},  // long stall: restart from now, no burst of catch-up frames
-        {0.505, 0.015},  // 0.520
+    struct Case { double frame; double wait; };
+    const Case cases[] = {
+        {0.000, 0.020},   // nothing to do
+        {0.005, 0.015},   // a quick frame sleeps out the period
+        {0.0179, 0.0021}, // just under the vsync band
+        {0.0185, 0.0},    // held in present close to a period: go on
+        {0.035, 0.0},     // a slow frame: no catching up either
     };
-    for (const Step& s : steps) EXPECT_NEAR(pacer.FrameDone(s.now), s.wait, 1e-9) << s.now;
+    for (const Case& c : cases) EXPECT_NEAR(pacer.Wait(c.frame), c.wait, 1e-9) << c.frame;
     pacer.SetTargetFrameRate(0);
-    EXPECT_EQ(pacer.FrameDone(1.0), 0.0);
+    EXPECT_EQ(pacer.Wait(0.001), 0.0);
 }
 
 }  // namespace

@@ -337,6 +337,12 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
         if (box.saveBoxTheBlock && box.saveBoxTheBlock != this) box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
         box.saveBoxTheBlock = this;
         ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameLogEvent("tarn_savebox_count", "");
+        // An undone drop of the box's former piece would put it back into a box that is taken now.
+        TheBlock* candidate = manager->canRevokeTheBlock;
+        if (candidate && candidate != this && manager->InSaveBox(candidate->defaultPosition)) {
+            manager->canRevokeTheBlock = nullptr;
+            if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
+        }
     }
     gameObject().SetPosition(target);
     ResetCellsToTray(GuideFinished() ? MouseDragUpBlockSorting : 110);

@@ -194,6 +194,22 @@ TEST_F(DropTest, UndoOfTheHeldPiecesDropPutsItBackIntoTheSaveBox) {
     EXPECT_EQ(Rows(), kEmpty);
 }
 
+TEST_F(DropTest, FillingTheBoxAgainWithdrawsTheUndoOfItsFormerPiece) {
+    StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
+    TheBlock* first = TrayDrag::TrayPiece(0);
+    DragToSaveBox(first);
+    DragToBoard(TrayDrag::SaveBoxPiece(), 3, 3);
+    ASSERT_EQ(manager->canRevokeTheBlock, first);
+    TheBlock* second = TrayDrag::TrayPiece(0);
+    DragToSaveBox(second);
+    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);
+    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_FALSE(screen.revokeShown);
+    manager->OnClickRevoke();  // nothing offered: nothing changes
+    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);
+    EXPECT_EQ(screen.game.board[3][3] + screen.game.board[4][3], 2);
+}
+
 TEST_F(DropTest, AWindowOpeningDuringADragSendsThePieceHome) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
     TheBlock* piece = TrayDrag::TrayPiece(0);

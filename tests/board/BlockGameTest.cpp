@@ -72,8 +72,6 @@ TEST(BlockGame, FitAtOneAnchor) {
         {5, 3, BlockShape::SHAPE_9_1, 90, true, "turned square grows to the left"},
         {4, 3, BlockShape::SHAPE_9_1, 0, false, "right column on filled cells"},
         {3, 2, BlockShape::SHAPE_1_1, 0, false, "a 1 blocks"},
-        {8, 0, BlockShape::SHAPE_2_2, 0, false, "reaches x = 9"},
-        {0, 0, BlockShape::SHAPE_2_1, 180, false, "reaches y = -1"},
         {-1, 4, BlockShape::SHAPE_2_1, 270, false, "anchor left of the board"},
         {4, 9, BlockShape::SHAPE_1_1, 0, false, "anchor below the board"},
     };
@@ -89,11 +87,18 @@ TEST(BlockGame, FitAtOneAnchor) {
 
 TEST(BlockGame, OffBoardPiecesNeverFitEvenOverEmptyCells) {
     const BlockGame game;
-    // The straight five anchored on the board's edge pokes out in the direction of its turn.
-    struct Case { int x, y, rotation; };
-    const Case cases[] = {{0, 5, 0}, {3, 0, 90}, {0, 3, 180}, {5, 0, 270}};
+    // Every cell that lands on the board is empty; one cell pokes out past an edge.
+    struct Case { int x, y, shape, rotation; const char* why; };
+    const Case cases[] = {
+        {0, 5, BlockShape::SHAPE_5_1, 0, "reaches y = 9"},
+        {3, 0, BlockShape::SHAPE_5_1, 90, "reaches x = -1"},
+        {0, 3, BlockShape::SHAPE_5_1, 180, "reaches y = -1"},
+        {5, 0, BlockShape::SHAPE_5_1, 270, "reaches x = 9"},
+        {8, 0, BlockShape::SHAPE_2_2, 0, "diagonal pair reaches x = 9"},
+        {0, 0, BlockShape::SHAPE_2_1, 180, "upright pair reaches y = -1"},
+    };
     for (const Case& c : cases) {
-        EXPECT_FALSE(game.IsFitBoardInPosition(c.x, c.y, BlockShape::SHAPE_5_1, c.rotation)) << c.rotation;
+        EXPECT_FALSE(game.IsFitBoardInPosition(c.x, c.y, c.shape, c.rotation)) << c.why;
     }
 }
 

@@ -25,7 +25,8 @@ public:
 /// Remembers what it is told; for tests and runs without a window.
 class PlainApplicationControl final : public ApplicationControl {
 public:
-    explicit PlainApplicationControl(RuntimePlatform platform = RuntimePlatform::HEADLESS) : _platform(platform) {}
+    explicit PlainApplicationControl(RuntimePlatform platform = RuntimePlatform::HEADLESS)
+        : _platform(platform) {}
     void SetTargetFrameRate(int framesPerSecond) override { _frameRate = framesPerSecond; }
     int TargetFrameRate() const override { return _frameRate; }
     void SetMultiTouchEnabled(bool enabled) override { _multiTouch = enabled; }

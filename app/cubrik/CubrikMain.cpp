@@ -66,8 +66,8 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
         clock.Set(DateTime::FromUnixMilliseconds(startMs + frames * 1000 / 60));
     };
     std::string errors;
-    const int status = Headless::RunScript(std::get<std::vector<Headless::ScriptStep>>(parsed), commands, frame,
-                                           options.script, errors);
+    const int status = Headless::RunScript(std::get<std::vector<Headless::ScriptStep>>(parsed), commands,
+                                           frame, options.script, errors);
     std::cerr << errors;
     return status;
 }
@@ -95,14 +95,15 @@ int main(int argc, char** argv) {
         }
         Log::AddSink(logFile.get());
     }
-    auto dataDir = DataFolder::Prepare(options.dataDir.empty() ? std::nullopt : std::optional(options.dataDir));
+    auto dataDir =
+        DataFolder::Prepare(options.dataDir.empty() ? std::nullopt : std::optional(options.dataDir));
     if (!dataDir) {
         std::cerr << "cubrik: " << dataDir.ErrorMessage() << "\n";
         return EXIT_USAGE;
     }
 
-    const std::int64_t startMs = options.clockUnixSeconds ? *options.clockUnixSeconds * 1000
-                                                          : SystemClock().UnixMilliseconds();
+    const std::int64_t startMs =
+        options.clockUnixSeconds ? *options.clockUnixSeconds * 1000 : SystemClock().UnixMilliseconds();
     ManualClock headlessClock(startMs);
     std::unique_ptr<Clock> windowClock;
     if (options.headless) {

@@ -11,17 +11,17 @@
 #include "platform/box2d/Rigidbody2D.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
-#include "platform/engine/CommonButton.h"
 #include "platform/engine/CanvasGroup.h"
+#include "platform/engine/CommonButton.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/PointerHandler.h"
 #include "platform/engine/RectMask.h"
 #include "platform/engine/ScrollList.h"
-#include "platform/engine/Toggle.h"
-#include "platform/engine/PointerHandler.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
 #include "platform/engine/Tweens.h"
 
 namespace Cubrik {
@@ -72,8 +72,8 @@ GameObject& UiImage(Scene& scene, GameObject& parent, const std::string& name, c
     return o;
 }
 
-Text& UiText(Scene& scene, GameObject& parent, const std::string& name, const std::string& text, Vector2 centre,
-             Vector2 size, float fontSize, Color colour, bool bold = false) {
+Text& UiText(Scene& scene, GameObject& parent, const std::string& name, const std::string& text,
+             Vector2 centre, Vector2 size, float fontSize, Color colour, bool bold = false) {
     GameObject& o = scene.CreateObject(name, &parent);
     o.SetLocalPosition({centre.x, centre.y, 0});
     o.SetSize(size);
@@ -95,7 +95,8 @@ Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name, co
 }
 
 void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
-    GameObject& board = Sprite(scene, nullptr, "Board", Sprite::Of(block, "board"), {0, 1.2f, 0}, "Default", 0);
+    GameObject& board =
+        Sprite(scene, nullptr, "Board", Sprite::Of(block, "board"), {0, 1.2f, 0}, "Default", 0);
     // A few rows of placed cells, in a shape that shows the colour run across the board.
     static const char* rows[9] = {"........#", ".......##", "##....###", "###..####", "#########",
                                   ".#######.", "..#####..", "...###...", "....#...."};
@@ -104,11 +105,12 @@ void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
             const Vector3 at{x - 4.0f, y - 4.0f, 0};
             const std::string xy = std::to_string(x) + std::to_string(y);
             Sprite(scene, &board, "Slot" + xy, Sprite::Of(block, "slot"), at, "Default", 1);
-            if (rows[8 - y][x] == '#') Sprite(scene, &board, "Cell" + xy, Sprite::Of(block, xy), at, "Block", 100);
+            if (rows[8 - y][x] == '#')
+                Sprite(scene, &board, "Cell" + xy, Sprite::Of(block, xy), at, "Block", 100);
         }
     // Three tray pieces at the tray's height.
-    const std::vector<std::vector<Vector2>> pieces{{{0, 0}, {0, 1}, {1, 0}}, {{-1, 0}, {0, 0}, {1, 0}},
-                                                   {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+    const std::vector<std::vector<Vector2>> pieces{
+        {{0, 0}, {0, 1}, {1, 0}}, {{-1, 0}, {0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
     const float trayX[] = {-3.6f, 0.0f, 3.4f};
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         GameObject& piece = scene.CreateObject("Piece" + std::to_string(p));
@@ -117,7 +119,10 @@ void BuildBoard(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block) {
         for (std::size_t c = 0; c < pieces[p].size(); ++c)
             Sprite(scene, &piece, "Cell" + std::to_string(c), Sprite::Of(block, "000"),
                    {pieces[p][c].x, pieces[p][c].y, 0}, "Block", 90);
-        Tweens::LocalMoveY(piece, -5.9f, 0.9f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO).SetDelay(0.2f * p);
+        Tweens::LocalMoveY(piece, -5.9f, 0.9f)
+            .SetEase(Ease::IN_OUT_SINE)
+            .SetLoops(-1, LoopType::YOYO)
+            .SetDelay(0.2f * p);
     }
 }
 
@@ -125,8 +130,9 @@ void BuildFalling(Scene& scene, const std::shared_ptr<const SpriteAtlas>& block)
     GameObject& holder = scene.CreateObject("Falling");
     auto& recycler = holder.AddComponent<Recycler>();
     for (int i = 0; i < 8; ++i) {
-        GameObject& cell = Sprite(scene, &holder, "Body" + std::to_string(i),
-                                  Sprite::Of(block, std::to_string(i) + std::to_string(8 - i)), {}, "Block", 200);
+        GameObject& cell =
+            Sprite(scene, &holder, "Body" + std::to_string(i),
+                   Sprite::Of(block, std::to_string(i) + std::to_string(8 - i)), {}, "Block", 200);
         cell.SetLayer("BlockBoom");
         cell.AddComponent<BoxCollider2D>().size = {0.9f, 0.9f};
         auto& body = cell.AddComponent<Rigidbody2D>();
@@ -149,7 +155,8 @@ public:
 };
 
 void BuildToggle(Scene& scene, GameObject& panel, const std::shared_ptr<const SpriteAtlas>& ui) {
-    UiText(scene, panel, "MusicLabel", "Music 音乐", {-200, 370}, {400, 90}, 50, INK).alignment = TextAnchor::MIDDLE_LEFT;
+    UiText(scene, panel, "MusicLabel", "Music 音乐", {-200, 370}, {400, 90}, 50, INK).alignment =
+        TextAnchor::MIDDLE_LEFT;
     GameObject& track = UiImage(scene, panel, "Toggle", Sprite::Of(ui, "toggle_off"), {270, 370}, {160, 84});
     GameObject& on = UiImage(scene, track, "On", Sprite::Of(ui, "toggle_on"), {0, 0}, {160, 84});
     on.GetComponent<Image>()->raycastTarget = false;
@@ -157,7 +164,8 @@ void BuildToggle(Scene& scene, GameObject& panel, const std::shared_ptr<const Sp
     knob.GetComponent<Image>()->raycastTarget = false;
     auto& toggle = track.AddComponent<Toggle>();
     toggle.checkmark = &on;
-    toggle.onValueChanged.AddListener([&knob](bool isOn) { Tweens::LocalMoveX(knob, isOn ? 38.0f : -38.0f, 0.15f); });
+    toggle.onValueChanged.AddListener(
+        [&knob](bool isOn) { Tweens::LocalMoveX(knob, isOn ? 38.0f : -38.0f, 0.15f); });
     toggle.SetIsOn(true, false);
     knob.SetLocalPosition({38, 0, 0});
 }
@@ -183,19 +191,22 @@ void BuildList(Scene& scene, GameObject& panel, const std::shared_ptr<const Spri
     auto& list = view.AddComponent<ScrollList>();
     std::vector<int> levels;
     for (int i = 1; i <= 30; ++i) levels.push_back(i);
-    list.Initiate(levels, [ui] {
-        auto row = std::make_unique<GameObject>("Row");
-        row->SetSize({820, 130});
-        row->AddComponent<Image>().SetSprite(Sprite::Of(ui, "item"));
-        GameObject& label = row->CreateChild("Label");
-        label.SetSize({760, 110});
-        auto& text = label.AddComponent<Text>();
-        text.fontSize = 46;
-        text.SetColor(INK);
-        text.raycastTarget = false;
-        row->AddComponent<LevelRow>().label = &text;
-        return row;
-    }, 14);
+    list.Initiate(
+        levels,
+        [ui] {
+            auto row = std::make_unique<GameObject>("Row");
+            row->SetSize({820, 130});
+            row->AddComponent<Image>().SetSprite(Sprite::Of(ui, "item"));
+            GameObject& label = row->CreateChild("Label");
+            label.SetSize({760, 110});
+            auto& text = label.AddComponent<Text>();
+            text.fontSize = 46;
+            text.SetColor(INK);
+            text.raycastTarget = false;
+            row->AddComponent<LevelRow>().label = &text;
+            return row;
+        },
+        14);
 }
 
 void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const SpriteAtlas>& ui) {
@@ -215,7 +226,9 @@ void BuildWindow(Scene& scene, GameObject& canvas, const std::shared_ptr<const S
     BuildToggle(scene, panel, ui);
     BuildInput(scene, panel, ui);
     BuildList(scene, panel, ui);
-    MakeButton(scene, panel, "BtnClose", "Close 关闭", {0, -460}, ui).SetOnClick([&window] { window.SetActive(false); });
+    MakeButton(scene, panel, "BtnClose", "Close 关闭", {0, -460}, ui).SetOnClick([&window] {
+        window.SetActive(false);
+    });
     window.SetActive(false);
 }
 
@@ -251,7 +264,8 @@ Showcase::Showcase(Scene& scene, const Platform::Sdl::SdlArtLibrary& art)
     canvasObject.AddComponent<Canvas>();
     UiText(scene, canvasObject, "Title", "Cubrik", {0, 840}, {1000, 140}, 110, CREAM, true);
     UiText(scene, canvasObject, "Subtitle", "方块消除 · Block Puzzle", {0, 720}, {1000, 80}, 50, CREAM);
-    Text& clicks = UiText(scene, canvasObject, "Clicks", "Taps: 0 · 点击 0 次", {0, -860}, {1000, 60}, 40, CREAM);
+    Text& clicks =
+        UiText(scene, canvasObject, "Clicks", "Taps: 0 · 点击 0 次", {0, -860}, {1000, 60}, 40, CREAM);
 
     auto& play = MakeButton(scene, canvasObject, "BtnPlay", "Play 开始", {0, -730}, ui);
     Tweens::Scale(play.gameObject(), 1.06f, 0.7f).SetEase(Ease::IN_OUT_SINE).SetLoops(-1, LoopType::YOYO);

@@ -1,10 +1,10 @@
 // The frame budget of the busiest scene the game will have, headless at 540 x 960 in SDL's
 // software renderer: a full board (81 slots, 60 placed cells with shadows), three tray pieces,
-// 45 cells falling through the physics world, two bursts of 30 particles a second, twenty texts (two of them counting
-// every frame) and a window with its veil over it all. 600 frames of 1/60 s; the update
-// (scripts, tweens, timers, physics) and the drawing (draw list, rasterising, present) are
-// timed apart and reported as CPU milliseconds per frame, median and 99th percentile, with the
-// process's peak memory. Budgets: update < 1 ms, drawing < 8 ms, peak < 150 MB.
+// 45 cells falling through the physics world, two bursts of 30 particles a second, twenty texts (two of them
+// counting every frame) and a window with its veil over it all. 600 frames of 1/60 s; the update (scripts,
+// tweens, timers, physics) and the drawing (draw list, rasterising, present) are timed apart and reported as
+// CPU milliseconds per frame, median and 99th percentile, with the process's peak memory. Budgets: update < 1
+// ms, drawing < 8 ms, peak < 150 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -52,7 +52,8 @@ Text& TextObject(Scene& scene, GameObject& parent, const std::string& text, Vect
 
 void BuildBoard(Scene& scene, Sdl::SdlArtLibrary& art) {
     const auto block = art.Atlas("block");
-    GameObject& board = SpriteObject(scene, nullptr, "Board", Sprite::Of(block, "board"), {0, 1.2f, 0}, "Default", 0);
+    GameObject& board =
+        SpriteObject(scene, nullptr, "Board", Sprite::Of(block, "board"), {0, 1.2f, 0}, "Default", 0);
     int placed = 0;
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x) {
@@ -61,9 +62,10 @@ void BuildBoard(Scene& scene, Sdl::SdlArtLibrary& art) {
             SpriteObject(scene, &board, "Slot" + xy, Sprite::Of(block, "slot"), at, "Default", 1);
             if ((x * 7 + y * 3) % 4 == 0 || placed >= 60) continue;
             ++placed;
-            GameObject& cell = SpriteObject(scene, &board, "Cell" + xy, Sprite::Of(block, xy), at, "Block", 130);
-            SpriteObject(scene, &cell, "Shadow", Sprite::Of(block, "shadow"), {(x - 4) * 0.07f, (y - 4) * 0.07f, 0},
-                         "Block", 120);
+            GameObject& cell =
+                SpriteObject(scene, &board, "Cell" + xy, Sprite::Of(block, xy), at, "Block", 130);
+            SpriteObject(scene, &cell, "Shadow", Sprite::Of(block, "shadow"),
+                         {(x - 4) * 0.07f, (y - 4) * 0.07f, 0}, "Block", 120);
         }
     const float trayX[] = {-3.6f, 0.0f, 3.6f};
     for (int p = 0; p < 3; ++p) {
@@ -71,8 +73,9 @@ void BuildBoard(Scene& scene, Sdl::SdlArtLibrary& art) {
         piece.SetLocalPosition({trayX[p], -6.6f, 0});
         if (p != 1) piece.SetLocalScale({0.6f, 0.6f, 1});  // the middle one is held, at full size
         for (int c = 0; c < 4; ++c) {
-            GameObject& cell = SpriteObject(scene, &piece, "Cell", Sprite::Of(block, "000"),
-                                            {static_cast<float>(c % 2), static_cast<float>(c / 2), 0}, "Block", 90);
+            GameObject& cell =
+                SpriteObject(scene, &piece, "Cell", Sprite::Of(block, "000"),
+                             {static_cast<float>(c % 2), static_cast<float>(c / 2), 0}, "Block", 90);
             SpriteObject(scene, &cell, "Shadow", Sprite::Of(block, "shadow"), {}, "Block", 80);
         }
         Tweens::LocalMoveY(piece, -6.3f, 0.8f).SetLoops(-1, LoopType::YOYO);
@@ -83,8 +86,9 @@ void BuildFalling(Scene& scene, Sdl::SdlArtLibrary& art) {
     const auto block = art.Atlas("block");
     GameObject& holder = scene.CreateObject("Falling");
     for (int i = 0; i < 45; ++i) {
-        GameObject& cell = SpriteObject(scene, &holder, "BlockBoom(Clone)", Sprite::Of(block, std::to_string(i % 9) + "4"),
-                                        {(i % 9) - 4.0f, (i / 9) - 2.0f, 0}, "Block", 200);
+        GameObject& cell =
+            SpriteObject(scene, &holder, "BlockBoom(Clone)", Sprite::Of(block, std::to_string(i % 9) + "4"),
+                         {(i % 9) - 4.0f, (i / 9) - 2.0f, 0}, "Block", 200);
         cell.SetLayer("BlockBoom");
         cell.AddComponent<BoxCollider2D>().size = {0.9f, 0.9f};
         auto& rb = cell.AddComponent<Rigidbody2D>();
@@ -124,9 +128,10 @@ std::vector<Text*> BuildInterface(Scene& scene, Sdl::SdlArtLibrary& art) {
     std::vector<Text*> counting;
     counting.push_back(&TextObject(scene, canvas, "0", {0, 820}, 90));
     counting.push_back(&TextObject(scene, canvas, "0", {-380, 820}, 40));
-    const char* labels[] = {"Best 最高分", "Level 等级", "Today 今日", "Rank 排名", "Combo x3", "Great! 太棒了",
-                            "Rotate 旋转", "Undo 撤销", "Save 保存", "Settings 设置"};
-    for (int i = 0; i < 10; ++i) TextObject(scene, canvas, labels[i], {-300.0f + 600.0f * (i % 2), 700.0f - 40.0f * i}, 36);
+    const char* labels[] = {"Best 最高分",   "Level 等级",  "Today 今日", "Rank 排名", "Combo x3",
+                            "Great! 太棒了", "Rotate 旋转", "Undo 撤销",  "Save 保存", "Settings 设置"};
+    for (int i = 0; i < 10; ++i)
+        TextObject(scene, canvas, labels[i], {-300.0f + 600.0f * (i % 2), 700.0f - 40.0f * i}, 36);
     GameObject& window = scene.CreateObject("Window", &canvas);
     GameObject& veil = scene.CreateObject("Veil", &window);
     veil.SetSize({1080, 1920});
@@ -134,7 +139,8 @@ std::vector<Text*> BuildInterface(Scene& scene, Sdl::SdlArtLibrary& art) {
     GameObject& panel = scene.CreateObject("Panel", &window);
     panel.SetSize({920, 1200});
     panel.AddComponent<Image>().SetSprite(Sprite::Of(ui, "panel"));
-    for (int i = 0; i < 8; ++i) TextObject(scene, panel, "Music 音乐 " + std::to_string(i), {0, 450.0f - 110.0f * i}, 44);
+    for (int i = 0; i < 8; ++i)
+        TextObject(scene, panel, "Music 音乐 " + std::to_string(i), {0, 450.0f - 110.0f * i}, 44);
     GameObject& button = scene.CreateObject("Button", &panel);
     button.SetLocalPosition({0, -500, 0});
     button.SetSize({480, 150});

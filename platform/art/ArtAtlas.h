@@ -14,7 +14,7 @@ namespace Platform::Art {
 struct ArtSprite {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;  // pixels inside the atlas image
-    float unitsWide = 0, unitsHigh = 0;        // natural size where it is shown
+    float unitsWide = 0, unitsHigh = 0;       // natural size where it is shown
 };
 
 enum class ArtSpace { WORLD, CANVAS };

@@ -15,13 +15,16 @@ namespace {
 
 using P = Painter;
 
-int Px(float units, float perUnit) { return std::max(1, static_cast<int>(std::lround(units * perUnit))); }
+int Px(float units, float perUnit) {
+    return std::max(1, static_cast<int>(std::lround(units * perUnit)));
+}
 
 PixelImage Slot(int px) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.44f, r = px * 0.16f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
-            P::Vertical(Shade(Palette::SLOT, 0.8f), Shade(Palette::SLOT, 1.08f), c - h, c + h));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
+        P::Vertical(Shade(Palette::SLOT, 0.8f), Shade(Palette::SLOT, 1.08f), c - h, c + h));
     return img;
 }
 
@@ -59,8 +62,11 @@ void Woodgrain(PixelImage& img, float cellPixels, float originU, float originV, 
         for (int x = 0; x < img.Width(); ++x) {
             Rgba c = img.At(x, y);
             if (c.a == 0) continue;
-            const float g = 1.0f + (Grain(originU + x / cellPixels, originV + y / cellPixels) - 1.0f) * strength;
-            auto k = [g](std::uint8_t ch) { return static_cast<std::uint8_t>(std::clamp(ch * g, 0.0f, 255.0f)); };
+            const float g =
+                1.0f + (Grain(originU + x / cellPixels, originV + y / cellPixels) - 1.0f) * strength;
+            auto k = [g](std::uint8_t ch) {
+                return static_cast<std::uint8_t>(std::clamp(ch * g, 0.0f, 255.0f));
+            };
             img.Set(x, y, {k(c.r), k(c.g), k(c.b), c.a});
         }
 }
@@ -68,11 +74,13 @@ void Woodgrain(PixelImage& img, float cellPixels, float originU, float originV, 
 PixelImage Board(int px) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.49f, r = px * 0.05f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
-            Shade(Palette::BOARD_RIM, 0.9f));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
+        Shade(Palette::BOARD_RIM, 0.9f));
     const float ih = h - px * 0.012f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.8f); },
-            P::Vertical(Shade(Palette::BOARD, 1.1f), Shade(Palette::BOARD, 0.85f), c - ih, c + ih));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.8f); },
+        P::Vertical(Shade(Palette::BOARD, 1.1f), Shade(Palette::BOARD, 0.85f), c - ih, c + ih));
     Woodgrain(img, px / 9.5f, -0.25f, -0.25f, 2.0f);
     return img;
 }
@@ -81,17 +89,22 @@ PixelImage Board(int px) {
 PixelImage Face(int w, int h, float radius, Rgba top, Rgba bottom, Rgba rim, float rimPx, bool gloss = true) {
     PixelImage img(w, h);
     const float cx = w * 0.5f, cy = h * 0.5f, hw = w * 0.5f - 1, hh = h * 0.5f - 1;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, cx, cy, hw, hh, radius); }, rim);
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, cx, cy, hw, hh, radius); }, rim);
     const float fh = hh - rimPx;
-    P::Fill(img,
-            [=](float x, float y) { return P::RoundedBox(x, y, cx, cy - rimPx * 0.5f, hw - rimPx, fh, radius - rimPx); },
-            P::Vertical(top, bottom, cy - fh, cy + fh));
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, cx, cy - rimPx * 0.5f, hw - rimPx, fh, radius - rimPx);
+        },
+        P::Vertical(top, bottom, cy - fh, cy + fh));
     if (!gloss) return img;
-    P::Fill(img,
-            [=](float x, float y) {
-                return P::RoundedBox(x, y, cx, cy - hh * 0.45f, hw - rimPx * 3, hh * 0.28f, hh * 0.28f);
-            },
-            Hex(0xFFFFFF, 60));
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, cx, cy - hh * 0.45f, hw - rimPx * 3, hh * 0.28f, hh * 0.28f);
+        },
+        Hex(0xFFFFFF, 60));
     return img;
 }
 
@@ -123,12 +136,19 @@ PixelImage WoodCell(int px, Rgba base, float u, float v) {
 PixelImage SaveBox(int px) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.47f, r = px * 0.14f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(Palette::BOARD_RIM, 0.9f));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
+        Shade(Palette::BOARD_RIM, 0.9f));
     const float ih = h - px * 0.05f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.7f); },
-            P::Vertical(Shade(Palette::BOARD, 0.8f), Shade(Palette::BOARD, 1.08f), c - ih, c + ih));
-    P::Fill(img, [=](float x, float y) { return P::Ring(P::RoundedBox(x, y, c, c, ih * 0.8f, ih * 0.8f, r * 0.6f), px * 0.02f); },
-            Hex(0xFFE2A8, 70));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, ih, ih, r * 0.7f); },
+        P::Vertical(Shade(Palette::BOARD, 0.8f), Shade(Palette::BOARD, 1.08f), c - ih, c + ih));
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::Ring(P::RoundedBox(x, y, c, c, ih * 0.8f, ih * 0.8f, r * 0.6f), px * 0.02f);
+        },
+        Hex(0xFFE2A8, 70));
     Woodgrain(img, px / 2.0f, 2.0f, 6.0f, 1.6f);
     return img;
 }
@@ -139,7 +159,9 @@ ArtAtlas BlockAtlas(float ppu) {
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             packer.Add(std::to_string(x) + std::to_string(y),
-                       WoodCell(cell, GeneratedArt::BoardCellColour(x, y), static_cast<float>(x), static_cast<float>(y)), 1, 1);
+                       WoodCell(cell, GeneratedArt::BoardCellColour(x, y), static_cast<float>(x),
+                                static_cast<float>(y)),
+                       1, 1);
     // A tray cell is cut from the middle of the same picture.
     packer.Add("000", WoodCell(cell, Palette::TRAY_CELL, 4.0f, 4.0f), 1, 1);
     packer.Add("savebox", SaveBox(Px(2.0f, ppu)), 2.0f, 2.0f);
@@ -159,13 +181,16 @@ ArtAtlas UiAtlas(float ppc) {
     };
     const float rim = std::max(1.0f, 10 * ppc);
     add("button", 480, 150, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f), rim);
+        return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f),
+                    rim);
     });
     add("panel", 920, 1200, [&](int w, int h) {
-        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim, false);
+        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim,
+                    false);
     });
     add("item", 820, 140, [&](int w, int h) {
-        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f, false);
+        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f,
+                    false);
     });
     add("input", 760, 120, [&](int w, int h) {
         return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f, false);
@@ -174,21 +199,27 @@ ArtAtlas UiAtlas(float ppc) {
         return Face(w, h, h * 0.5f, Hex(0xC9B29C), Hex(0xB39A84), Hex(0x9C826C), rim * 0.6f);
     });
     add("toggle_on", 160, 84, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f), rim * 0.6f);
+        return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f),
+                    rim * 0.6f);
     });
     add("toggle_knob", 72, 72, [&](int w, int h) {
         return Face(w, h, h * 0.5f, Palette::WHITE, Hex(0xF3E6D6), Hex(0xD8C2A8), rim * 0.5f);
     });
     add("caret", 6, 64, [&](int w, int h) {
         PixelImage img(w, h);
-        P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, w * 0.5f); },
-                Palette::INK);
+        P::Fill(
+            img,
+            [=](float x, float y) {
+                return P::RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, w * 0.5f);
+            },
+            Palette::INK);
         return img;
     });
     add("star", 96, 96, [&](int w, int) { return StarImage(w, Palette::GOLD); });
     add("white", 8, 8, [&](int w, int h) {
         PixelImage img(w, h);
-        P::Fill(img, [](float, float) { return -1.0f; }, Palette::WHITE);
+        P::Fill(
+            img, [](float, float) { return -1.0f; }, Palette::WHITE);
         return img;
     });
     ArtAtlas atlas;
@@ -205,16 +236,17 @@ ArtAtlas FxAtlas(float ppu) {
     return atlas;
 }
 
-
 float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
     const float ex = bx - ax, ey = by - ay;
-    const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
+    const float t =
+        std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
     return std::hypot(x - ax - ex * t, y - ay - ey * t) - halfWidth;
 }
 
 Rgba TierColour(int tier) {
-    static constexpr Rgba tiers[] = {Hex(0xC98A5A), Hex(0xD9A06B), Hex(0xC7CED6), Hex(0xE3E8EE), Hex(0xFFC93F),
-                                     Hex(0xFFB020), Hex(0x6FD3B0), Hex(0x5EB8F2), Hex(0xB68CF2), Hex(0xF25F7A)};
+    static constexpr Rgba tiers[] = {Hex(0xC98A5A), Hex(0xD9A06B), Hex(0xC7CED6), Hex(0xE3E8EE),
+                                     Hex(0xFFC93F), Hex(0xFFB020), Hex(0x6FD3B0), Hex(0x5EB8F2),
+                                     Hex(0xB68CF2), Hex(0xF25F7A)};
     return tiers[std::clamp(tier, 1, 10) - 1];
 }
 
@@ -229,18 +261,33 @@ PixelImage Roman(int px, int value) {
         strokes.push_back({x + px * 0.14f, top, x, bottom});
     };
     switch (value) {
-        case 1: bar(px * 0.5f); break;
-        case 2: bar(px * 0.4f); bar(px * 0.6f); break;
-        case 3: bar(px * 0.3f); bar(px * 0.5f); bar(px * 0.7f); break;
-        case 4: bar(px * 0.28f); vee(px * 0.6f); break;
-        default: vee(px * 0.5f); break;
+        case 1:
+            bar(px * 0.5f);
+            break;
+        case 2:
+            bar(px * 0.4f);
+            bar(px * 0.6f);
+            break;
+        case 3:
+            bar(px * 0.3f);
+            bar(px * 0.5f);
+            bar(px * 0.7f);
+            break;
+        case 4:
+            bar(px * 0.28f);
+            vee(px * 0.6f);
+            break;
+        default:
+            vee(px * 0.5f);
+            break;
     }
     auto shape = [&](float x, float y) {
         float d = 1e9f;
         for (const auto& s : strokes) d = std::min(d, Segment(x, y, s[0], s[1], s[2], s[3], w));
         return d;
     };
-    P::Fill(img, [&](float x, float y) { return shape(x, y - px * 0.03f); }, Shade(Palette::INK, 0.8f));
+    P::Fill(
+        img, [&](float x, float y) { return shape(x, y - px * 0.03f); }, Shade(Palette::INK, 0.8f));
     P::Fill(img, shape, P::Vertical(Hex(0xFFF0B0), Palette::GOLD, top, bottom));
     return img;
 }
@@ -248,10 +295,12 @@ PixelImage Roman(int px, int value) {
 ArtAtlas TrophyAtlas(float ppc) {
     AtlasPacker packer;
     const int px = Px(220, ppc);
-    for (int tier = 1; tier <= 10; ++tier) packer.Add("Trophy_" + std::to_string(tier), GeneratedArt::Trophy(px, tier), 220, 220);
+    for (int tier = 1; tier <= 10; ++tier)
+        packer.Add("Trophy_" + std::to_string(tier), GeneratedArt::Trophy(px, tier), 220, 220);
     PixelImage shadow(px, px);
     const float c = px * 0.5f;
-    P::Fill(shadow, [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.4f); }, Hex(0x5A3420, 50));
+    P::Fill(
+        shadow, [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.4f); }, Hex(0x5A3420, 50));
     packer.Add("TrophyShadow", shadow, 220, 220);
     ArtAtlas atlas;
     packer.Pack(atlas);
@@ -283,26 +332,35 @@ std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtSc
     if (atlas && (name == "ui" || name == "trophy" || name == "roman")) atlas->space = ArtSpace::CANVAS;
     if (!atlas) return atlas;
     atlas->name = name;
-    atlas->pixelsPerUnit = atlas->space == ArtSpace::CANVAS ? scale.pixelsPerCanvasUnit : scale.pixelsPerWorldUnit;
+    atlas->pixelsPerUnit =
+        atlas->space == ArtSpace::CANVAS ? scale.pixelsPerCanvasUnit : scale.pixelsPerWorldUnit;
     return atlas;
 }
 
 Rgba GeneratedArt::BoardCellColour(int x, int y) {
     const float t = (std::clamp(x, 0, 8) + std::clamp(y, 0, 8)) / 16.0f;
-    return t < 0.5f ? Mix(Palette::CELL_A, Palette::CELL_B, t * 2) : Mix(Palette::CELL_B, Palette::CELL_C, t * 2 - 1);
+    return t < 0.5f ? Mix(Palette::CELL_A, Palette::CELL_B, t * 2)
+                    : Mix(Palette::CELL_B, Palette::CELL_C, t * 2 - 1);
 }
 
 PixelImage GeneratedArt::Cell(int px, Rgba base) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(base, 0.68f));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(base, 0.68f));
     const float fh = h - px * 0.045f, lift = px * 0.035f;
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - lift, fh, fh, r * 0.85f); },
-            P::Vertical(Shade(base, 1.22f), Shade(base, 0.96f), c - fh, c + fh));
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - px * 0.25f, fh * 0.74f, px * 0.09f, px * 0.09f); },
-            Hex(0xFFFFFF, 80));
-    P::Fill(img, [=](float x, float y) { return P::Circle(x, y, px * 0.27f, px * 0.27f, px * 0.05f); },
-            Hex(0xFFFFFF, 150));
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - lift, fh, fh, r * 0.85f); },
+        P::Vertical(Shade(base, 1.22f), Shade(base, 0.96f), c - fh, c + fh));
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, c, c - px * 0.25f, fh * 0.74f, px * 0.09f, px * 0.09f);
+        },
+        Hex(0xFFFFFF, 80));
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, px * 0.27f, px * 0.27f, px * 0.05f); },
+        Hex(0xFFFFFF, 150));
     return img;
 }
 
@@ -312,16 +370,24 @@ namespace Platform::Art {
 
 PixelImage GeneratedArt::Backdrop(int width, int height) {
     PixelImage img(width, height);
-    P::Fill(img, [](float, float) { return -1.0f; },
-            P::Vertical(Palette::SKY_TOP, Palette::SKY_BOTTOM, 0, static_cast<float>(height)));
+    P::Fill(
+        img, [](float, float) { return -1.0f; },
+        P::Vertical(Palette::SKY_TOP, Palette::SKY_BOTTOM, 0, static_cast<float>(height)));
     // A few large soft lights, placed by fractions of the area so every size looks the same.
-    struct Light { float x, y, r; Rgba c; };
-    const Light lights[] = {{0.15f, 0.12f, 0.22f, Hex(0xFF9E6B, 40)}, {0.88f, 0.3f, 0.28f, Hex(0xFFC46B, 30)},
-                            {0.3f, 0.78f, 0.3f, Hex(0xF25F7A, 28)}, {0.8f, 0.92f, 0.2f, Hex(0xFFD98A, 26)}};
+    struct Light {
+        float x, y, r;
+        Rgba c;
+    };
+    const Light lights[] = {{0.15f, 0.12f, 0.22f, Hex(0xFF9E6B, 40)},
+                            {0.88f, 0.3f, 0.28f, Hex(0xFFC46B, 30)},
+                            {0.3f, 0.78f, 0.3f, Hex(0xF25F7A, 28)},
+                            {0.8f, 0.92f, 0.2f, Hex(0xFFD98A, 26)}};
     for (const Light& l : lights) {
         const float cx = l.x * width, cy = l.y * height, r = l.r * width;
-        P::Glow(img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c, r);
-        P::Fill(img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c);
+        P::Glow(
+            img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c, r);
+        P::Fill(
+            img, [=](float x, float y) { return P::Circle(x, y, cx, cy, r * 0.2f); }, l.c);
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -341,18 +407,25 @@ PixelImage GeneratedArt::Trophy(int px, int tier) {
         const float rim = P::RoundedBox(x, y, c, px * 0.2f, px * 0.29f, px * 0.035f, px * 0.03f);
         const float stem = P::RoundedBox(x, y, c, px * 0.58f, px * 0.05f, px * 0.12f, px * 0.02f);
         const float base = P::RoundedBox(x, y, c, px * 0.76f, px * 0.19f, px * 0.06f, px * 0.04f);
-        const float handles = std::min(P::Ring(P::Circle(x, y, px * 0.22f, px * 0.31f, px * 0.1f), px * 0.045f),
-                                       P::Ring(P::Circle(x, y, px * 0.78f, px * 0.31f, px * 0.1f), px * 0.045f));
+        const float handles =
+            std::min(P::Ring(P::Circle(x, y, px * 0.22f, px * 0.31f, px * 0.1f), px * 0.045f),
+                     P::Ring(P::Circle(x, y, px * 0.78f, px * 0.31f, px * 0.1f), px * 0.045f));
         return std::min({bowl, rim, stem, base, handles});
     };
     P::Glow(img, cup, Shade(metal, 1.3f), px * 0.06f);
-    P::Fill(img, [=](float x, float y) { return cup(x, y - px * 0.015f); }, Shade(metal, 0.6f));
+    P::Fill(
+        img, [=](float x, float y) { return cup(x, y - px * 0.015f); }, Shade(metal, 0.6f));
     P::Fill(img, cup, P::Vertical(Shade(metal, 1.35f), Shade(metal, 0.85f), px * 0.15f, px * 0.86f));
-    P::Fill(img, [=](float x, float y) { return P::RoundedBox(x, y, px * 0.38f, px * 0.3f, px * 0.03f, px * 0.08f, px * 0.03f); },
-            Hex(0xFFFFFF, 110));
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, px * 0.38f, px * 0.3f, px * 0.03f, px * 0.08f, px * 0.03f);
+        },
+        Hex(0xFFFFFF, 110));
     if (tier >= 6)
-        P::Fill(img, [=](float x, float y) { return P::Star(x, y, c, px * 0.31f, px * 0.1f, px * 0.045f, 5); },
-                Hex(0xFFFFFF, 200));
+        P::Fill(
+            img, [=](float x, float y) { return P::Star(x, y, c, px * 0.31f, px * 0.1f, px * 0.045f, 5); },
+            Hex(0xFFFFFF, 200));
     return img;
 }
 

@@ -12,7 +12,7 @@
 namespace Platform::Art {
 
 struct ArtScale {
-    float pixelsPerWorldUnit = 48;    // 960 px window / 20 world units
+    float pixelsPerWorldUnit = 48;     // 960 px window / 20 world units
     float pixelsPerCanvasUnit = 0.5f;  // 540 px window / 1080 canvas units
 };
 

@@ -7,7 +7,9 @@
 namespace Platform::Art {
 
 namespace {
-std::uint8_t Clamp8(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t Clamp8(float v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 }  // namespace
 
 Rgba Mix(Rgba a, Rgba b, float t) {

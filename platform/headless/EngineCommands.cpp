@@ -32,9 +32,12 @@ ScriptCommands::Handler PointerCommand(ScriptTarget& target, ScriptPointer phase
 
 void EngineCommands::Register(ScriptCommands& commands, ScriptTarget& target) {
     const std::vector<ArgKind> xy{ArgKind::NUMBER, ArgKind::NUMBER};
-    commands.Add("wait", {ArgKind::NUMBER}, [](const ScriptStep& s) {
-        return StepOutcome::Frames(static_cast<int>(std::lround(s.Number(0) * FRAMES_PER_SECOND)));
-    }, NonNegativeSeconds);
+    commands.Add(
+        "wait", {ArgKind::NUMBER},
+        [](const ScriptStep& s) {
+            return StepOutcome::Frames(static_cast<int>(std::lround(s.Number(0) * FRAMES_PER_SECOND)));
+        },
+        NonNegativeSeconds);
     commands.Add("press", xy, PointerCommand(target, ScriptPointer::PRESS));
     commands.Add("move", xy, PointerCommand(target, ScriptPointer::MOVE));
     commands.Add("release", xy, PointerCommand(target, ScriptPointer::RELEASE));
@@ -45,22 +48,28 @@ void EngineCommands::Register(ScriptCommands& commands, ScriptTarget& target) {
         target.Pointer(ScriptPointer::RELEASE, *centre);
         return StepOutcome::Frames(1);
     });
-    commands.Add("key", {ArgKind::WORD}, [&target](const ScriptStep&) {
-        target.BackKey();
-        return StepOutcome::Frames(1);
-    }, [](const ScriptStep& s) -> std::optional<std::string> {
-        if (s.args[0] != "back") return "the only key is 'back', not '" + s.args[0] + "'";
-        return std::nullopt;
-    });
+    commands.Add(
+        "key", {ArgKind::WORD},
+        [&target](const ScriptStep&) {
+            target.BackKey();
+            return StepOutcome::Frames(1);
+        },
+        [](const ScriptStep& s) -> std::optional<std::string> {
+            if (s.args[0] != "back") return "the only key is 'back', not '" + s.args[0] + "'";
+            return std::nullopt;
+        });
     commands.Add("type", {ArgKind::REST}, [&target](const ScriptStep& s) {
         target.Type(s.args[0]);
         return StepOutcome::Frames(1);
     });
-    commands.Add("screenshot", {ArgKind::REST}, [&target](const ScriptStep& s) {
-        std::string error;
-        if (!target.Screenshot(s.args[0], error)) return StepOutcome::Fail("screenshot failed: " + error);
-        return StepOutcome::Frames(0);
-    }, [](const ScriptStep& s) { return EndsWith(s, ".png"); });
+    commands.Add(
+        "screenshot", {ArgKind::REST},
+        [&target](const ScriptStep& s) {
+            std::string error;
+            if (!target.Screenshot(s.args[0], error)) return StepOutcome::Fail("screenshot failed: " + error);
+            return StepOutcome::Frames(0);
+        },
+        [](const ScriptStep& s) { return EndsWith(s, ".png"); });
     commands.Add("dump", {ArgKind::REST}, [&target](const ScriptStep& s) {
         std::string error;
         if (!target.Dump(s.args[0], error)) return StepOutcome::Fail("dump failed: " + error);

@@ -8,7 +8,9 @@ namespace Platform::Headless {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view StripComment(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i)
@@ -41,16 +43,21 @@ bool IsNumber(std::string_view word) {
 
 const char* KindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::NUMBER: return "a number";
-        case ArgKind::WORD: return "a word";
-        case ArgKind::REST: return "a text";
+        case ArgKind::NUMBER:
+            return "a number";
+        case ArgKind::WORD:
+            return "a word";
+        case ArgKind::REST:
+            return "a text";
     }
     return "";
 }
 
 }  // namespace
 
-double ScriptStep::Number(std::size_t i) const { return std::strtod(args.at(i).c_str(), nullptr); }
+double ScriptStep::Number(std::size_t i) const {
+    return std::strtod(args.at(i).c_str(), nullptr);
+}
 
 void ScriptCommands::Add(std::string name, std::vector<ArgKind> args, Handler run, Check check) {
     _commands[std::move(name)] = {std::move(args), std::move(run), std::move(check)};

@@ -61,7 +61,8 @@ private:
         Handler run;
         Check check;
     };
-    std::optional<ScriptError> ParseLine(int number, std::string_view line, std::vector<ScriptStep>& out) const;
+    std::optional<ScriptError> ParseLine(int number, std::string_view line,
+                                         std::vector<ScriptStep>& out) const;
     std::map<std::string, Command, std::less<>> _commands;
 };
 

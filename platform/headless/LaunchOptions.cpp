@@ -42,7 +42,8 @@ std::optional<std::int64_t> ParseUtcTimestamp(const std::string& s) {
     if (!Digits(s, 0, 4, y) || !Digits(s, 5, 2, mo) || !Digits(s, 8, 2, d) || !Digits(s, 11, 2, h) ||
         !Digits(s, 14, 2, mi) || !Digits(s, 17, 2, se))
         return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59) return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || se > 59)
+        return std::nullopt;
     return DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se;
 }
 
@@ -50,9 +51,16 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
     LaunchOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--headless") { o.headless = true; continue; }
-        if (a == "--help" || a == "-h") { o.help = true; continue; }
-        const bool takesValue = a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log";
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue =
+            a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log";
         if (!takesValue) return "unknown option '" + a + "'";
         if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
         const std::string& v = args[++i];
@@ -62,12 +70,14 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
         if (a == "--seed") {
             std::uint64_t seed = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (ec != std::errc() || ptr != v.data() + v.size()) return "--seed expects a whole number, got '" + v + "'";
+            if (ec != std::errc() || ptr != v.data() + v.size())
+                return "--seed expects a whole number, got '" + v + "'";
             o.seed = seed;
         }
         if (a == "--clock") {
             o.clockUnixSeconds = ParseUtcTimestamp(v);
-            if (!o.clockUnixSeconds) return "--clock expects a UTC time like 2026-03-07T23:50:00Z, got '" + v + "'";
+            if (!o.clockUnixSeconds)
+                return "--clock expects a UTC time like 2026-03-07T23:50:00Z, got '" + v + "'";
         }
     }
     if (!o.script.empty() && !o.headless) return "--script runs only with --headless";

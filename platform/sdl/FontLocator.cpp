@@ -10,7 +10,8 @@ namespace {
 
 // Characters every face we accept must draw: Latin letters and digits, and the Chinese of the
 // game's texts.
-constexpr FcChar32 REQUIRED[] = {'A', 'a', 'z', '0', '9', '!', 0x4E2D, 0x6587, 0x6E38, 0x620F, 0x7ED3, 0x675F, 0xFF01};
+constexpr FcChar32 REQUIRED[] = {'A',    'a',    'z',    '0',    '9',    '!',   0x4E2D,
+                                 0x6587, 0x6E38, 0x620F, 0x7ED3, 0x675F, 0xFF01};
 
 bool Covers(FcPattern* font) {
     FcCharSet* set = nullptr;

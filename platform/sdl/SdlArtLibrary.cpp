@@ -18,7 +18,8 @@ std::shared_ptr<const SpriteAtlas> SdlArtLibrary::Describe(const Art::ArtAtlas& 
     std::vector<SpriteFrame> frames;
     frames.reserve(art.sprites.size());
     for (const Art::ArtSprite& s : art.sprites) {
-        frames.push_back({s.name, static_cast<int>(std::lround(s.x * k)), static_cast<int>(std::lround(s.y * k)),
+        frames.push_back({s.name, static_cast<int>(std::lround(s.x * k)),
+                          static_cast<int>(std::lround(s.y * k)),
                           static_cast<int>(std::lround(s.unitsWide * logical)),
                           static_cast<int>(std::lround(s.unitsHigh * logical))});
     }
@@ -37,7 +38,8 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
         }
     }
     if (viewWidth != _viewWidth || viewHeight != _viewHeight) MakeBackdrop(viewWidth, viewHeight);
-    if (scale.pixelsPerWorldUnit == _scale.pixelsPerWorldUnit && scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit)
+    if (scale.pixelsPerWorldUnit == _scale.pixelsPerWorldUnit &&
+        scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit)
         return;
     _scale = scale;
     ++_repaints;

@@ -4,19 +4,20 @@
 
 namespace Platform::Sdl {
 
-std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& title, int width, int height, bool vsync,
-                                                   std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::OpenWindow(const std::string& title, int width, int height,
+                                                   bool vsync, std::string& error) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    display->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    display->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!display->_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     display->_renderer = SDL_CreateRenderer(display->_window, -1, flags);
-    if (!display->_renderer) display->_renderer = SDL_CreateRenderer(display->_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!display->_renderer)
+        display->_renderer = SDL_CreateRenderer(display->_window, -1, SDL_RENDERER_SOFTWARE);
     if (!display->_renderer) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
@@ -69,15 +70,19 @@ bool SdlDisplay::RefreshSize() {
     return changed;
 }
 
-void SdlDisplay::Present() { SDL_RenderPresent(_renderer); }
+void SdlDisplay::Present() {
+    SDL_RenderPresent(_renderer);
+}
 
 bool SdlDisplay::SavePng(const std::string& path, std::string& error) const {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, _pixelWidth, _pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, _pixelWidth, _pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) {
         error = SDL_GetError();
         return false;
     }
-    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    bool ok =
+        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (!ok) error = std::string("cannot read the frame: ") + SDL_GetError();
     if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
         ok = false;

@@ -1,9 +1,9 @@
 #include "platform/sdl/SdlEngine.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
-#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/engine/DrawListBuilder.h"
@@ -32,7 +32,8 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     e->_runtime = SdlRuntime::Start(options.headless, error);
     if (!e->_runtime) return nullptr;
     e->_display = options.headless ? SdlDisplay::OpenHeadless(options.width, options.height, error)
-                                   : SdlDisplay::OpenWindow(options.title, options.width, options.height, options.vsync, error);
+                                   : SdlDisplay::OpenWindow(options.title, options.width, options.height,
+                                                            options.vsync, error);
     if (!e->_display) return nullptr;
     e->_application = std::make_unique<SdlApplication>(e->_pacer, options.headless);
     if (auto face = FontLocator::FindLatinAndChinese())
@@ -110,7 +111,8 @@ void SdlEngine::PumpInput() {
     }
     for (int i = 0; i < _batch.backPresses; ++i) router.QueueBackKey();
     if (!_batch.text.empty()) router.QueueText(_batch.text);
-    static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT, Key::RIGHT, Key::HOME, Key::END, Key::RETURN};
+    static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT,  Key::RIGHT,
+                                   Key::HOME,      Key::END,    Key::RETURN};
     for (EditKey k : _batch.editKeys) router.QueueKey(keys[static_cast<int>(k)]);
     if (_batch.toggleConsole && _console) _console->Toggle();
     if (_batch.quit) _application->Quit();
@@ -122,7 +124,8 @@ void SdlEngine::PumpInput() {
 
 void SdlEngine::PrepareArt() {
     const Viewport& v = _scene->viewport();
-    const int w = static_cast<int>(std::lround(v.viewWidth())), h = static_cast<int>(std::lround(v.viewHeight()));
+    const int w = static_cast<int>(std::lround(v.viewWidth())),
+              h = static_cast<int>(std::lround(v.viewHeight()));
     // While a window is being dragged to a new size, keep drawing the old art (scaled) and
     // repaint once the size has held for a few frames, not on every step of the drag.
     if (w != _artWidth || h != _artHeight) {
@@ -172,6 +175,5 @@ bool SdlEngine::Screenshot(const std::string& path, std::string& error) {
     Draw();
     return _display->SavePng(path, error);
 }
-
 
 }  // namespace Platform::Sdl

@@ -28,7 +28,7 @@ class SdlEngine final {
 public:
     struct Options {
         bool headless = false;
-        int width = SdlDisplay::DEFAULT_WIDTH;   // points in a window, pixels headless
+        int width = SdlDisplay::DEFAULT_WIDTH;  // points in a window, pixels headless
         int height = SdlDisplay::DEFAULT_HEIGHT;
         std::string title = "Cubrik";
         bool vsync = true;

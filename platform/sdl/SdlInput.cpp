@@ -16,30 +16,47 @@ void SdlInput::Pump(InputBatch& batch) {
 void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
     const float k = _pixelsPerPoint;
     switch (e.type) {
-        case SDL_QUIT: batch.quit = true; break;
+        case SDL_QUIT:
+            batch.quit = true;
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 batch.resized = true;
+            // Switching away mid-drag never delivers the button's release; end the press here
+            // so nothing stays held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _mouseDown) {
+                _mouseDown = false;
+                batch.pointers.push_back({PointerPhase::UP, _mouseX, _mouseY, -1});
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || _mouseDown) break;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || _mouseDown)
+                break;
             _mouseDown = true;
-            batch.pointers.push_back({PointerPhase::DOWN, e.button.x * k, e.button.y * k, -1});
+            _mouseX = e.button.x * k, _mouseY = e.button.y * k;
+            batch.pointers.push_back({PointerPhase::DOWN, _mouseX, _mouseY, -1});
             break;
         case SDL_MOUSEMOTION:
             // Only drags matter to the game; hover moves would only fill the queue.
             if (!_mouseDown || e.motion.which == SDL_TOUCH_MOUSEID) break;
-            batch.pointers.push_back({PointerPhase::MOVE, e.motion.x * k, e.motion.y * k, -1});
+            _mouseX = e.motion.x * k, _mouseY = e.motion.y * k;
+            batch.pointers.push_back({PointerPhase::MOVE, _mouseX, _mouseY, -1});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || !_mouseDown || e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button != SDL_BUTTON_LEFT || !_mouseDown || e.button.which == SDL_TOUCH_MOUSEID)
+                break;
             _mouseDown = false;
             batch.pointers.push_back({PointerPhase::UP, e.button.x * k, e.button.y * k, -1});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: TranslateTouch(e.tfinger, e.type, batch); break;
-        case SDL_TEXTINPUT: batch.text += e.text.text; break;
+        case SDL_FINGERUP:
+            TranslateTouch(e.tfinger, e.type, batch);
+            break;
+        case SDL_TEXTINPUT:
+            batch.text += e.text.text;
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) ++batch.backPresses;
@@ -53,7 +70,8 @@ void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) batch.editKeys.push_back(EditKey::ENTER);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

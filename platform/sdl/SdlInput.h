@@ -17,8 +17,8 @@ enum class EditKey { BACKSPACE, DELETE, LEFT, RIGHT, HOME, END, ENTER };
 
 struct PointerInput {
     PointerPhase phase;
-    float x, y;          // window pixels
-    std::int64_t id;     // -1 the mouse, else the finger
+    float x, y;       // window pixels
+    std::int64_t id;  // -1 the mouse, else the finger
 };
 
 /// Everything that arrived since the last frame, in arrival order per kind.
@@ -52,6 +52,7 @@ private:
     int _width = 540, _height = 960;
     bool _multiTouch = true;
     bool _mouseDown = false;
+    float _mouseX = 0, _mouseY = 0;  // pixels, the last place the held mouse was seen
     std::int64_t _primaryFinger = 0;
     bool _fingerDown = false;
 };

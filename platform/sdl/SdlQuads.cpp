@@ -8,7 +8,8 @@ bool SdlQuads::NaturalSize(const SDL_Rect& src, const SDL_FRect& dst) {
     return std::fabs(dst.w - src.w) < 0.75f && std::fabs(dst.h - src.h) < 0.75f;
 }
 
-void SdlQuads::Draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, float degrees, Tint tint) {
+void SdlQuads::Draw(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, float degrees,
+                    Tint tint) {
     if (!texture || tint.a == 0 || dst.w <= 0 || dst.h <= 0) return;
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);

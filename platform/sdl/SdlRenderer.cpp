@@ -7,7 +7,9 @@ namespace Platform::Sdl {
 
 namespace {
 
-Tint TintOf(const Color& c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)}; }
+Tint TintOf(const Color& c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
 
 void SetColour(SDL_Renderer* r, const Color& c) {
     SDL_SetRenderDrawColor(r, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a));
@@ -15,18 +17,32 @@ void SetColour(SDL_Renderer* r, const Color& c) {
 
 TextAlign HorizontalOf(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UPPER_LEFT: case TextAnchor::MIDDLE_LEFT: case TextAnchor::LOWER_LEFT: return TextAlign::LEFT;
-        case TextAnchor::UPPER_RIGHT: case TextAnchor::MIDDLE_RIGHT: case TextAnchor::LOWER_RIGHT: return TextAlign::RIGHT;
-        default: return TextAlign::CENTER;
+        case TextAnchor::UPPER_LEFT:
+        case TextAnchor::MIDDLE_LEFT:
+        case TextAnchor::LOWER_LEFT:
+            return TextAlign::LEFT;
+        case TextAnchor::UPPER_RIGHT:
+        case TextAnchor::MIDDLE_RIGHT:
+        case TextAnchor::LOWER_RIGHT:
+            return TextAlign::RIGHT;
+        default:
+            return TextAlign::CENTER;
     }
 }
 
 /// -1 top, 0 middle, 1 bottom.
 int VerticalOf(TextAnchor a) {
     switch (a) {
-        case TextAnchor::UPPER_LEFT: case TextAnchor::UPPER_CENTER: case TextAnchor::UPPER_RIGHT: return -1;
-        case TextAnchor::LOWER_LEFT: case TextAnchor::LOWER_CENTER: case TextAnchor::LOWER_RIGHT: return 1;
-        default: return 0;
+        case TextAnchor::UPPER_LEFT:
+        case TextAnchor::UPPER_CENTER:
+        case TextAnchor::UPPER_RIGHT:
+            return -1;
+        case TextAnchor::LOWER_LEFT:
+        case TextAnchor::LOWER_CENTER:
+        case TextAnchor::LOWER_RIGHT:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +101,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     SetColour(_renderer, list.barColor);
     SDL_RenderClear(_renderer);
     const SDL_Rect view{static_cast<int>(std::lround(list.viewX)), static_cast<int>(std::lround(list.viewY)),
-                        static_cast<int>(std::lround(list.viewWidth)), static_cast<int>(std::lround(list.viewHeight))};
+                        static_cast<int>(std::lround(list.viewWidth)),
+                        static_cast<int>(std::lround(list.viewHeight))};
     if (_backdrop && _art.Backdrop()) {
         SDL_RenderCopy(_renderer, _art.Backdrop(), nullptr, &view);
     } else {
@@ -111,9 +128,10 @@ void SdlRenderer::Draw(const DrawList& list) {
 void SdlRenderer::ApplyClip(const DrawCommand& c) {
     SDL_Rect want = _view;
     if (c.clip) {
-        const SDL_Rect mask{static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
-                            static_cast<int>(std::ceil(c.clipX + c.clipWidth)) - static_cast<int>(std::floor(c.clipX)),
-                            static_cast<int>(std::ceil(c.clipY + c.clipHeight)) - static_cast<int>(std::floor(c.clipY))};
+        const SDL_Rect mask{
+            static_cast<int>(std::floor(c.clipX)), static_cast<int>(std::floor(c.clipY)),
+            static_cast<int>(std::ceil(c.clipX + c.clipWidth)) - static_cast<int>(std::floor(c.clipX)),
+            static_cast<int>(std::ceil(c.clipY + c.clipHeight)) - static_cast<int>(std::floor(c.clipY))};
         if (!SDL_IntersectRect(&_view, &mask, &want)) want = {0, 0, 0, 0};
     }
     if (SDL_RectEquals(&want, &_clip)) return;
@@ -137,11 +155,13 @@ void SdlRenderer::DrawSprite(const DrawCommand& c) {
     const auto source = _art.Lookup(c.atlas, c.frame);
     if (!source.texture) return;
     const SDL_Rect& r = source.rect;
-    SDL_Rect src{r.x + static_cast<int>(std::lround(c.u0 * r.w)), r.y + static_cast<int>(std::lround(c.v0 * r.h)), 0, 0};
+    SDL_Rect src{r.x + static_cast<int>(std::lround(c.u0 * r.w)),
+                 r.y + static_cast<int>(std::lround(c.v0 * r.h)), 0, 0};
     src.w = std::max(1, r.x + static_cast<int>(std::lround(c.u1 * r.w)) - src.x);
     src.h = std::max(1, r.y + static_cast<int>(std::lround(c.v1 * r.h)) - src.y);
     if (c.flipX || c.flipY) {
-        const auto flip = static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0));
+        const auto flip = static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                        (c.flipY ? SDL_FLIP_VERTICAL : 0));
         const Tint t = TintOf(c.color);
         SDL_SetTextureColorMod(source.texture, t.r, t.g, t.b);
         SDL_SetTextureAlphaMod(source.texture, t.a);
@@ -155,7 +175,8 @@ void SdlRenderer::DrawText(const DrawCommand& c) {
     if (!_text || c.text.empty() || c.fontPixels < 1.0f) return;
     const TextAlign align = HorizontalOf(c.alignment);
     const int wrapWidth = c.wrap ? std::max(1, static_cast<int>(c.size.x)) : 0;
-    const TextRun* run = _text->Get(c.text, static_cast<int>(std::lround(c.fontPixels)), wrapWidth, align, c.bold);
+    const TextRun* run =
+        _text->Get(c.text, static_cast<int>(std::lround(c.fontPixels)), wrapWidth, align, c.bold);
     if (!run) return;
     // Place the run in its box unrotated, then turn that offset about the box's centre.
     float dx = 0, dy = 0;
@@ -177,7 +198,8 @@ void SdlRenderer::DrawConsole(const std::vector<std::string>& lines, const DrawL
     const int fontPixels = std::max(10, static_cast<int>(list.viewHeight / 60));
     const int lineHeight = fontPixels + fontPixels / 3;
     const int shown = std::min<int>(static_cast<int>(lines.size()), 14);
-    const SDL_FRect band{list.viewX, list.viewY, list.viewWidth, static_cast<float>(lineHeight * (shown + 1))};
+    const SDL_FRect band{list.viewX, list.viewY, list.viewWidth,
+                         static_cast<float>(lineHeight * (shown + 1))};
     SDL_SetRenderDrawColor(_renderer, 20, 10, 16, 190);
     SDL_RenderFillRectF(_renderer, &band);
     float y = list.viewY + lineHeight * 0.5f;

@@ -23,7 +23,8 @@ void Collect(const GameObject& o, const Viewport& view, nlohmann::ordered_json& 
     entry["path"] = o.Path();
     const Vector2 at = view.WorldToReference(RectCentreWorld(o));
     entry["position"] = {std::round(at.x * 10.0) / 10.0, std::round(at.y * 10.0) / 10.0};
-    if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled()) entry["text"] = text->text();
+    if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled())
+        entry["text"] = text->text();
     if (const Toggle* toggle = o.GetComponent<Toggle>()) entry["isOn"] = toggle->isOn();
     if (o.GetComponent<Canvas>()) windows.push_back(o.name());
     objects.push_back(std::move(entry));
@@ -49,9 +50,13 @@ std::optional<Headless::ReferencePoint> SdlScriptTarget::ActiveObjectCentre(cons
     return Headless::ReferencePoint{at.x, at.y};
 }
 
-void SdlScriptTarget::BackKey() { _engine.scene().input().QueueBackKey(); }
+void SdlScriptTarget::BackKey() {
+    _engine.scene().input().QueueBackKey();
+}
 
-void SdlScriptTarget::Type(const std::string& utf8) { _engine.scene().input().QueueText(utf8); }
+void SdlScriptTarget::Type(const std::string& utf8) {
+    _engine.scene().input().QueueText(utf8);
+}
 
 bool SdlScriptTarget::Screenshot(const std::string& file, std::string& error) {
     return _engine.Screenshot(file, error);
@@ -64,7 +69,8 @@ nlohmann::ordered_json SdlScriptTarget::Snapshot() {
     dump["time"] = std::round(scene.clock().time() * 1000) / 1000;
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     nlohmann::ordered_json windows = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < scene.rootCount(); ++i) Collect(scene.GetRoot(i), scene.viewport(), objects, windows);
+    for (std::size_t i = 0; i < scene.rootCount(); ++i)
+        Collect(scene.GetRoot(i), scene.viewport(), objects, windows);
     dump["windows"] = std::move(windows);
     dump["objects"] = std::move(objects);
     for (const auto& [name, fill] : _sections) dump[name] = fill();

@@ -14,7 +14,8 @@ namespace Platform::Sdl {
 class SdlTextureAtlas final {
 public:
     /// Null, with `error` set, when the texture cannot be made.
-    static std::unique_ptr<SdlTextureAtlas> Upload(SDL_Renderer* renderer, Art::ArtAtlas atlas, std::string& error);
+    static std::unique_ptr<SdlTextureAtlas> Upload(SDL_Renderer* renderer, Art::ArtAtlas atlas,
+                                                   std::string& error);
     ~SdlTextureAtlas();
     SdlTextureAtlas(const SdlTextureAtlas&) = delete;
     SdlTextureAtlas& operator=(const SdlTextureAtlas&) = delete;

@@ -26,7 +26,8 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     return font;
 }
 
-const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, bool bold) {
+const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align,
+                              bool bold) {
     if (utf8.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 400);
     wrapWidth = std::max(wrapWidth, 0);

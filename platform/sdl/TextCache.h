@@ -35,8 +35,8 @@ public:
     /// The run for a UTF-8 string at a pixel size (typically 20..80 px). wrapWidth > 0 breaks
     /// lines at that many pixels, aligning them as asked. Null for an empty string or a failure
     /// (logged once per font size).
-    const TextRun* Get(std::string_view utf8, int pixelSize, int wrapWidth = 0, TextAlign align = TextAlign::LEFT,
-                       bool bold = false);
+    const TextRun* Get(std::string_view utf8, int pixelSize, int wrapWidth = 0,
+                       TextAlign align = TextAlign::LEFT, bool bold = false);
     /// Measures a single line without caching, in pixels.
     bool Measure(std::string_view utf8, int pixelSize, int& width, int& height);
     /// Advances the cache's frame counter and drops runs unused for `maxIdleFrames` frames.

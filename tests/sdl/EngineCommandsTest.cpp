@@ -52,13 +52,17 @@ Outcome RunText(const std::string& text) {
     auto parsed = commands.Parse(text);
     if (auto* e = std::get_if<ScriptError>(&parsed)) return {-1, e->message, e->line, ""};
     std::string errors;
-    const int status = RunScript(std::get<std::vector<ScriptStep>>(parsed), commands, [&] { ++target.frames; },
-                                 "t.script", errors);
+    const int status = RunScript(
+        std::get<std::vector<ScriptStep>>(parsed), commands, [&] { ++target.frames; }, "t.script", errors);
     return {status, target.log, target.frames, errors};
 }
 
 TEST(EngineCommands, StepsReachTheGameAtTheirFrames) {
-    struct Case { const char* script; std::string log; int frames; };
+    struct Case {
+        const char* script;
+        std::string log;
+        int frames;
+    };
     const Case cases[] = {
         {"wait 0.5", "", 30},
         {"wait 0.01", "", 1},
@@ -78,7 +82,11 @@ TEST(EngineCommands, StepsReachTheGameAtTheirFrames) {
 }
 
 TEST(EngineCommands, FailuresStopWithTheLine) {
-    struct Case { const char* script; int status; const char* message; };
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
     const Case cases[] = {
         {"wait 1\ntap Canvas/Main/Btn Quit", 2, "t.script:2: no active object at 'Canvas/Main/Btn Quit'"},
         {"screenshot full.png", 2, "t.script:1: screenshot failed: disk full"},

@@ -14,7 +14,11 @@ namespace {
 using namespace Platform::Art;
 
 TEST(Painter, DistancesHaveTheRightSign) {
-    struct Case { const char* what; float d; int sign; };
+    struct Case {
+        const char* what;
+        float d;
+        int sign;
+    };
     const Case cases[] = {
         {"box centre", Painter::RoundedBox(10, 10, 10, 10, 5, 5, 2), -1},
         {"box just outside a side", Painter::RoundedBox(15.5f, 10, 10, 10, 5, 5, 2), 1},
@@ -81,8 +85,9 @@ TEST(AtlasPacker, SpritesDoNotOverlapAndKeepTheirPixels) {
         EXPECT_EQ(atlas.image.At(a.x, a.y), images[i].At(0, 0));
         for (std::size_t j = i + 1; j < atlas.sprites.size(); ++j) {
             const ArtSprite& b = atlas.sprites[j];
-            const bool apart = a.x + a.width + AtlasPacker::GAP <= b.x || b.x + b.width + AtlasPacker::GAP <= a.x ||
-                               a.y + a.height + AtlasPacker::GAP <= b.y || b.y + b.height + AtlasPacker::GAP <= a.y;
+            const bool apart =
+                a.x + a.width + AtlasPacker::GAP <= b.x || b.x + b.width + AtlasPacker::GAP <= a.x ||
+                a.y + a.height + AtlasPacker::GAP <= b.y || b.y + b.height + AtlasPacker::GAP <= a.y;
             EXPECT_TRUE(apart) << a.name << " touches " << b.name;
         }
     }
@@ -108,7 +113,8 @@ TEST(GeneratedArt, AtlasesHoldTheGameSpritesAtTheShownScale) {
     EXPECT_FLOAT_EQ(ui->Find("button")->unitsWide, 480);
 
     EXPECT_FALSE(GeneratedArt::Build("no-such-atlas", scale));
-    for (const std::string& name : GeneratedArt::Names()) EXPECT_TRUE(GeneratedArt::Build(name, {8, 0.1f})) << name;
+    for (const std::string& name : GeneratedArt::Names())
+        EXPECT_TRUE(GeneratedArt::Build(name, {8, 0.1f})) << name;
 }
 
 }  // namespace

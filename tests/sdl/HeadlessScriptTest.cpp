@@ -34,7 +34,11 @@ ScriptCommands Commands(std::vector<std::string>* ran = nullptr) {
 }
 
 TEST(HeadlessScript, GoodLinesParseIntoSteps) {
-    struct Case { const char* line; const char* command; std::vector<std::string> args; };
+    struct Case {
+        const char* line;
+        const char* command;
+        std::vector<std::string> args;
+    };
     const Case cases[] = {
         {"wait 1.5", "wait", {"1.5"}},
         {"  wait\t0   # settle", "wait", {"0"}},
@@ -59,7 +63,11 @@ TEST(HeadlessScript, GoodLinesParseIntoSteps) {
 }
 
 TEST(HeadlessScript, BadLinesNameTheirLine) {
-    struct Case { const char* script; int line; const char* message; };
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
     const Case cases[] = {
         {"wait 1\njump 3", 2, "unknown command 'jump'"},
         {"# only a comment\n\nWAIT 1", 3, "unknown command 'WAIT'"},
@@ -91,21 +99,26 @@ TEST(HeadlessScript, RunsFramesPerStepAndStopsOnQuitOrError) {
     int frames = 0;
     std::string errors;
     auto steps = std::get<std::vector<ScriptStep>>(commands.Parse("wait 1\npress 1 2\nquit\nwait 9\n"));
-    EXPECT_EQ(RunScript(steps, commands, [&] { ++frames; }, "s.txt", errors), 0);
+    EXPECT_EQ(RunScript(
+                  steps, commands, [&] { ++frames; }, "s.txt", errors),
+              0);
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(ran, (std::vector<std::string>{"wait 1", "press 2", "quit"}));
     EXPECT_TRUE(errors.empty());
 
     frames = 0;
     steps = std::get<std::vector<ScriptStep>>(commands.Parse("wait 1\n\nfail\nwait 1"));
-    EXPECT_EQ(RunScript(steps, commands, [&] { ++frames; }, "s.txt", errors), 2);
+    EXPECT_EQ(RunScript(
+                  steps, commands, [&] { ++frames; }, "s.txt", errors),
+              2);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(errors, "s.txt:3: no active object at Root/X\n");
 }
 
 TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
-    auto ok = LaunchOptions::Parse({"--headless", "--script", "a.txt", "--seed", "18446744073709551615", "--clock",
-                                    "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt"});
+    auto ok =
+        LaunchOptions::Parse({"--headless", "--script", "a.txt", "--seed", "18446744073709551615", "--clock",
+                              "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt"});
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(ok));
     const LaunchOptions& o = std::get<LaunchOptions>(ok);
     EXPECT_TRUE(o.headless);
@@ -115,7 +128,10 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.logFile, "l.txt");
 
-    struct Bad { std::vector<std::string> args; const char* message; };
+    struct Bad {
+        std::vector<std::string> args;
+        const char* message;
+    };
     const Bad bad[] = {
         {{"--fast"}, "unknown option '--fast'"},
         {{"--headless", "--seed"}, "--seed needs a value"},
@@ -133,7 +149,10 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
 }
 
 TEST(LaunchOptions, UtcTimestamps) {
-    struct Case { const char* text; std::optional<std::int64_t> seconds; };
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> seconds;
+    };
     const Case cases[] = {
         {"1970-01-01T00:00:00Z", 0},
         {"2000-02-29T12:00:00Z", 951825600},

@@ -84,15 +84,20 @@ protected:
 TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
     const std::string script =
         "wait 1\n"
-        "screenshot " + (dir / "menu.png").string() + "\n"
+        "screenshot " +
+        (dir / "menu.png").string() +
+        "\n"
         "tap Canvas/BtnPlay   # opens the window\n"
         "wait 0.5\n"
-        "screenshot " + (dir / "window.png").string() + "\n"
+        "screenshot " +
+        (dir / "window.png").string() +
+        "\n"
         "tap Canvas/Window/Panel/Name\n"
         "type Ann 安\n"
         "tap Canvas/Window/Panel/Toggle\n"
         "tap Canvas/BtnPlay  # hidden under the window's veil: must not count\n"
-        "dump " + (dir / "scene.json").string() + "\n";
+        "dump " +
+        (dir / "scene.json").string() + "\n";
     ASSERT_EQ(Run(script, "--log " + (dir / "debug.log").string()), 0) << errors;
     std::ifstream logFile(dir / "debug.log");
     std::stringstream log;
@@ -102,13 +107,15 @@ TEST_F(HeadlessShowcase, ScreenshotsShowTheShowcaseAndTheWindowAfterATap) {
     int w = 0;
     const auto menu = Load("menu.png", w);
     ASSERT_EQ(menu.size(), 540u * 960u);
-    const Pixel cell = At(menu, w, 270, 422);    // a placed cell in the middle row of the board
-    EXPECT_TRUE(cell.r > 200 && cell.g > 90 && cell.g < 200 && cell.b < 130) << cell.r << "," << cell.g << "," << cell.b;
-    const Pixel slot = At(menu, w, 78, 230);     // an empty slot, top-left of the board
+    const Pixel cell = At(menu, w, 270, 422);  // a placed cell in the middle row of the board
+    EXPECT_TRUE(cell.r > 200 && cell.g > 90 && cell.g < 200 && cell.b < 130)
+        << cell.r << "," << cell.g << "," << cell.b;
+    const Pixel slot = At(menu, w, 78, 230);  // an empty slot, top-left of the board
     EXPECT_TRUE(slot.r < 120 && slot.r > slot.b) << slot.r << "," << slot.g << "," << slot.b;
     const Pixel button = At(menu, w, 190, 862);  // the honey button face
-    EXPECT_TRUE(button.r > 230 && button.g > 150 && button.b < 120) << button.r << "," << button.g << "," << button.b;
-    EXPECT_GT(CreamPixels(menu, w, {160, 30, 220, 60}), 800);   // "Cubrik" in cream letters
+    EXPECT_TRUE(button.r > 230 && button.g > 150 && button.b < 120)
+        << button.r << "," << button.g << "," << button.b;
+    EXPECT_GT(CreamPixels(menu, w, {160, 30, 220, 60}), 800);    // "Cubrik" in cream letters
     EXPECT_LT(CreamPixels(menu, w, {60, 250, 420, 300}), 5000);  // only glints: no panel yet
 
     const auto window = Load("window.png", w);
@@ -143,12 +150,16 @@ TEST_F(HeadlessShowcase, SameSeedAndScriptGiveTheSameFrames) {
 }
 
 TEST_F(HeadlessShowcase, BadScriptsStopWithTheLineAndStatusTwo) {
-    struct Case { std::string script; std::string message; };
+    struct Case {
+        std::string script;
+        std::string message;
+    };
     const Case cases[] = {
         {"wait 1\n\njump 2 3\n", "run.script:3: unknown command 'jump'"},
         {"tap Canvas/Nowhere\n", "run.script:1: no active object at 'Canvas/Nowhere'"},
         {"wait 0.1\ntap Canvas/Window/Panel/BtnClose\n", "run.script:2: no active object at"},
-        {"screenshot " + (dir / "missing-folder" / "a.png").string() + "\n", "run.script:1: screenshot failed"},
+        {"screenshot " + (dir / "missing-folder" / "a.png").string() + "\n",
+         "run.script:1: screenshot failed"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.script), 2) << c.script;

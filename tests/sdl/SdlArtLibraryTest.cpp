@@ -30,8 +30,15 @@ TEST(SdlArtLibrary, DescriptionsStayWhileTexturesFollowTheScale) {
     EXPECT_FLOAT_EQ(cell.WorldSize().x, 1.0f);
     EXPECT_FLOAT_EQ(button.PixelSize().x, 480.0f) << "canvas sprites measure in reference units";
 
-    struct Step { Art::ArtScale scale; int cellPixels; int buttonPixels; int repaints; };
-    const Step steps[] = {{{48, 0.5f}, 48, 240, 1}, {{96, 1.0f}, 96, 480, 2}, {{96, 1.0f}, 96, 480, 2},
+    struct Step {
+        Art::ArtScale scale;
+        int cellPixels;
+        int buttonPixels;
+        int repaints;
+    };
+    const Step steps[] = {{{48, 0.5f}, 48, 240, 1},
+                          {{96, 1.0f}, 96, 480, 2},
+                          {{96, 1.0f}, 96, 480, 2},
                           {{30, 0.3125f}, 30, 150, 3}};
     for (const Step& s : steps) {
         art.Prepare(s.scale, 540, 960);

@@ -43,10 +43,10 @@ TEST(SdlInput, MouseDragsOnlyWhilePressedInPixels) {
     SdlInput input;
     input.SetWindowMetrics(2.0f, 1080, 1920);
     InputBatch b;
-    for (const SDL_Event& e : {Mouse(SDL_MOUSEMOTION, 5, 5), Mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
-                               Mouse(SDL_MOUSEBUTTONDOWN, 11, 21), Mouse(SDL_MOUSEMOTION, 30, 40),
-                               Mouse(SDL_MOUSEBUTTONUP, 50, 60), Mouse(SDL_MOUSEMOTION, 70, 80),
-                               Mouse(SDL_MOUSEBUTTONUP, 70, 80)})
+    for (const SDL_Event& e :
+         {Mouse(SDL_MOUSEMOTION, 5, 5), Mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
+          Mouse(SDL_MOUSEBUTTONDOWN, 11, 21), Mouse(SDL_MOUSEMOTION, 30, 40),
+          Mouse(SDL_MOUSEBUTTONUP, 50, 60), Mouse(SDL_MOUSEMOTION, 70, 80), Mouse(SDL_MOUSEBUTTONUP, 70, 80)})
         input.Translate(e, b);
     ASSERT_EQ(b.pointers.size(), 3u);
     const PointerPhase phases[] = {PointerPhase::DOWN, PointerPhase::MOVE, PointerPhase::UP};
@@ -59,16 +59,35 @@ TEST(SdlInput, MouseDragsOnlyWhilePressedInPixels) {
     }
 }
 
+TEST(SdlInput, LosingFocusMidDragReleasesWhereThePointerWas) {
+    SdlInput input;
+    InputBatch b;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    for (const SDL_Event& e : {focus, Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), Mouse(SDL_MOUSEMOTION, 30, 40),
+                               focus, Mouse(SDL_MOUSEBUTTONUP, 50, 60)})
+        input.Translate(e, b);
+    ASSERT_EQ(b.pointers.size(), 3u) << "no release without a press, and the late button-up is dropped";
+    EXPECT_EQ(b.pointers[2].phase, PointerPhase::UP);
+    EXPECT_FLOAT_EQ(b.pointers[2].x, 30.0f);
+    EXPECT_FLOAT_EQ(b.pointers[2].y, 40.0f);
+}
+
 TEST(SdlInput, SecondFingerIgnoredWithoutMultiTouch) {
-    struct Case { bool multiTouch; std::size_t pointers; };
+    struct Case {
+        bool multiTouch;
+        std::size_t pointers;
+    };
     for (const Case c : {Case{false, 3}, Case{true, 6}}) {
         SdlInput input;
         input.SetWindowMetrics(1.0f, 540, 960);
         input.SetMultiTouchEnabled(c.multiTouch);
         InputBatch b;
-        for (const SDL_Event& e : {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
-                                   Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), Finger(SDL_FINGERMOTION, 7, 0.25f, 0.75f),
-                                   Finger(SDL_FINGERUP, 8, 0.2f, 0.2f), Finger(SDL_FINGERUP, 7, 0.25f, 0.75f)})
+        for (const SDL_Event& e :
+             {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
+              Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), Finger(SDL_FINGERMOTION, 7, 0.25f, 0.75f),
+              Finger(SDL_FINGERUP, 8, 0.2f, 0.2f), Finger(SDL_FINGERUP, 7, 0.25f, 0.75f)})
             input.Translate(e, b);
         ASSERT_EQ(b.pointers.size(), c.pointers) << c.multiTouch;
         if (!c.multiTouch) {
@@ -86,8 +105,9 @@ TEST(SdlInput, KeysBecomeBackEditsTextAndConsole) {
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "你好", sizeof(text.text.text));
-    for (const SDL_Event& e : {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_AC_BACK), Key(SDLK_BACKSPACE),
-                               Key(SDLK_BACKSPACE, true), Key(SDLK_RETURN), Key(SDLK_F1), text})
+    for (const SDL_Event& e :
+         {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_AC_BACK), Key(SDLK_BACKSPACE),
+          Key(SDLK_BACKSPACE, true), Key(SDLK_RETURN), Key(SDLK_F1), text})
         input.Translate(e, b);
     EXPECT_EQ(b.backPresses, 2);
     EXPECT_EQ(b.editKeys, (std::vector<EditKey>{EditKey::BACKSPACE, EditKey::BACKSPACE, EditKey::ENTER}));

@@ -99,7 +99,8 @@ TEST_F(RendererTest, MaskedCommandsShowOnlyInsideTheirClip) {
     row.color = Color::FromRgb8(255, 255, 255);
     row.clip = true;
     row.clipX = 60, row.clipY = 80, row.clipWidth = 200, row.clipHeight = 30;  // past the view's right edge
-    Add(DrawCommand::Kind::SPRITE, {110, 250}, {40, 40}).color = Color::FromRgb8(0, 255, 0);  // unclipped again
+    Add(DrawCommand::Kind::SPRITE, {110, 250}, {40, 40}).color =
+        Color::FromRgb8(0, 255, 0);  // unclipped again
     renderer->Draw(list);
     EXPECT_EQ(At(100, 90), 0xFFFFFFu);
     EXPECT_EQ(At(100, 70), 0u) << "above the clip";
@@ -127,7 +128,11 @@ TEST_F(RendererTest, PlainRectanglesBlendTheSameOnEveryPath) {
 }
 
 TEST_F(RendererTest, TextSitsByItsAnchor) {
-    struct Case { TextAnchor anchor; SDL_Rect inked; SDL_Rect empty; };
+    struct Case {
+        TextAnchor anchor;
+        SDL_Rect inked;
+        SDL_Rect empty;
+    };
     const Case cases[] = {
         {TextAnchor::UPPER_LEFT, {30, 10, 80, 40}, {110, 200, 80, 50}},
         {TextAnchor::LOWER_RIGHT, {110, 200, 80, 50}, {30, 10, 80, 40}},

@@ -35,7 +35,9 @@ protected:
     /// Pixels of the current frame whose colour differs from the clear colour.
     int InkedPixels(SDL_Rect area) {
         std::vector<Uint32> px(static_cast<std::size_t>(area.w) * area.h);
-        EXPECT_EQ(SDL_RenderReadPixels(display->Renderer(), &area, SDL_PIXELFORMAT_ARGB8888, px.data(), area.w * 4), 0);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(display->Renderer(), &area, SDL_PIXELFORMAT_ARGB8888, px.data(), area.w * 4),
+            0);
         int n = 0;
         for (Uint32 p : px) n += (p & 0xFFFFFF) != 0;
         return n;
@@ -53,14 +55,17 @@ TEST_F(SdlHeadless, FrameReachesThePng) {
     SDL_SetRenderDrawColor(display->Renderer(), 250, 120, 30, 255);
     const SDL_Rect box{10, 20, 30, 40};
     SDL_RenderFillRect(display->Renderer(), &box);
-    const auto path = std::filesystem::temp_directory_path() / ("cubrik-shot-" + std::to_string(getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("cubrik-shot-" + std::to_string(getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(display->SavePng(path.string(), error)) << error;
     SDL_Surface* loaded = IMG_Load(path.string().c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     ASSERT_TRUE(argb);
-    auto at = [&](int x, int y) { return static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] & 0xFFFFFF; };
+    auto at = [&](int x, int y) {
+        return static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] & 0xFFFFFF;
+    };
     EXPECT_EQ(argb->w, 120);
     EXPECT_EQ(argb->h, 200);
     EXPECT_EQ(at(15, 25), 0xFA781Eu);
@@ -82,7 +87,10 @@ TEST_F(SdlHeadless, OneFaceDrawsEnglishAndChinese) {
     for (Uint32 c : {Uint32('A'), Uint32('g'), 0x6E38u, 0x620Fu, 0x7ED3u, 0x675Fu})
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << std::hex << c;
 
-    struct Case { const char* text; int minWidth; };
+    struct Case {
+        const char* text;
+        int minWidth;
+    };
     const Case cases[] = {{"Play", 40}, {"游戏结束！！", 150}, {"Score 分数 123", 150}};
     for (const Case& c : cases) {
         const TextRun* run = cache.Get(c.text, 32);
@@ -119,13 +127,16 @@ TEST_F(SdlHeadless, TextRunsAreCachedAndIdleOnesDropped) {
 TEST(FramePacer, SleepsOutQuickFramesOnlyAndNeverAfterAVsyncWait) {
     FramePacer pacer;
     pacer.SetTargetFrameRate(50);  // 20 ms
-    struct Case { double frame; double wait; };
+    struct Case {
+        double frame;
+        double wait;
+    };
     const Case cases[] = {
-        {0.000, 0.020},   // nothing to do
-        {0.005, 0.015},   // a quick frame sleeps out the period
-        {0.0179, 0.0021}, // just under the vsync band
-        {0.0185, 0.0},    // held in present close to a period: go on
-        {0.035, 0.0},     // a slow frame: no catching up either
+        {0.000, 0.020},    // nothing to do
+        {0.005, 0.015},    // a quick frame sleeps out the period
+        {0.0179, 0.0021},  // just under the vsync band
+        {0.0185, 0.0},     // held in present close to a period: go on
+        {0.035, 0.0},      // a slow frame: no catching up either
     };
     for (const Case& c : cases) EXPECT_NEAR(pacer.Wait(c.frame), c.wait, 1e-9) << c.frame;
     pacer.SetTargetFrameRate(0);

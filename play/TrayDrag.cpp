@@ -29,9 +29,10 @@ TheBlock* TrayDrag::TrayPiece(int k) {
     std::vector<TheBlock*> tray;
     for (TheBlock* piece : manager->theBlocksScriptList)
         if (!piece->IsFitBoard && !manager->InSaveBox(piece->gameObject().position())) tray.push_back(piece);
-    // Slot order: slot 0 stands at the right, then 1 in the middle, then 2 at the left.
+    // Slot order: slot 0 stands at the right, then 1 in the middle, then 2 at the left. Where
+    // a piece stands now counts: a piece swapped out of the save box took another's slot.
     std::sort(tray.begin(), tray.end(), [](TheBlock* a, TheBlock* b) {
-        return a->defaultPosition.x > b->defaultPosition.x;
+        return a->gameObject().position().x > b->gameObject().position().x;
     });
     return k < static_cast<int>(tray.size()) ? tray[k] : nullptr;
 }

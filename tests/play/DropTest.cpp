@@ -128,6 +128,7 @@ TEST_F(DropTest, ReleasingOverTheSaveBoxHoldsThePieceAndSwapsWithTheHeldOne) {
     EXPECT_EQ(box.saveBoxTheBlock, second);
     EXPECT_NEAR(first->gameObject().position().x, secondHome.x, 1e-4f);
     EXPECT_NEAR(first->gameObject().position().y, secondHome.y, 1e-4f);
+    EXPECT_EQ(TrayDrag::TrayPiece(0), first);  // scripts find it in the slot it stands in now
     EXPECT_EQ(Rows(), kEmpty);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 3u);
 }

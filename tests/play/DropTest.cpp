@@ -271,3 +271,13 @@ TEST_F(DropTest, APieceCaughtWhileSlidingInGoesHomeToItsSlot) {
     EXPECT_NEAR(sliding->gameObject().position().x, slotX, 1e-3f);
     EXPECT_TRUE(sliding->Pickable());
 }
+
+TEST_F(DropTest, APieceSwappedOutOfTheBoxIsFoundInTheSlotItTook) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1});
+    TheBlock* left = TrayDrag::TrayPiece(2);
+    TheBlock* right = TrayDrag::TrayPiece(0);
+    DragToSaveBox(left);
+    DragToSaveBox(right);  // the left piece comes out into the right slot
+    EXPECT_EQ(TrayDrag::TrayPiece(0), left);
+    EXPECT_EQ(TrayDrag::SaveBoxPiece(), right);
+}

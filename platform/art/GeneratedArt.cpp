@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/art/AtlasPacker.h"
@@ -343,24 +344,54 @@ Rgba GeneratedArt::BoardCellColour(int x, int y) {
                     : Mix(Palette::CELL_B, Palette::CELL_C, t * 2 - 1);
 }
 
+namespace {
+
+/// The coverage of a cell's four layers (rim, face, gloss band, glint) at one size. Every cell
+/// has the same shape and only its colour differs, so the distances are worked out once.
+struct CellMasks {
+    std::vector<float> rim, face, gloss, glint;
+};
+
+const CellMasks& MasksFor(int px) {
+    static std::map<int, CellMasks> cache;
+    auto found = cache.find(px);
+    if (found != cache.end()) return found->second;
+    CellMasks& m = cache[px];
+    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
+    const float fh = h - px * 0.045f, lift = px * 0.035f;
+    const std::size_t n = static_cast<std::size_t>(px) * px;
+    m.rim.resize(n), m.face.resize(n), m.gloss.resize(n), m.glint.resize(n);
+    auto cover = [](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); };
+    for (int y = 0; y < px; ++y)
+        for (int x = 0; x < px; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            const std::size_t i = static_cast<std::size_t>(y) * px + x;
+            m.rim[i] = cover(P::RoundedBox(fx, fy, c, c, h, h, r));
+            m.face[i] = cover(P::RoundedBox(fx, fy, c, c - lift, fh, fh, r * 0.85f));
+            m.gloss[i] = cover(P::RoundedBox(fx, fy, c, c - px * 0.25f, fh * 0.74f, px * 0.09f, px * 0.09f));
+            m.glint[i] = cover(P::Circle(fx, fy, px * 0.27f, px * 0.27f, px * 0.05f));
+        }
+    return m;
+}
+
+}  // namespace
+
 PixelImage GeneratedArt::Cell(int px, Rgba base) {
     PixelImage img(px, px);
-    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
-    P::Fill(
-        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, Shade(base, 0.68f));
-    const float fh = h - px * 0.045f, lift = px * 0.035f;
-    P::Fill(
-        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c - lift, fh, fh, r * 0.85f); },
-        P::Vertical(Shade(base, 1.22f), Shade(base, 0.96f), c - fh, c + fh));
-    P::Fill(
-        img,
-        [=](float x, float y) {
-            return P::RoundedBox(x, y, c, c - px * 0.25f, fh * 0.74f, px * 0.09f, px * 0.09f);
-        },
-        Hex(0xFFFFFF, 80));
-    P::Fill(
-        img, [=](float x, float y) { return P::Circle(x, y, px * 0.27f, px * 0.27f, px * 0.05f); },
-        Hex(0xFFFFFF, 150));
+    const CellMasks& m = MasksFor(px);
+    const float c = px * 0.5f, fh = px * 0.46f - px * 0.045f, lift = px * 0.035f;
+    const Rgba rim = Shade(base, 0.68f), top = Shade(base, 1.22f), bottom = Shade(base, 0.96f);
+    const auto face = P::Vertical(top, bottom, c - fh, c + fh);
+    for (int y = 0; y < px; ++y) {
+        const Rgba faceColour = face(0, y + 0.5f);
+        for (int x = 0; x < px; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * px + x;
+            img.Blend(x, y, rim, m.rim[i]);
+            img.Blend(x, y, faceColour, m.face[i]);
+            img.Blend(x, y, Hex(0xFFFFFF, 80), m.gloss[i]);
+            img.Blend(x, y, Hex(0xFFFFFF, 150), m.glint[i]);
+        }
+    }
     return img;
 }
 

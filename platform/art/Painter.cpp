@@ -6,14 +6,36 @@
 
 namespace Platform::Art {
 
+namespace {
+
+// Shapes are 1-Lipschitz (true distances, and mins and maxes of them), so the distance at a
+// tile's centre bounds it over the whole tile: tiles wholly outside are skipped and tiles wholly
+// inside need no per-pixel distance. This keeps start-up painting fast at phone resolutions.
+constexpr int TILE = 8;
+constexpr float TILE_REACH = TILE * 0.7072f + 1.0f;  // half diagonal, plus the soft edge
+
+template <typename Visit>
+void ForEachTile(const PixelImage& image, Visit visit) {
+    for (int ty = 0; ty < image.Height(); ty += TILE)
+        for (int tx = 0; tx < image.Width(); tx += TILE)
+            visit(tx, ty, std::min(tx + TILE, image.Width()), std::min(ty + TILE, image.Height()));
+}
+
+}  // namespace
+
 void Painter::Fill(PixelImage& image, const Distance& shape, const Paint& paint) {
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float coverage = std::clamp(0.5f - shape(px, py), 0.0f, 1.0f);
-            if (coverage > 0.0f) image.Blend(x, y, paint(px, py), coverage);
+    ForEachTile(image, [&](int x0, int y0, int x1, int y1) {
+        const float centre = shape((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        if (centre > TILE_REACH) return;
+        const bool inside = centre < -TILE_REACH;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const float coverage = inside ? 1.0f : std::clamp(0.5f - shape(px, py), 0.0f, 1.0f);
+                if (coverage > 0.0f) image.Blend(x, y, paint(px, py), coverage);
+            }
         }
-    }
+    });
 }
 
 void Painter::Fill(PixelImage& image, const Distance& shape, Rgba colour) {
@@ -21,14 +43,18 @@ void Painter::Fill(PixelImage& image, const Distance& shape, Rgba colour) {
 }
 
 void Painter::Glow(PixelImage& image, const Distance& shape, Rgba colour, float radius) {
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const float d = shape(x + 0.5f, y + 0.5f);
-            if (d <= 0.0f || d >= radius) continue;
-            const float t = 1.0f - d / radius;
-            image.Blend(x, y, colour, t * t);
+    ForEachTile(image, [&](int x0, int y0, int x1, int y1) {
+        const float centre = shape((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        if (centre - TILE_REACH >= radius || centre + TILE_REACH <= 0.0f) return;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const float d = shape(x + 0.5f, y + 0.5f);
+                if (d <= 0.0f || d >= radius) continue;
+                const float t = 1.0f - d / radius;
+                image.Blend(x, y, colour, t * t);
+            }
         }
-    }
+    });
 }
 
 float Painter::RoundedBox(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {

@@ -34,6 +34,10 @@ void PixelImage::Blend(int x, int y, Rgba c, float coverage) {
     const float sa = c.a / 255.0f * std::clamp(coverage, 0.0f, 1.0f);
     if (sa <= 0.0f) return;
     Rgba& d = _pixels[static_cast<std::size_t>(y) * _width + x];
+    if (sa >= 1.0f) {
+        d = c;
+        return;
+    }
     const float da = d.a / 255.0f;
     const float oa = sa + da * (1.0f - sa);
     auto channel = [&](std::uint8_t s, std::uint8_t dst) {

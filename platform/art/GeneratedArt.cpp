@@ -379,7 +379,7 @@ const CellMasks& MasksFor(int px) {
 PixelImage GeneratedArt::Cell(int px, Rgba base) {
     PixelImage img(px, px);
     const CellMasks& m = MasksFor(px);
-    const float c = px * 0.5f, fh = px * 0.46f - px * 0.045f, lift = px * 0.035f;
+    const float c = px * 0.5f, fh = px * 0.46f - px * 0.045f;
     const Rgba rim = Shade(base, 0.68f), top = Shade(base, 1.22f), bottom = Shade(base, 0.96f);
     const auto face = P::Vertical(top, bottom, c - fh, c + fh);
     for (int y = 0; y < px; ++y) {

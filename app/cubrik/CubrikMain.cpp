@@ -1,6 +1,7 @@
 // cubrik: the game in a window, or headless for automation (--headless --script FILE). Chooses
 // the implementations (SDL display, seeded randomness, the clock) and wires them to the scene.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/cubrik/FileLogSink.h"
+#include "app/cubrik/GameApp.h"
 #include "app/cubrik/Showcase.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -30,6 +32,19 @@ using Platform::Headless::LaunchOptions;
 
 constexpr int EXIT_USAGE = 2;
 
+constexpr const char* NO_DISPLAY_HINT =
+    "  headless: cubrik --headless --script FILE   (see docs/automation.md)\n"
+    "  or under Xvfb: xvfb-run -a -s \"-screen 0 1080x1920x24\" scripts/play\n";
+
+/// An X11 or Wayland display to open a window on; SDL_VIDEODRIVER=dummy and the like count too.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -39,7 +54,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 /// Steps the game one fixed frame at a time; the pinned clock moves with game time.
-int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock) {
+int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock, bool game) {
     if (options.script.empty()) {
         engine.Frame(Sdl::SdlEngine::FRAME_SECONDS);
         return 0;
@@ -52,6 +67,7 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
     Sdl::SdlScriptTarget target(engine);
     Headless::ScriptCommands commands;
     Headless::EngineCommands::Register(commands, target);
+    if (game) Cubrik::GameApp::AddDumpSections(target);
     auto parsed = commands.Parse(*text);
     if (auto* error = std::get_if<Headless::ScriptError>(&parsed)) {
         std::cerr << options.script << ":" << error->line << ": " << error->message << "\n";
@@ -115,12 +131,18 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = options.seed ? *options.seed : TrueRandomSeed();
     SeededRandom effects(seed ^ 0x9E3779B97F4A7C15ull);
 
+    if (!options.headless && !HasDisplay()) {
+        std::cerr << "cubrik: there is no display to open the game window on (DISPLAY is not set)\n"
+                  << NO_DISPLAY_HINT;
+        return 1;
+    }
     std::string error;
     Sdl::SdlEngine::Options engineOptions;
     engineOptions.headless = options.headless;
     auto engine = Sdl::SdlEngine::Start(engineOptions, error);
     if (!engine) {
         std::cerr << "cubrik: " << error << "\n";
+        if (!options.headless) std::cerr << NO_DISPLAY_HINT;
         return 1;
     }
     engine->scene().SetEffectRandom(effects);
@@ -129,12 +151,30 @@ int main(int argc, char** argv) {
         [&scene = engine->scene()](const std::string& path) { return scene.resources().LoadAtlas(path); });
     DebugConsole console;
     Log::AddSink(&console);
-    console.SetEnabled(ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::environment == "debug");
     engine->SetConsole(&console);
-    auto showcase = std::make_unique<Cubrik::Showcase>(engine->scene(), engine->art());
-    engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
+    std::unique_ptr<Cubrik::GameApp> game;
+    std::unique_ptr<Cubrik::Showcase> showcase;
+    if (options.showcase) {
+        console.SetEnabled(ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::environment == "debug");
+        showcase = std::make_unique<Cubrik::Showcase>(engine->scene(), engine->art());
+        engine->scene().input().AddBackKeyListener([&engine] { engine->application().Quit(); });
+    } else {
+        Cubrik::GameApp::Options gameOptions;
+        gameOptions.headless = options.headless;
+        gameOptions.seed = seed;
+        gameOptions.dataDir = dataDir.Value();
+        gameOptions.console = &console;
+        game = Cubrik::GameApp::Start(*engine, gameOptions, error);
+        if (!game) {
+            std::cerr << "cubrik: " << error << "\n";
+            Log::RemoveSink(&console);
+            return 1;
+        }
+    }
 
-    const int status = options.headless ? RunHeadless(*engine, options, headlessClock) : engine->Run();
+    const int status =
+        options.headless ? RunHeadless(*engine, options, headlessClock, game != nullptr) : engine->Run();
+    game.reset();
     UIResourceLoadManager::SetAtlasLoader(nullptr);
     showcase.reset();
     engine.reset();

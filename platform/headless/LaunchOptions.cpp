@@ -59,6 +59,10 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
             o.help = true;
             continue;
         }
+        if (a == "--showcase") {
+            o.showcase = true;
+            continue;
+        }
         const bool takesValue =
             a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log";
         if (!takesValue) return "unknown option '" + a + "'";
@@ -86,7 +90,7 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
 
 const char* LaunchOptions::Usage() {
     return "usage: cubrik [--headless [--script FILE]] [--seed N] [--clock 2026-03-07T23:50:00Z]\n"
-           "              [--data-dir DIR] [--log FILE]\n";
+           "              [--data-dir DIR] [--log FILE] [--showcase]\n";
 }
 
 }  // namespace Platform::Headless

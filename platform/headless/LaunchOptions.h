@@ -18,6 +18,8 @@ struct LaunchOptions {
     std::string dataDir;
     std::string logFile;
     bool help = false;
+    /// The engine's showcase scene instead of the game.
+    bool showcase = false;
 
     static std::variant<LaunchOptions, std::string> Parse(const std::vector<std::string>& args);
     static const char* Usage();

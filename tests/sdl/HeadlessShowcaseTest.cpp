@@ -35,7 +35,7 @@ protected:
     /// Runs cubrik with the script text; returns the exit status and fills `errors` with stderr.
     int Run(const std::string& script, std::string extra = "") {
         std::ofstream(dir / "run.script") << script;
-        const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --headless --script " +
+        const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --showcase --headless --script " +
                                     (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
                                     " --data-dir " + (dir / "data").string() + " " + extra + " 2>" +
                                     (dir / "stderr.txt").string();

@@ -1,0 +1,144 @@
+#include "app/cubrik/GameApp.h"
+
+#include <nlohmann/json.hpp>
+
+#include "online/CtrManager.h"
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Http.h"
+#include "platform/NullAudioDevice.h"
+#include "platform/ZolvoAppConstant.h"
+#include "platform/engine/DebugConsole.h"
+#include "platform/audio/SdlMixerAudioDevice.h"
+#include "platform/box2d/Physics2D.h"
+#include "platform/engine/CommonButton.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/net/Crypto.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/sdl/SdlEngine.h"
+#include "platform/sdl/SdlScriptTarget.h"
+#include "play/PlayTemplates.h"
+#include "play/TheBlockManager.h"
+#include "progress/ArchiveManager.h"
+#include "progress/Audio.h"
+#include "progress/AudioList.h"
+#include "progress/GameRoundScore.h"
+#include "shell/Game.h"
+#include "shell/GameScene.h"
+#include "shell/ShellTemplates.h"
+#include "shell/ShellWindows.h"
+#include "shell/WindowHost.h"
+
+namespace Cubrik {
+
+namespace {
+
+using namespace Platform;
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+
+/// Settings file in the data folder, then CUBRIK_* variables; the defaults reach the local backend.
+bool ApplyDeploymentSettings(const std::filesystem::path& dataDir, std::string& error) {
+    DeploymentSettings settings;
+    const std::string file = (dataDir / std::string(DeploymentSettings::SETTINGS_FILE_NAME)).string();
+    if (!settings.LoadFile(file, error) || !settings.ApplyEnvironment(error)) return false;
+    ZolvoAppConstant::ApplySettings(settings);
+    return true;
+}
+
+}  // namespace
+
+void GameApp::ServicePump::PreUpdate(float) {
+    if (http) http->Poll();
+    if (ZolvoSystem::instance) ZolvoSystem::instance->Poll();
+}
+
+GameApp::GameApp(Sdl::SdlEngine& engine, const Options& options)
+    : _engine(engine), _store(options.dataDir), _rules(options.seed), _console(options.console) {}
+
+std::unique_ptr<GameApp> GameApp::Start(Sdl::SdlEngine& engine, const Options& options, std::string& error) {
+    if (!ApplyDeploymentSettings(options.dataDir, error)) {
+        error = "bad settings: " + error;
+        return nullptr;
+    }
+    std::unique_ptr<GameApp> app(new GameApp(engine, options));
+    app->WireServices(options);
+    app->BuildScene();
+    return app;
+}
+
+void GameApp::WireServices(const Options& options) {
+    Main::ArchiveManager::UseStore(&_store);
+    Net::Crypto::InstallAsGuidSource();
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+    // Headless runs are for automation: no network, so a run never depends on a backend.
+    if (options.headless) {
+        _http = std::make_unique<NullHttp>();
+    } else {
+        _http = std::make_unique<Net::CurlHttp>();
+    }
+    ZolvoAppApi::SetHttp(_http.get());
+    _pump.http = _http.get();
+    _system = std::make_unique<ZolvoSystem>(nullptr);
+    _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store));
+
+    if (options.headless) {
+        _device = std::make_unique<NullAudioDevice>(Main::AUDIO_LIST_COUNT);
+    } else {
+        _device = std::make_unique<SdlMixerAudioDevice>(Main::AUDIO_LIST_COUNT);
+    }
+    _audio = std::make_unique<Main::Audio>(*_device);
+    CommonButton::clickSound = [] { Main::Audio::PlayAudio(Main::AUDIO_LIST::COMMON_BUTTON); };
+
+    Scene& scene = _engine.scene();
+    Main::CtrManager::UseTimers(&scene.timers());
+    Main::WindowHost::Use(&scene, &_engine.application());
+    Main::WindowHost::setDebugConsole = [this](bool on) {
+        if (_console) _console->SetEnabled(on);
+    };
+    TheBlockManager::SetRulesRandom(&_rules);
+}
+
+void GameApp::BuildScene() {
+    Scene& scene = _engine.scene();
+    _physics = std::make_unique<Physics2D>(scene);
+    scene.AddSystem(_pump);
+    PlayTemplates::Register(scene);
+    Main::ShellTemplates::Register(scene);
+    _windows = std::make_unique<Main::ShellWindows>();
+    RoundWindows::Register(*_windows);
+    scene.CreateObject(Modules::Game::Scripts::Game::MAIN_CAMERA);
+    // Created last: its creation loads the archive and starts the run.
+    scene.CreateObject("GameScene").AddComponent<Main::GameScene>();
+}
+
+GameApp::~GameApp() {
+    Scene& scene = _engine.scene();
+    // Scripts and bodies go before the services they lean on.
+    for (std::size_t i = 0; i < scene.rootCount(); ++i) scene.Destroy(scene.GetRoot(i));
+    scene.FlushDestroyed();
+    scene.RemoveSystem(_pump);
+    RoundWindows::Unregister(*_windows);
+    _physics.reset();
+    TheBlockManager::SetRulesRandom(nullptr);
+    Main::WindowHost::setDebugConsole = nullptr;
+    Main::WindowHost::Use(nullptr, nullptr);
+    Main::CtrManager::UseTimers(nullptr);
+    CommonButton::clickSound = nullptr;
+    _audio.reset();
+    _system.reset();
+    ZolvoAppApi::SetHttp(nullptr);
+    Main::ArchiveManager::UseStore(nullptr);
+}
+
+void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
+    target.AddDumpSection("roundScore", [] {
+        auto* round = Main::GameRoundScore::instance;
+        return round ? nlohmann::ordered_json(round->GetScore()) : nlohmann::ordered_json(nullptr);
+    });
+    target.AddDumpSection("archive", [] { return Main::ArchiveManager::archive; });
+}
+
+}  // namespace Cubrik

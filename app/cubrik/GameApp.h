@@ -1,0 +1,82 @@
+// The real game wired for one run: the player's store in the data folder, deployment settings,
+// the backend transport, the host link in desktop-development mode, sound, physics, the rules'
+// random stream, the templates of the play session and the shell, and the start scene's
+// GameScene object that takes it from there. A headless run gets a silent device and no network.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FilePreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/engine/SceneSystem.h"
+
+namespace Platform {
+class AudioDevice;
+class DebugConsole;
+class Http;
+class Physics2D;
+namespace Sdl {
+class SdlEngine;
+class SdlScriptTarget;
+}  // namespace Sdl
+}  // namespace Platform
+
+namespace Main {
+class Audio;
+class ShellWindows;
+}  // namespace Main
+
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+class ZolvoSystem;
+}
+
+namespace Cubrik {
+
+class GameApp final {
+public:
+    struct Options {
+        bool headless = false;
+        std::uint64_t seed = 0;
+        std::filesystem::path dataDir;
+        /// The on-screen console; switched on in the debug environment. May be null.
+        Platform::DebugConsole* console = nullptr;
+    };
+
+    /// Null with error set when the deployment settings are bad.
+    static std::unique_ptr<GameApp> Start(Platform::Sdl::SdlEngine& engine, const Options& options, std::string& error);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    /// The round score and the archive in every headless dump.
+    static void AddDumpSections(Platform::Sdl::SdlScriptTarget& target);
+
+private:
+    /// Delivers backend replies and host callbacks at the start of each frame, on the main thread.
+    class ServicePump final : public Platform::SceneSystem {
+    public:
+        Platform::Http* http = nullptr;
+        void PreUpdate(float deltaSeconds) override;
+    };
+    GameApp(Platform::Sdl::SdlEngine& engine, const Options& options);
+    void WireServices(const Options& options);
+    void BuildScene();
+
+    Platform::Sdl::SdlEngine& _engine;
+    Platform::FilePreferenceStore _store;
+    Platform::SeededRandom _rules;
+    Platform::DebugConsole* _console;
+    ServicePump _pump;
+    std::unique_ptr<Platform::Http> _http;
+    std::unique_ptr<ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem> _system;
+    std::unique_ptr<Platform::AudioDevice> _device;
+    std::unique_ptr<Main::Audio> _audio;
+    std::unique_ptr<Platform::Physics2D> _physics;
+    std::unique_ptr<Main::ShellWindows> _windows;
+};
+
+}  // namespace Cubrik

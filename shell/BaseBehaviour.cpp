@@ -1,0 +1,25 @@
+#include "shell/BaseBehaviour.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Tweens.h"
+#include "shell/Game.h"
+
+namespace Main {
+
+void BaseBehaviour::OnScaleShow(Platform::GameObject& target) {
+    if (Platform::Scene* s = scene()) s->KillTweens(target);
+    target.SetLocalScale({0, 0, 1});
+    Platform::Tweens::Scale(target, 1.0f, SCALE_SHOW_SECONDS).SetEase(Platform::Ease::OUT_BACK);
+}
+
+// One flag for every window: closing any of them frees the pieces, even with another still open.
+void BaseBehaviour::OnEnable() {
+    if (auto* game = Modules::Game::Scripts::Game::instance) game->SetOpenUIWindow(true);
+}
+
+void BaseBehaviour::OnDisable() {
+    if (auto* game = Modules::Game::Scripts::Game::instance) game->SetOpenUIWindow(false);
+}
+
+}  // namespace Main

@@ -1,0 +1,107 @@
+#include "shell/Game.h"
+
+#include "platform/ApplicationControl.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/engine/Scene.h"
+#include "play/BoardManager.h"
+#include "play/TheBlockManager.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Audio.h"
+#include "progress/GameProgress.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Game::Scripts {
+
+using ::Main::ArchiveValue;
+
+void Game::Awake() {
+    forceGuideStep_ = ArchiveValue::GetInt({"newbie", "force_guide_count"});
+    if (auto* app = ::Main::WindowHost::application()) {
+        app->SetTargetFrameRate(60);
+        app->SetMultiTouchEnabled(false);
+    }
+    scene()->input().SetMultiTouch(false);
+    instance = this;
+    RoundScreen::Register(*this);
+    root = gameObject().Find("Root");
+    if (Platform::GameObject* revoke = root ? root->Find("Btn_Revoke") : nullptr) {
+        Btn_Revoke = revoke->GetComponent<Platform::Button>();
+        if (Btn_Revoke) Btn_Revoke->SetOnClick([this] { OnClickRevoke(); });
+        revoke->SetActive(false);
+    }
+    if (btnSetting)
+        if (auto* button = btnSetting->GetComponent<Platform::Button>()) button->SetOnClick([this] { OnClickSetting(); });
+}
+
+void Game::OnDestroy() {
+    // A restart builds the next screen in the same frame; only forget what is still ours.
+    if (instance == this) instance = nullptr;
+    RoundScreen::Unregister(*this);
+}
+
+void Game::OnShow() {
+    gameObject().SetActive(true);
+    if (!TheBlockManager::Instance) StartRound();
+    if (TheBlockManager::Instance) TheBlockManager::Instance->Show();
+    if (!BoardManager::instance) {
+        if (Platform::GameObject* board = scene()->Instantiate("BoardManager", scene()->Find(MAIN_CAMERA))) {
+            if (auto* manager = board->GetComponent<BoardManager>()) manager->Init();
+        }
+        if (TheBlockManager::Instance) TheBlockManager::Instance->CreateBlocks(3);
+    }
+    if (BoardManager::instance) BoardManager::instance->Show();
+}
+
+void Game::StartRound() {
+    if (auto* progress = ::Main::GameProgress::instance) progress->Initialize();
+    blockGame_ = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
+    if (Platform::GameObject* top = root ? root->Find("Top") : nullptr) top->SetActive(NewbGuideFinished());
+    scene()->Instantiate("TheBlockManager", scene()->Find(MAIN_CAMERA));
+}
+
+void Game::OnHide(bool isDestroy) {
+    if (TheBlockManager::Instance) TheBlockManager::Instance->Hide(isDestroy);
+    if (BoardManager::instance) BoardManager::instance->Hide(isDestroy);
+    if (!isDestroy) {
+        gameObject().SetActive(false);
+        return;
+    }
+    // Objects go at the end of the frame, but a restart asks for a new round at once: forget
+    // the three now so the next OnShow builds fresh ones instead of reviving the dying ones.
+    TheBlockManager::Instance = nullptr;
+    BoardManager::instance = nullptr;
+    if (instance == this) instance = nullptr;
+    RoundScreen::Unregister(*this);
+    scene()->Destroy(gameObject());
+}
+
+bool Game::NewbGuideFinished() {
+    const int count = ArchiveValue::GetInt({"newbie", "force_guide_count"});
+    const int max = ArchiveValue::GetInt({"newbie", "max_force_guide_count"});
+    // Pieces ask this on every drop; write the archive only when the flag actually turns on.
+    if (count >= max && !ArchiveValue::GetBool({"newbie", "force_guide_finished"})) {
+        ArchiveValue::SetBool({"newbie", "force_guide_finished"}, true);
+        ::Main::ArchiveManager::SaveArchive();
+    }
+    return ArchiveValue::GetBool({"newbie", "force_guide_finished"});
+}
+
+void Game::OnClickSetting() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    // The settings window and the guide's settings hint come with their own features.
+}
+
+void Game::OnClickRevoke() {
+    if (TheBlockManager::Instance) TheBlockManager::Instance->OnClickRevoke();
+    if (Btn_Revoke) Btn_Revoke->gameObject().SetActive(false);
+}
+
+void Game::ChangeRevokeButtonStatus(bool status) {
+    if (!NewbGuideFinished() || !Btn_Revoke) return;
+    Btn_Revoke->gameObject().SetActive(status);
+}
+
+}  // namespace Modules::Game::Scripts

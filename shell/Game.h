@@ -1,0 +1,57 @@
+// The game screen: the window a round is played in. It owns the round's board model, creates the
+// tray manager and the on-screen board when a round starts, keeps them while the player visits
+// the menu, and answers the two questions every part of a round asks: may pieces take input now,
+// and is the guided first game over. It is the play session's RoundScreen while it exists.
+#pragma once
+
+#include <memory>
+
+#include "board/BlockGame.h"
+#include "platform/engine/Component.h"
+#include "play/RoundScreen.h"
+
+namespace Platform {
+class Button;
+class GameObject;
+}  // namespace Platform
+
+namespace Modules::Game::Scripts {
+
+class Game final : public Platform::Component, public RoundScreen {
+public:
+    /// The world object the tray manager and the board are attached to (null: scene roots).
+    static constexpr const char* MAIN_CAMERA = "Main Camera";
+
+    static inline Game* instance = nullptr;
+
+    Platform::GameObject* root = nullptr;
+    Platform::Button* Btn_Revoke = nullptr;
+    /// The settings button; the settings hint of the guide points at it.
+    Platform::GameObject* btnSetting = nullptr;
+    std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> blockGame_;
+    int forceGuideStep_ = 0;
+
+    /// Shows the screen and starts a round unless one is kept.
+    void OnShow();
+    /// Hides (or destroys) tray manager, board and screen, in that order.
+    void OnHide(bool isDestroy);
+    void OnClickSetting();
+    void OnClickRevoke();
+    void SetOpenUIWindow(bool open) { _openUIWindow = open; }
+
+    bool OpenUIWindow() const override { return _openUIWindow; }
+    Modules::BlockGame::Scripts::BlockGame& blockGame() override { return *blockGame_; }
+    int forceGuideStep() const override { return forceGuideStep_; }
+    bool NewbGuideFinished() override;
+    void ChangeRevokeButtonStatus(bool status) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void StartRound();
+    bool _openUIWindow = false;
+};
+
+}  // namespace Modules::Game::Scripts

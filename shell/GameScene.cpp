@@ -1,0 +1,64 @@
+#include "shell/GameScene.h"
+
+#include "online/CtrManager.h"
+#include "online/RankManager.h"
+#include "online/ZolvoSystem.h"
+#include "platform/Log.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+#include "shell/Main.h"
+#include "shell/MainController.h"
+#include "shell/UserManager.h"
+#include "shell/WindowHost.h"
+
+namespace Main {
+
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
+
+void GameScene::Awake() {
+    instance = this;
+    auto loaded = ArchiveManager::Initialize();
+    if (!loaded) Platform::Log::Write("Archive not loaded: " + loaded.ErrorMessage());
+    CtrManager::Initialize();
+    RankManager::Initialize();
+}
+
+void GameScene::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameScene::Start() {
+    if (!ZolvoSystem::instance) {
+        Platform::Log::Write("No host link: the game waits without a user");
+        return;
+    }
+    ZolvoSystem::instance->SetOnUserInfoUpdatedCallback([this] { OnUserInfoUpdated(); });
+    ZolvoSystem::instance->initialize({{"isOversea", false}});
+}
+
+void GameScene::OnUserInfoUpdated() {
+    Modules::Main::Scripts::MainController::OnShow();
+    Platform::Log::Write("OnUserInfoUpdated");
+    Platform::Log::Write("Environment:" + ZolvoAppEnvironment::environment);
+    if (ZolvoAppEnvironment::uid != -1) {
+        CheckUsername();
+        RankManager::UpdateRank();
+        // Each report with a known user starts one more refresh, as the host reports it once.
+        scene()->timers().Every(RANK_REFRESH_SECONDS, [] { RankManager::UpdateRank(); });
+    }
+    const bool debug = ZolvoAppEnvironment::environment == "debug";
+    if (WindowHost::setDebugConsole) WindowHost::setDebugConsole(debug);
+    if (auto* menu = Modules::Main::Scripts::Main::instance; menu && menu->buttonTest) menu->buttonTest->SetActive(debug);
+}
+
+void GameScene::CheckUsername() {
+    ZolvoAppEnvironment::username = ArchiveValue::GetString({"username"});
+    if (!ZolvoAppEnvironment::username.empty()) return;
+    UserManager::UpdateUsername("User" + std::to_string(ZolvoAppEnvironment::id));
+}
+
+}  // namespace Main

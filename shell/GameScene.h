@@ -1,0 +1,29 @@
+// The start scene's script: loads the archive, reads the ad configuration and sets up the
+// leaderboard cache when created; on its first frame starts the host handshake, and each time
+// the user is reported opens the main menu, checks the player's name, keeps the leaderboards
+// fresh and switches the debug tools for the environment.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace Main {
+
+class GameScene final : public Platform::Component {
+public:
+    /// Seconds of game time between two leaderboard refreshes.
+    static constexpr double RANK_REFRESH_SECONDS = 300.0;
+
+    static inline GameScene* instance = nullptr;
+
+    /// The user-info handler: runs each time the host (or the desktop login) reports the user.
+    void OnUserInfoUpdated();
+    /// The archived name becomes the environment's; an empty one becomes "User{id}" everywhere.
+    static void CheckUsername();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace Main

@@ -1,0 +1,65 @@
+#include "shell/Main.h"
+
+#include "online/CtrManager.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/ApplicationControl.h"
+#include "platform/Log.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/engine/Scene.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Audio.h"
+#include "shell/GameController.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Main::Scripts {
+
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
+
+void Main::Awake() {
+    Platform::Log::Write("Main Active");
+    instance = this;
+    ZolvoAppInteraction::GameLogEvent("tarn_main_page", "");
+    // Chosen once: a later change of region does not switch the logo.
+    const bool oversea = ZolvoAppEnvironment::isOversea;
+    if (logoEn) logoEn->SetActive(oversea);
+    if (logoCn) logoCn->SetActive(!oversea);
+}
+
+void Main::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Main::Start() {
+    ::Main::Audio::LoadSetting();
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::BGM, true);
+}
+
+void Main::Update() {
+    if (!scene()->input().backKeyDown()) return;
+    ::Main::ArchiveManager::SaveArchive();
+    if (auto* app = ::Main::WindowHost::application()) app->Quit();
+}
+
+void Main::OnShowGame() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    Modules::Game::Scripts::GameController::OnShow();
+    // Not saved here: the flag reaches storage with the next save of the archive.
+    if (::Main::ArchiveValue::GetBool({"first_play_game"})) {
+        ::Main::ArchiveValue::SetBool({"first_play_game"}, false);
+        return;
+    }
+    ::Main::CtrManager::ShowInterstitialAd("tarn_play_game");
+}
+
+// The rank, settings and trophy windows arrive with their own features; until then the buttons
+// answer with their sound only.
+void Main::OnShowRank() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
+void Main::OnShowSetting() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
+void Main::OnShowAchievement() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
+void Main::OnShowTest() {}
+
+}  // namespace Modules::Main::Scripts

@@ -1,0 +1,15 @@
+#include "shell/MainController.h"
+
+#include "platform/engine/Scene.h"
+#include "shell/Main.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Main::Scripts {
+
+void MainController::OnShow() {
+    if (Main::instance) return;
+    // The menu stays active: it is the screen everything else opens over.
+    ::Main::WindowHost::scene().Instantiate("Main");
+}
+
+}  // namespace Modules::Main::Scripts

@@ -1,0 +1,124 @@
+#include "shell/ShellTemplates.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/UIResourceLoadManager.h"
+#include "platform/localization/Localization.h"
+#include "progress/GameProgress.h"
+#include "progress/GameRoundScore.h"
+#include "shell/Game.h"
+#include "shell/Main.h"
+#include "shell/UiFactory.h"
+
+namespace Main {
+
+namespace {
+
+using namespace Platform;
+
+const Color CREAM = Color::FromRgb8(255, 244, 224);
+const Color HONEY = Color::FromRgb8(255, 215, 102);
+const Color SOFT = Color::FromRgb8(255, 244, 224, 170);
+const Color SCREEN = Color::FromRgb8(59, 36, 68);
+const Color SHELF = Color::FromRgb8(107, 58, 75, 150);
+
+std::unique_ptr<GameObject> CanvasRoot(const char* name, int order) {
+    auto root = std::make_unique<GameObject>(name);
+    auto& canvas = root->AddComponent<Canvas>();
+    canvas.SetSortingLayerName("Default");
+    canvas.SetSortingOrder(order);
+    return root;
+}
+
+// A little stack of board cells over the title, each showing its own part of the board's colours.
+void LogoCells(GameObject& parent, const std::shared_ptr<const SpriteAtlas>& block) {
+    static const int cells[][2] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {3, 0}, {3, 1}, {4, 1}};
+    const float size = 92;
+    for (const auto& c : cells) {
+        const std::string name = std::to_string(c[0] * 2) + std::to_string(8 - c[1] * 3);
+        UiFactory::Image(parent, "Cell" + name, Sprite::Of(block, name),
+                         {(c[0] - 2.0f) * size, c[1] * size + 150}, {size, size});
+    }
+}
+
+GameObject& Logo(GameObject& parent, const char* name, const std::string& title, const std::string& subtitle,
+                 const std::shared_ptr<const SpriteAtlas>& block) {
+    GameObject& logo = parent.CreateChild(name);
+    logo.SetLocalPosition({0, 520, 0});
+    LogoCells(logo, block);
+    UiFactory::Text(logo, "Title", title, {0, 0}, {1000, 190}, 150, CREAM, true);
+    UiFactory::Text(logo, "Subtitle", subtitle, {0, -120}, {1000, 80}, 54, HONEY);
+    return logo;
+}
+
+std::unique_ptr<GameObject> BuildMain(Scene& scene) {
+    auto& cache = UIResourceLoadManager::Instance(scene);
+    const auto ui = cache.GetSpriteAtlas("ui");
+    const auto block = cache.GetSpriteAtlas("block");
+    auto root = CanvasRoot("Main", ShellTemplates::MENU_ORDER);
+    auto& menu = root->AddComponent<Modules::Main::Scripts::Main>();
+    menu.logoCn = &Logo(*root, "LogoCn", "方块消除", "Cubrik · 九宫方块", block);
+    menu.logoEn = &Logo(*root, "LogoEn", "Cubrik", "Block Puzzle", block);
+
+    const Sprite face = Sprite::Of(ui, "button");
+    auto* m = &menu;
+    UiFactory::Button(*root, "BtnPlay", face, Localization::T("main-play"), {0, -60}, {640, 200}, 84,
+                      [m] { m->OnShowGame(); });
+    UiFactory::Button(*root, "BtnRank", face, Localization::T("main-rank"), {-330, -330}, {310, 130}, 46,
+                      [m] { m->OnShowRank(); });
+    UiFactory::Button(*root, "BtnSetting", face, Localization::T("main-setting"), {0, -330}, {310, 130}, 46,
+                      [m] { m->OnShowSetting(); });
+    UiFactory::Button(*root, "BtnAchievement", face, Localization::T("main-achievement"), {330, -330}, {310, 130},
+                      46, [m] { m->OnShowAchievement(); });
+    auto& test = UiFactory::Button(*root, "BtnTest", face, Localization::T("main-debug"), {0, -560}, {260, 100}, 38,
+                                   [m] { m->OnShowTest(); });
+    menu.buttonTest = &test.gameObject();
+    menu.buttonTest->SetActive(false);
+    UiFactory::Text(*root, "Hint", "Drag a piece onto the board · 拖动方块放入棋盘", {0, -820}, {1000, 60}, 36, SOFT);
+    return root;
+}
+
+void BuildTop(GameObject& rootUi) {
+    GameObject& top = rootUi.CreateChild("Top");
+    top.SetLocalPosition({0, 780, 0});
+    UiFactory::Text(top, "Label", Localization::T("game-score"), {0, 70}, {600, 60}, 40, SOFT);
+    Text& score = UiFactory::Text(top, "TextScore", "0", {0, -20}, {900, 130}, 110, CREAM, true);
+    auto& round = top.AddComponent<GameRoundScore>();
+    round.textScore = &score;
+    round.updateEffect = &score.gameObject();
+    top.AddComponent<GameProgress>();
+}
+
+std::unique_ptr<GameObject> BuildGame(Scene& scene) {
+    const auto ui = UIResourceLoadManager::Instance(scene).GetSpriteAtlas("ui");
+    const auto white = Sprite::Of(ui, "white");
+    auto screen = CanvasRoot("Game", ShellTemplates::GAME_ORDER);
+    auto& game = screen->AddComponent<Modules::Game::Scripts::Game>();
+    // An opaque backdrop over the menu: it also takes the presses meant for the menu's buttons.
+    UiFactory::Image(*screen, "Bg", white, {0, 0}, {1080, 1920}, SCREEN);
+    UiFactory::Image(*screen, "Shelf", white, {0, -780}, {1080, 360}, SHELF).raycastTarget = false;
+    GameObject& rootUi = screen->CreateChild("Root");
+    BuildTop(rootUi);
+    const Sprite face = Sprite::Of(ui, "button");
+    UiFactory::Button(rootUi, "Btn_Revoke", face, Localization::T("game-undo"), {390, 800}, {230, 110}, 42, nullptr);
+    auto& setting = UiFactory::Button(*screen, "BtnSetting", face, Localization::T("main-setting"), {-390, 800},
+                                      {230, 110}, 42, nullptr);
+    game.btnSetting = &setting.gameObject();
+    return screen;
+}
+
+}  // namespace
+
+void ShellTemplates::Register(Scene& scene) {
+    scene.templates().Register("Main", [&scene] { return BuildMain(scene); });
+    scene.templates().Register("Game", [&scene] { return BuildGame(scene); });
+}
+
+}  // namespace Main

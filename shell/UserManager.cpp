@@ -1,0 +1,17 @@
+#include "shell/UserManager.h"
+
+#include "online/ZolvoAppApi.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+
+namespace Main {
+
+void UserManager::UpdateUsername(const std::string& username) {
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::username = username;
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi::UpdateUsername(username);
+    ArchiveValue::SetString({"username"}, username);
+    ArchiveManager::SaveArchive();
+}
+
+}  // namespace Main

@@ -1,0 +1,16 @@
+// The player's display name, kept equal in three places: the environment record, the backend's
+// user record and the save archive.
+#pragma once
+
+#include <string>
+
+namespace Main {
+
+class UserManager final {
+public:
+    /// Sets the environment's name, sends it to the backend (not awaited), stores it in the
+    /// archive and saves the archive.
+    static void UpdateUsername(const std::string& username);
+};
+
+}  // namespace Main

@@ -26,4 +26,11 @@ std::string Helper::CreateScoreString(std::int64_t score) {
     return std::to_string(score / 1000000) + "." + std::to_string(score % 1000000 / 100000) + "M";
 }
 
+void Helper::RePlaceName(Platform::GameObject& object) {
+    static constexpr std::string_view CLONE = "(Clone)";
+    std::string name = object.name();
+    for (auto at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at)) name.erase(at, CLONE.size());
+    object.SetName(std::move(name));
+}
+
 }  // namespace Main

@@ -1,11 +1,13 @@
 // Shared helpers of the progress layer: the game clock that every day-based rule reads, the day
-// keys made from it, and the compact score text of every score display.
+// keys made from it, the compact score text of every score display, and two small helpers for
+// objects made from templates.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/DateTime.h"
+#include "platform/engine/GameObject.h"
 
 namespace Main {
 
@@ -22,6 +24,14 @@ public:
 
     /// Plain digits up to 999999, then "1234.5K" up to 9999999, then "12.3M"; never rounded up.
     static std::string CreateScoreString(std::int64_t score);
+
+    /// Removes every "(Clone)" from the object's name, as templates name their copies.
+    static void RePlaceName(Platform::GameObject& object);
+    /// The object's component of kind T, attached first when it has none.
+    template <class T>
+    static T& GetOrAddComponent(Platform::GameObject& object) {
+        return object.GetOrAddComponent<T>();
+    }
 };
 
 }  // namespace Main

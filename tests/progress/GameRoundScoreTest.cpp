@@ -7,6 +7,7 @@
 #include "platform/engine/Text.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
+#include "progress/Helper.h"
 #include "tests/progress/ArchiveFixture.h"
 
 namespace {
@@ -95,6 +96,26 @@ TEST_F(GameRoundScoreTest, InstancesFollowTheScreen) {
     Frames(1);
     EXPECT_EQ(GameRoundScore::instance, nullptr);
     EXPECT_EQ(GameProgress::instance, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelperObjects, RePlaceNameStripsEveryCloneMark) {
+    const std::pair<const char*, const char*> cases[] = {{"Main(Clone)", "Main"},
+                                                         {"SHAPE_3_1(Clone)(Clone)", "SHAPE_3_1"},
+                                                         {"Top", "Top"},
+                                                         {"(Clone)", ""},
+                                                         {"A(Clone)B(Clone", "AB(Clone"}};
+    for (auto [given, expected] : cases) {
+        Platform::GameObject o(given);
+        Main::Helper::RePlaceName(o);
+        EXPECT_EQ(o.name(), expected) << given;
+    }
+    Platform::GameObject o("Holder");
+    auto& first = Main::Helper::GetOrAddComponent<Main::GameRoundScore>(o);
+    EXPECT_EQ(&Main::Helper::GetOrAddComponent<Main::GameRoundScore>(o), &first);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/headless/LaunchOptions.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
+#include "play/PlayScript.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
     Sdl::SdlScriptTarget target(engine);
     Headless::ScriptCommands commands;
     Headless::EngineCommands::Register(commands, target);
-    if (game) Cubrik::GameApp::AddDumpSections(target);
+    if (game) {
+        PlayScript::Register(commands, target, engine.scene());
+        for (auto& [name, fill] : PlayScript::DumpSections()) target.AddDumpSection(name, fill);
+        Cubrik::GameApp::AddDumpSections(target);
+    }
     auto parsed = commands.Parse(*text);
     if (auto* error = std::get_if<Headless::ScriptError>(&parsed)) {
         std::cerr << options.script << ":" << error->line << ": " << error->message << "\n";

@@ -10,7 +10,9 @@
 
 namespace Main {
 
-void GameRoundScore::Awake() { instance = this; }
+void GameRoundScore::Awake() {
+    instance = this;
+}
 
 void GameRoundScore::OnDestroy() {
     if (instance == this) instance = nullptr;

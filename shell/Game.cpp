@@ -33,7 +33,8 @@ void Game::Awake() {
         revoke->SetActive(false);
     }
     if (btnSetting)
-        if (auto* button = btnSetting->GetComponent<Platform::Button>()) button->SetOnClick([this] { OnClickSetting(); });
+        if (auto* button = btnSetting->GetComponent<Platform::Button>())
+            button->SetOnClick([this] { OnClickSetting(); });
 }
 
 void Game::OnDestroy() {

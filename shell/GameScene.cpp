@@ -52,7 +52,8 @@ void GameScene::OnUserInfoUpdated() {
     }
     const bool debug = ZolvoAppEnvironment::environment == "debug";
     if (WindowHost::setDebugConsole) WindowHost::setDebugConsole(debug);
-    if (auto* menu = Modules::Main::Scripts::Main::instance; menu && menu->buttonTest) menu->buttonTest->SetActive(debug);
+    if (auto* menu = Modules::Main::Scripts::Main::instance; menu && menu->buttonTest)
+        menu->buttonTest->SetActive(debug);
 }
 
 void GameScene::CheckUsername() {

@@ -57,9 +57,15 @@ void Main::OnShowGame() {
 
 // The rank, settings and trophy windows arrive with their own features; until then the buttons
 // answer with their sound only.
-void Main::OnShowRank() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
-void Main::OnShowSetting() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
-void Main::OnShowAchievement() { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON); }
+void Main::OnShowRank() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+}
+void Main::OnShowSetting() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+}
+void Main::OnShowAchievement() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+}
 void Main::OnShowTest() {}
 
 }  // namespace Modules::Main::Scripts

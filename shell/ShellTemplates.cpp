@@ -76,13 +76,14 @@ std::unique_ptr<GameObject> BuildMain(Scene& scene) {
                       [m] { m->OnShowRank(); });
     UiFactory::Button(*root, "BtnSetting", face, Localization::T("main-setting"), {0, -330}, {310, 130}, 46,
                       [m] { m->OnShowSetting(); });
-    UiFactory::Button(*root, "BtnAchievement", face, Localization::T("main-achievement"), {330, -330}, {310, 130},
-                      46, [m] { m->OnShowAchievement(); });
-    auto& test = UiFactory::Button(*root, "BtnTest", face, Localization::T("main-debug"), {0, -560}, {260, 100}, 38,
-                                   [m] { m->OnShowTest(); });
+    UiFactory::Button(*root, "BtnAchievement", face, Localization::T("main-achievement"), {330, -330},
+                      {310, 130}, 46, [m] { m->OnShowAchievement(); });
+    auto& test = UiFactory::Button(*root, "BtnTest", face, Localization::T("main-debug"), {0, -560},
+                                   {260, 100}, 38, [m] { m->OnShowTest(); });
     menu.buttonTest = &test.gameObject();
     menu.buttonTest->SetActive(false);
-    UiFactory::Text(*root, "Hint", "Drag a piece onto the board · 拖动方块放入棋盘", {0, -820}, {1000, 60}, 36, SOFT);
+    UiFactory::Text(*root, "Hint", "Drag a piece onto the board · 拖动方块放入棋盘", {0, -820}, {1000, 60},
+                    36, SOFT);
     return root;
 }
 
@@ -118,9 +119,10 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     GameObject& rootUi = screen->CreateChild("Root");
     BuildTop(rootUi);
     const Sprite face = Sprite::Of(ui, "button");
-    UiFactory::Button(rootUi, "Btn_Revoke", face, Localization::T("game-undo"), {390, 800}, {230, 110}, 42, nullptr);
-    auto& setting = UiFactory::Button(*screen, "BtnSetting", face, Localization::T("main-setting"), {-390, 800},
-                                      {230, 110}, 42, nullptr);
+    UiFactory::Button(rootUi, "Btn_Revoke", face, Localization::T("game-undo"), {390, 800}, {230, 110}, 42,
+                      nullptr);
+    auto& setting = UiFactory::Button(*screen, "BtnSetting", face, Localization::T("main-setting"),
+                                      {-390, 800}, {230, 110}, 42, nullptr);
     game.btnSetting = &setting.gameObject();
     return screen;
 }

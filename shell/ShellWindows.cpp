@@ -4,8 +4,12 @@
 
 namespace Main {
 
-void ShellWindows::ShowGame() { Modules::Game::Scripts::GameController::OnShow(); }
+void ShellWindows::ShowGame() {
+    Modules::Game::Scripts::GameController::OnShow();
+}
 
-void ShellWindows::HideGame(bool isDestroy) { Modules::Game::Scripts::GameController::OnHide(isDestroy); }
+void ShellWindows::HideGame(bool isDestroy) {
+    Modules::Game::Scripts::GameController::OnHide(isDestroy);
+}
 
 }  // namespace Main

@@ -10,8 +10,8 @@ namespace Main {
 
 using namespace Platform;
 
-Platform::Image& UiFactory::Image(GameObject& parent, const std::string& name, const Sprite& sprite, Vector2 centre,
-                                  Vector2 size, Color colour) {
+Platform::Image& UiFactory::Image(GameObject& parent, const std::string& name, const Sprite& sprite,
+                                  Vector2 centre, Vector2 size, Color colour) {
     GameObject& o = parent.CreateChild(name);
     o.SetLocalPosition({centre.x, centre.y, 0});
     o.SetSize(size);
@@ -21,8 +21,8 @@ Platform::Image& UiFactory::Image(GameObject& parent, const std::string& name, c
     return image;
 }
 
-Platform::Text& UiFactory::Text(GameObject& parent, const std::string& name, const std::string& text, Vector2 centre,
-                                Vector2 size, float fontSize, Color colour, bool bold) {
+Platform::Text& UiFactory::Text(GameObject& parent, const std::string& name, const std::string& text,
+                                Vector2 centre, Vector2 size, float fontSize, Color colour, bool bold) {
     GameObject& o = parent.CreateChild(name);
     o.SetLocalPosition({centre.x, centre.y, 0});
     o.SetSize(size);
@@ -40,7 +40,8 @@ Platform::Button& UiFactory::Button(GameObject& parent, const std::string& name,
                                     std::function<void()> onClick) {
     GameObject& o = Image(parent, name, face, centre, size).gameObject();
     auto& feedback = o.AddComponent<CommonButton>();
-    feedback.textButton = &Text(o, "Text", label, {0, 0}, {size.x - 20, size.y - 10}, fontSize, CommonButton::LABEL_UP, true);
+    feedback.textButton =
+        &Text(o, "Text", label, {0, 0}, {size.x - 20, size.y - 10}, fontSize, CommonButton::LABEL_UP, true);
     auto& button = o.AddComponent<Platform::Button>();
     if (onClick) button.SetOnClick(std::move(onClick));
     return button;

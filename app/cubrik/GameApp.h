@@ -47,7 +47,8 @@ public:
     };
 
     /// Null with error set when the deployment settings are bad.
-    static std::unique_ptr<GameApp> Start(Platform::Sdl::SdlEngine& engine, const Options& options, std::string& error);
+    static std::unique_ptr<GameApp> Start(Platform::Sdl::SdlEngine& engine, const Options& options,
+                                          std::string& error);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;

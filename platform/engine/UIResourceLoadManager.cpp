@@ -4,7 +4,9 @@
 
 namespace Platform {
 
-void UIResourceLoadManager::SetAtlasLoader(AtlasLoader loader) { _loader = std::move(loader); }
+void UIResourceLoadManager::SetAtlasLoader(AtlasLoader loader) {
+    _loader = std::move(loader);
+}
 
 std::shared_ptr<const SpriteAtlas> UIResourceLoadManager::LoadResouceOfType(const std::string& resPath) {
     return _loader ? _loader(resPath) : nullptr;
@@ -23,7 +25,8 @@ Sprite UIResourceLoadManager::LoadSprite(const std::string& atlasName, std::stri
     return Sprite::Of(GetSpriteAtlas(atlasName), spriteName);
 }
 
-std::vector<Sprite> UIResourceLoadManager::LoadSprites(const std::string& atlasName, std::vector<Sprite> spriteArray) {
+std::vector<Sprite> UIResourceLoadManager::LoadSprites(const std::string& atlasName,
+                                                       std::vector<Sprite> spriteArray) {
     const auto atlas = GetSpriteAtlas(atlasName);
     if (!atlas) return spriteArray;
     const std::size_t count = atlas->spriteCount();

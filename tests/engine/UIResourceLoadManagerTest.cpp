@@ -28,12 +28,13 @@ std::shared_ptr<const SpriteAtlas> MakeAtlas(const std::string& name, int count)
 class UIResourceLoadManagerTest : public ::testing::Test {
 protected:
     UIResourceLoadManagerTest() {
-        UIResourceLoadManager::SetAtlasLoader([this](const std::string& path) -> std::shared_ptr<const SpriteAtlas> {
-            loads.push_back(path);
-            if (path == "Atlas/ten") return ten;
-            if (path == "Atlas/late" && lateReady) return MakeAtlas("late", 2);
-            return nullptr;
-        });
+        UIResourceLoadManager::SetAtlasLoader(
+            [this](const std::string& path) -> std::shared_ptr<const SpriteAtlas> {
+                loads.push_back(path);
+                if (path == "Atlas/ten") return ten;
+                if (path == "Atlas/late" && lateReady) return MakeAtlas("late", 2);
+                return nullptr;
+            });
     }
     ~UIResourceLoadManagerTest() override { UIResourceLoadManager::SetAtlasLoader(nullptr); }
 

@@ -54,7 +54,8 @@ protected:
         std::ofstream(dir / "run.script") << script;
         const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --headless --script " +
                                     (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
-                                    " --data-dir " + (dir / "data").string() + " 2>" + (dir / "stderr.txt").string();
+                                    " --data-dir " + (dir / "data").string() + " 2>" +
+                                    (dir / "stderr.txt").string();
         const int raw = std::system(command.c_str());
         std::ifstream in(dir / "stderr.txt");
         std::stringstream text;
@@ -74,7 +75,8 @@ protected:
         for (int y = box.y; y < box.y + box.h && y < argb->h; ++y)
             for (int x = box.x; x < box.x + box.w && x < argb->w; ++x) {
                 const Uint32 p = static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x];
-                n += test(static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255));
+                n += test(static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                          static_cast<int>(p & 255));
             }
         SDL_FreeSurface(argb);
         return n;
@@ -90,19 +92,30 @@ constexpr Box BOARD{60, 230, 420, 400};
 constexpr Box TRAY{0, 700, 540, 260};
 constexpr Box SCORE{170, 40, 200, 110};
 
-bool Walnut(int r, int g, int b) { return r >= 60 && r <= 150 && r > g && g > b - 10 && b < 90; }
-bool Piece(int r, int g, int b) { return r > 200 && g > 100 && g < 215 && b < 130; }
-bool Cream(int r, int g, int b) { return r > 230 && g > 215 && b > 180; }
+bool Walnut(int r, int g, int b) {
+    return r >= 60 && r <= 150 && r > g && g > b - 10 && b < 90;
+}
+bool Piece(int r, int g, int b) {
+    return r > 200 && g > 100 && g < 215 && b < 130;
+}
+bool Cream(int r, int g, int b) {
+    return r > 230 && g > 215 && b > 180;
+}
 
 TEST_F(HeadlessGame, RoundDrawsBoardTrayAndScoreAndTheDumpCarriesThem) {
     KeepFinishedGuide();
     const std::string script =
         "wait 1\n"
-        "screenshot " + (dir / "menu.png").string() + "\n"
+        "screenshot " +
+        (dir / "menu.png").string() +
+        "\n"
         "tap Main(Clone)/BtnPlay\n"
         "wait 1.5\n"
-        "screenshot " + (dir / "round.png").string() + "\n"
-        "dump " + (dir / "round.json").string() + "\n";
+        "screenshot " +
+        (dir / "round.png").string() +
+        "\n"
+        "dump " +
+        (dir / "round.json").string() + "\n";
     ASSERT_EQ(Run(script), 0) << errors;
 
     EXPECT_LT(Count("menu.png", BOARD, Walnut), 2000) << "no board on the menu";

@@ -62,7 +62,8 @@ TEST_F(GameRoundScoreTest, OverlappingAndUndoneCountsEndOnTheTrueScore) {
 }
 
 TEST_F(GameRoundScoreTest, TweenedValuesRoundHalvesToEven) {
-    const std::pair<float, std::int64_t> cases[] = {{2.5f, 2}, {3.5f, 4}, {7.49f, 7}, {-1.5f, -2}, {1234567.0f, 1234567}};
+    const std::pair<float, std::int64_t> cases[] = {
+        {2.5f, 2}, {3.5f, 4}, {7.49f, 7}, {-1.5f, -2}, {1234567.0f, 1234567}};
     for (auto [value, expected] : cases) EXPECT_EQ(GameRoundScore::RoundTweened(value), expected) << value;
 }
 

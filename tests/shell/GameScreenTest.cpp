@@ -106,7 +106,8 @@ TEST_F(GameScreenTest, GuideEndIsRecordedOnceWhenTheStepsAreDone) {
         store.SetString("CubrikArchive", "");
         if (!Game::instance) GameController::OnShow();
         EXPECT_EQ(Game::instance->NewbGuideFinished(), c.finished);
-        EXPECT_EQ(Stored().is_null() ? false : Stored()["newbie"]["force_guide_finished"] == true, c.finished);
+        EXPECT_EQ(Stored().is_null() ? false : Stored()["newbie"]["force_guide_finished"] == true,
+                  c.finished);
     }
 }
 
@@ -118,8 +119,8 @@ TEST_F(GameScreenTest, UndoButtonOnlyAfterTheGuide) {
     Tap("Game(Clone)/Root/Btn_Revoke");
     EXPECT_FALSE(revoke->activeSelf());
 
-    Main::ArchiveManager::archive["newbie"] = {{"force_guide_count", 1}, {"max_force_guide_count", 3},
-                                               {"force_guide_finished", false}};
+    Main::ArchiveManager::archive["newbie"] = {
+        {"force_guide_count", 1}, {"max_force_guide_count", 3}, {"force_guide_finished", false}};
     Game::instance->ChangeRevokeButtonStatus(true);
     EXPECT_FALSE(revoke->activeSelf());
 }

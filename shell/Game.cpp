@@ -18,7 +18,9 @@ namespace Modules::Game::Scripts {
 using ::Main::ArchiveValue;
 
 void Game::Awake() {
-    forceGuideStep_ = ArchiveValue::GetInt({"newbie", "force_guide_count"});
+    _forceGuideStep = ArchiveValue::GetInt({"newbie", "force_guide_count"});
+    // An empty board until the first round starts, so the model is never missing.
+    _blockGame = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
     if (auto* app = ::Main::WindowHost::application()) {
         app->SetTargetFrameRate(60);
         app->SetMultiTouchEnabled(false);
@@ -58,7 +60,7 @@ void Game::OnShow() {
 
 void Game::StartRound() {
     if (auto* progress = ::Main::GameProgress::instance) progress->Initialize();
-    blockGame_ = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
+    _blockGame = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
     if (Platform::GameObject* top = root ? root->Find("Top") : nullptr) top->SetActive(NewbGuideFinished());
     scene()->Instantiate("TheBlockManager", scene()->Find(MAIN_CAMERA));
 }

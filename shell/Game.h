@@ -28,8 +28,6 @@ public:
     Platform::Button* Btn_Revoke = nullptr;
     /// The settings button; the settings hint of the guide points at it.
     Platform::GameObject* btnSetting = nullptr;
-    std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> blockGame_;
-    int forceGuideStep_ = 0;
 
     /// Shows the screen and starts a round unless one is kept.
     void OnShow();
@@ -40,8 +38,8 @@ public:
     void SetOpenUIWindow(bool open) { _openUIWindow = open; }
 
     bool OpenUIWindow() const override { return _openUIWindow; }
-    Modules::BlockGame::Scripts::BlockGame& blockGame() override { return *blockGame_; }
-    int forceGuideStep() const override { return forceGuideStep_; }
+    Modules::BlockGame::Scripts::BlockGame& blockGame() override { return *_blockGame; }
+    int forceGuideStep() const override { return _forceGuideStep; }
     bool NewbGuideFinished() override;
     void ChangeRevokeButtonStatus(bool status) override;
 
@@ -51,6 +49,10 @@ protected:
 
 private:
     void StartRound();
+    /// The round's board model; made when a round starts.
+    std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> _blockGame;
+    /// Completed guide steps when this screen was made.
+    int _forceGuideStep = 0;
     bool _openUIWindow = false;
 };
 

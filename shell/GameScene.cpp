@@ -47,7 +47,7 @@ void GameScene::OnUserInfoUpdated() {
     if (ZolvoAppEnvironment::uid != -1) {
         CheckUsername();
         RankManager::UpdateRank();
-        // Each report with a known user starts one more refresh, as the host reports it once.
+        // Every report with a known user adds a refresh of its own; the host reports the user once.
         scene()->timers().Every(RANK_REFRESH_SECONDS, [] { RankManager::UpdateRank(); });
     }
     const bool debug = ZolvoAppEnvironment::environment == "debug";

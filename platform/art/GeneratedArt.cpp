@@ -175,37 +175,45 @@ ArtAtlas BlockAtlas(float ppu) {
     return atlas;
 }
 
+/// The interface faces that can be painted at any size: a button shown 600 wide is painted 600
+/// wide, not stretched from the atlas's picture.
+std::optional<PixelImage> PaintFace(const std::string& name, int w, int h, float ppc) {
+    const float rim = std::max(1.0f, 10 * ppc);
+    if (name == "button")
+        return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f),
+                    rim);
+    if (name == "panel")
+        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim,
+                    false);
+    if (name == "item")
+        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f,
+                    false);
+    if (name == "input")
+        return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f, false);
+    if (name == "toggle_off")
+        return Face(w, h, h * 0.5f, Hex(0xC9B29C), Hex(0xB39A84), Hex(0x9C826C), rim * 0.6f);
+    if (name == "toggle_on")
+        return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f),
+                    rim * 0.6f);
+    if (name == "toggle_knob")
+        return Face(w, h, h * 0.5f, Palette::WHITE, Hex(0xF3E6D6), Hex(0xD8C2A8), rim * 0.5f);
+    return std::nullopt;
+}
+
 ArtAtlas UiAtlas(float ppc) {
     AtlasPacker packer;
     auto add = [&](const char* name, float w, float h, auto paint) {
         packer.Add(name, paint(Px(w, ppc), Px(h, ppc)), w, h);
     };
-    const float rim = std::max(1.0f, 10 * ppc);
-    add("button", 480, 150, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Palette::HONEY, Palette::HONEY_DEEP, Shade(Palette::HONEY_DEEP, 0.75f),
-                    rim);
-    });
-    add("panel", 920, 1200, [&](int w, int h) {
-        return Face(w, h, 70 * ppc, Palette::CREAM, Shade(Palette::CREAM, 0.93f), Palette::CREAM_RIM, rim,
-                    false);
-    });
-    add("item", 820, 140, [&](int w, int h) {
-        return Face(w, h, 36 * ppc, Hex(0xFFFBF2), Hex(0xFCE9CC), Shade(Palette::CREAM_RIM, 1.1f), rim * 0.6f,
-                    false);
-    });
-    add("input", 760, 120, [&](int w, int h) {
-        return Face(w, h, 30 * ppc, Hex(0xFFFFFF), Hex(0xFFF6E8), Palette::CREAM_RIM, rim * 0.6f, false);
-    });
-    add("toggle_off", 160, 84, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Hex(0xC9B29C), Hex(0xB39A84), Hex(0x9C826C), rim * 0.6f);
-    });
-    add("toggle_on", 160, 84, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f),
-                    rim * 0.6f);
-    });
-    add("toggle_knob", 72, 72, [&](int w, int h) {
-        return Face(w, h, h * 0.5f, Palette::WHITE, Hex(0xF3E6D6), Hex(0xD8C2A8), rim * 0.5f);
-    });
+    struct Natural {
+        const char* name;
+        float w, h;
+    };
+    for (const Natural& n :
+         {Natural{"button", 480, 150}, Natural{"panel", 920, 1200}, Natural{"item", 820, 140},
+          Natural{"input", 760, 120}, Natural{"toggle_off", 160, 84}, Natural{"toggle_on", 160, 84},
+          Natural{"toggle_knob", 72, 72}})
+        add(n.name, n.w, n.h, [&](int w, int h) { return *PaintFace(n.name, w, h, ppc); });
     add("caret", 6, 64, [&](int w, int h) {
         PixelImage img(w, h);
         P::Fill(
@@ -317,6 +325,12 @@ ArtAtlas RomanAtlas(float ppc) {
 }
 
 }  // namespace
+
+std::optional<PixelImage> GeneratedArt::PaintAtSize(const std::string& atlas, const std::string& sprite,
+                                                    int width, int height, const ArtScale& scale) {
+    if (atlas != "ui" || width < 2 || height < 2 || width > 4096 || height > 4096) return std::nullopt;
+    return PaintFace(sprite, width, height, scale.pixelsPerCanvasUnit);
+}
 
 const std::vector<std::string>& GeneratedArt::Names() {
     static const std::vector<std::string> names{"block", "ui", "fx", "trophy", "roman"};

@@ -23,6 +23,11 @@ public:
     /// Paints the atlas of that name, or nothing for a name we do not make.
     static std::optional<ArtAtlas> Build(const std::string& name, const ArtScale& scale);
 
+    /// A sprite painted at exactly width x height pixels, for sprites whose look does not depend
+    /// on one size (the interface's buttons, panels, rows, fields, toggles); nothing for others.
+    static std::optional<PixelImage> PaintAtSize(const std::string& atlas, const std::string& sprite,
+                                                 int width, int height, const ArtScale& scale);
+
     /// The colour of the cell standing on board column x, row y (0..8): honey to coral.
     static Rgba BoardCellColour(int x, int y);
     /// A bevelled rounded cell of `pixels` square in the given colour.

@@ -7,6 +7,7 @@
 namespace Platform::Sdl {
 
 SdlArtLibrary::~SdlArtLibrary() {
+    DropVariants();
     if (_white) SDL_DestroyTexture(_white);
     if (_backdrop) SDL_DestroyTexture(_backdrop);
 }
@@ -43,6 +44,7 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
         return;
     _scale = scale;
     ++_repaints;
+    DropVariants();
     for (const std::string& name : Art::GeneratedArt::Names()) {
         auto art = Art::GeneratedArt::Build(name, scale);
         if (!art) continue;
@@ -87,6 +89,57 @@ SdlArtLibrary::Source SdlArtLibrary::Lookup(const SpriteAtlas* atlas, const Spri
     if (index >= art.sprites.size()) return {};
     const Art::ArtSprite& s = art.sprites[index];
     return {found->second->texture->Texture(), {s.x, s.y, s.width, s.height}};
+}
+
+}  // namespace Platform::Sdl
+
+namespace Platform::Sdl {
+
+void SdlArtLibrary::DropVariants() {
+    for (auto& [key, v] : _variants)
+        if (v.texture) SDL_DestroyTexture(v.texture);
+    _variants.clear();
+}
+
+void SdlArtLibrary::Tick() {
+    ++_frame;
+    if (_frame % 60 != 0) return;
+    for (auto it = _variants.begin(); it != _variants.end();) {
+        if (_frame - it->second.lastUsed > 180) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _variants.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SdlArtLibrary::Source SdlArtLibrary::Variant(const SpriteAtlas* atlas, const SpriteFrame* frame, int width,
+                                             int height) {
+    static constexpr int REQUESTS_BEFORE_PAINTING = 3;
+    static constexpr std::size_t MAX_VARIANTS = 96;
+    if (!atlas || !frame || !_byDescription.count(atlas)) return {};
+    const auto index = static_cast<std::size_t>(frame - &atlas->frame(0));
+    auto found = _variants.find({atlas, index, width, height});
+    if (found == _variants.end()) {
+        if (_variants.size() >= MAX_VARIANTS) return {};
+        found = _variants.emplace(VariantKey{atlas, index, width, height}, SizedTexture{}).first;
+    }
+    SizedTexture& v = found->second;
+    v.lastUsed = _frame;
+    if (v.texture) return {v.texture, {0, 0, width, height}};
+    if (v.unavailable || ++v.requests < REQUESTS_BEFORE_PAINTING) return {};
+    const auto image = Art::GeneratedArt::PaintAtSize(atlas->name(), frame->name, width, height, _scale);
+    if (image)
+        v.texture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!v.texture) {
+        v.unavailable = true;
+        return {};
+    }
+    SDL_UpdateTexture(v.texture, nullptr, image->Bytes(), image->Pitch());
+    SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+    return {v.texture, {0, 0, width, height}};
 }
 
 }  // namespace Platform::Sdl

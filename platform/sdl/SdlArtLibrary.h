@@ -6,9 +6,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/art/GeneratedArt.h"
 #include "platform/engine/SpriteAtlas.h"
@@ -40,6 +42,14 @@ public:
     /// A white square for plain colour rectangles.
     Source White() const { return {_white, {0, 0, 4, 4}}; }
     SDL_Texture* Backdrop() const { return _backdrop; }
+    /// The frame painted at exactly width x height pixels, for a sprite shown at another size
+    /// than its own. Made once the same size has been asked for on a few frames (so a scale
+    /// tween does not paint a texture a frame); texture null until then, or for sprites that
+    /// only come in one size.
+    Source Variant(const SpriteAtlas* atlas, const SpriteFrame* frame, int width, int height);
+    /// Counts frames for the variants' lifetimes; the renderer calls it once a frame.
+    void Tick();
+    std::size_t VariantCount() const { return _variants.size(); }
     int Repaints() const { return _repaints; }
 
 private:
@@ -50,8 +60,19 @@ private:
     static std::shared_ptr<const SpriteAtlas> Describe(const Art::ArtAtlas& art);
     void MakeBackdrop(int width, int height);
 
+    struct SizedTexture {
+        SDL_Texture* texture = nullptr;
+        int requests = 0;
+        bool unavailable = false;
+        std::uint64_t lastUsed = 0;
+    };
+    using VariantKey = std::tuple<const SpriteAtlas*, std::size_t, int, int>;
+    void DropVariants();
+
     SDL_Renderer* _renderer;
     std::map<std::string, Entry> _atlases;
+    std::map<VariantKey, SizedTexture> _variants;
+    std::uint64_t _frame = 0;
     std::map<const SpriteAtlas*, const Entry*> _byDescription;
     SDL_Texture* _white = nullptr;
     SDL_Texture* _backdrop = nullptr;

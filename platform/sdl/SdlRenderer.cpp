@@ -87,6 +87,7 @@ bool SdlRenderer::DrawSolid(const SDL_FRect& dst, const Color& colour) {
 
 void SdlRenderer::Draw(const DrawList& list) {
     _quads.ResetCounts();
+    _art.Tick();
     // Plain rectangles of sizes no longer shown go after a few seconds.
     if (++_frame % 60 == 0) {
         for (auto it = _solids.begin(); it != _solids.end();) {
@@ -167,6 +168,15 @@ void SdlRenderer::DrawSprite(const DrawCommand& c) {
         SDL_SetTextureAlphaMod(source.texture, t.a);
         SDL_RenderCopyExF(_renderer, source.texture, &src, &dst, c.angle, nullptr, flip);
         return;
+    }
+    const bool whole = c.u0 == 0.0f && c.v0 == 0.0f && c.u1 == 1.0f && c.v1 == 1.0f;
+    if (whole && std::fabs(c.angle) < 0.05f && !SdlQuads::NaturalSize(src, dst)) {
+        const auto exact = _art.Variant(c.atlas, c.frame, static_cast<int>(std::lround(dst.w)),
+                                        static_cast<int>(std::lround(dst.h)));
+        if (exact.texture) {
+            _quads.Draw(exact.texture, exact.rect, dst, 0, TintOf(c.color));
+            return;
+        }
     }
     _quads.Draw(source.texture, src, dst, c.angle, TintOf(c.color));
 }

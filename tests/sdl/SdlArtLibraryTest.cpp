@@ -53,4 +53,29 @@ TEST(SdlArtLibrary, DescriptionsStayWhileTexturesFollowTheScale) {
     EXPECT_EQ(art.Lookup(&foreign, &foreign.frame(0)).texture, nullptr);
 }
 
+TEST(SdlArtLibrary, FacesShownAtAnotherSizeArePaintedAtThatSizeOnceItHolds) {
+    std::string error;
+    auto runtime = SdlRuntime::Start(true, error);
+    ASSERT_TRUE(runtime) << error;
+    auto display = SdlDisplay::OpenHeadless(64, 64, error);
+    ASSERT_TRUE(display) << error;
+    SdlArtLibrary art(display->Renderer());
+    art.Prepare({48, 0.5f}, 540, 960);
+    const Sprite button = Sprite::Of(art.Atlas("ui"), "button");
+    const Sprite cell = Sprite::Of(art.Atlas("block"), "000");
+    // A size seen on one frame only (a scale tween passing through) paints nothing.
+    EXPECT_FALSE(art.Variant(button.atlas(), button.frame(), 301, 99).texture);
+    EXPECT_FALSE(art.Variant(button.atlas(), button.frame(), 300, 100).texture);
+    EXPECT_FALSE(art.Variant(button.atlas(), button.frame(), 300, 100).texture);
+    const auto held = art.Variant(button.atlas(), button.frame(), 300, 100);
+    ASSERT_TRUE(held.texture);
+    EXPECT_EQ(held.rect.w, 300);
+    EXPECT_EQ(held.rect.h, 100);
+    EXPECT_EQ(art.Variant(button.atlas(), button.frame(), 300, 100).texture, held.texture);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(art.Variant(cell.atlas(), cell.frame(), 70, 70).texture) << "cells come in one size";
+    art.Prepare({96, 1.0f}, 540, 960);
+    EXPECT_EQ(art.VariantCount(), 0u) << "a new scale repaints everything";
+}
+
 }  // namespace

@@ -31,6 +31,22 @@ Platform::Result<Json> LoadDefault() {
     return document;
 }
 
+// Our documents nest three deep. A damaged one nested thousands deep still parses, but writing
+// it out (the log, the next save) recurses once per level and overflows the stack on every
+// launch, so it is treated as unreadable.
+constexpr int MAX_STORED_DEPTH = 64;
+
+Json ParseStored(const std::string& text) {
+    bool tooDeep = false;
+    const auto depthGuard = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > MAX_STORED_DEPTH) tooDeep = true;
+        return !tooDeep;
+    };
+    Json document = Json::parse(text, depthGuard, false);
+    if (tooDeep) return Json(Json::value_t::discarded);
+    return document;
+}
+
 // Adds what the stored document lacks, keeping its own values, members and order; missing
 // members are appended after the stored ones.
 void Complete(Json& stored, const Json& defaults, const std::string& prefix,
@@ -75,7 +91,7 @@ Platform::Result<nlohmann::ordered_json*> ArchiveManager::Initialize() {
     if (text.empty()) {
         document = std::move(defaults.Value());
     } else {
-        document = Json::parse(text, nullptr, false);
+        document = ParseStored(text);
         if (document.is_discarded() || !document.is_object()) {
             KeepUnreadable(text);
             document = std::move(defaults.Value());

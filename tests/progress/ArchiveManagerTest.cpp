@@ -116,14 +116,15 @@ TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
     // Stored values win even when their type is odd, unknown members stay, order stays, and
     // what is missing (a whole object, members of an object) comes from the default at the end.
     const std::string stored =
-        R"({"username":"Ann","legacy":{"x":1},"props":{"init_count":"7","obtain_props_last_day":"12-22"},)"
+        R"({"username":"Ann","legacy":{"x":[[{"y":[1]}]]},)"
+        R"("props":{"init_count":"7","obtain_props_last_day":"12-22"},)"
         R"("score":{"score_day_total":{"value":40,"date":"12-23"},"score_total":9000000000},"achievement":{"2026-12-22":5}})";
     store.SetString("CubrikArchive", stored);
     const Json& archive = Load();
 
     EXPECT_EQ(log.entries[0], "Archive.GetArchive:" + stored);
     EXPECT_EQ(archive["username"], "Ann");
-    EXPECT_EQ(archive["legacy"], Json::parse(R"({"x":1})"));
+    EXPECT_EQ(archive["legacy"], Json::parse(R"({"x":[[{"y":[1]}]]})"));
     EXPECT_EQ(archive["props"]["init_count"], "7") << "no conversion of stored values";
     EXPECT_EQ(archive["props"]["max_day_free_props_count"], 3);
     EXPECT_EQ(archive["score"]["score_total"], 9000000000LL);
@@ -146,10 +147,17 @@ TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
 }
 
 TEST_F(ArchiveManagerTest, UnreadableStoredDocumentIsKeptAside) {
-    const std::string unreadable[] = {"{\"username\":\"Ann\"", "[1,2]",        "42", "null", "\"text\"",
-                                      "{\"a\":\xff}",          "{\"a\":1e400}"};
+    // The last one nests deep enough to overflow the stack when written out or logged.
+    const std::string unreadable[] = {"{\"username\":\"Ann\"",
+                                      "[1,2]",
+                                      "42",
+                                      "null",
+                                      "\"text\"",
+                                      "{\"a\":\xff}",
+                                      "{\"a\":1e400}",
+                                      "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"};
     for (const auto& text : unreadable) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 40));
         ArchiveManager::Reset();
         store = {};
         ArchiveManager::UseStore(&store);

@@ -127,8 +127,10 @@ Status AtomicFile::Write(const std::filesystem::path& path, std::string_view con
 
 Result<std::string> AtomicFile::Read(const std::filesystem::path& path) {
     std::error_code ec;
+    // A folder that cannot be searched is not the same as a missing file; say which it was.
     if (!std::filesystem::exists(path, ec))
-        return Result<std::string>::Fail(path.string() + " does not exist");
+        return Result<std::string>::Fail(ec ? "cannot read " + path.string() + ": " + ec.message()
+                                            : path.string() + " does not exist");
     if (!std::filesystem::is_regular_file(path, ec))
         return Result<std::string>::Fail(path.string() + " is not a regular file");
     std::ifstream in(path, std::ios::binary);

@@ -168,20 +168,28 @@ TEST_F(FilePreferenceStoreTest, UnreadableFileAndRepeatedDamageGetDistinctNames)
     EXPECT_EQ(Testing::TempFolder::ReadFile(second.SetAsidePath()), "{");
 }
 
-// Runs the save in a child process without root rights (root ignores folder permissions), and
-// reports through the exit status: 0 the save failed cleanly, 1 it claimed success, 2 setup.
-int SaveAsUnprivilegedChild(const std::filesystem::path& folder) {
+// Runs body in a child process without root rights (root ignores folder permissions) and
+// returns its result as the exit status; 2 means the rights could not be dropped.
+template <class Body>
+int RunAsUnprivilegedChild(Body body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        FilePreferenceStore store(folder);
-        if (store.GetString("CubrikArchive") != R"({"username":"Ann"})") ::_exit(2);
-        store.SetString("CubrikArchive", R"({"username":"Bob"})");
-        ::_exit(store.Save() ? 1 : 0);
+        ::_exit(body());
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+// 0 the save failed cleanly, 1 it claimed success, 2 setup.
+int SaveAsUnprivilegedChild(const std::filesystem::path& folder) {
+    return RunAsUnprivilegedChild([&] {
+        FilePreferenceStore store(folder);
+        if (store.GetString("CubrikArchive") != R"({"username":"Ann"})") return 2;
+        store.SetString("CubrikArchive", R"({"username":"Bob"})");
+        return store.Save() ? 1 : 0;
+    });
 }
 
 TEST_F(FilePreferenceStoreTest, SaveIntoReadOnlyFolderLeavesTheOldFile) {
@@ -193,6 +201,28 @@ TEST_F(FilePreferenceStoreTest, SaveIntoReadOnlyFolderLeavesTheOldFile) {
     EXPECT_EQ(SaveAsUnprivilegedChild(folder.Path()), 0);
     EXPECT_EQ(Testing::TempFolder::ReadFile(StorePath()), good);
     EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(StorePath())));
+}
+
+TEST_F(FilePreferenceStoreTest, FolderThatCannotBeSearchedIsNeitherMissingNorOverwritten) {
+    const std::string good = WriteGoodFile();
+    namespace fs = std::filesystem;
+    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read |
+                                       fs::perms::others_write);
+    // 0: the log gave the real reason and the save refused; 1: it called the file missing;
+    // 4: it saved (over the player's file, had it been able to).
+    const int result = RunAsUnprivilegedChild([&] {
+        Platform::MemoryLogSink childLog;
+        Platform::ScopedLogSink scope(childLog);
+        FilePreferenceStore store(folder.Path());
+        store.SetString("CubrikArchive", "{}");
+        if (store.Save()) return 4;
+        if (AnyEntryContains(childLog, "does not exist")) return 1;
+        return AnyEntryContains(childLog, "Permission denied") ? 0 : 5;
+    });
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Testing::TempFolder::ReadFile(StorePath()), good);
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ TEST_F(ArchiveManagerTest, ArchiveSurvivesARelaunchThroughTheFileStore) {
         Json& archive = Load();
         archive["props"]["init_count"] = 9;
         ASSERT_TRUE(ArchiveManager::SaveArchive());
+        // Won after the last save point and then killed: that change is gone.
+        archive["props"]["init_count"] = 10;
         ArchiveManager::Reset();
     }
     Platform::FilePreferenceStore relaunched(data.Path());

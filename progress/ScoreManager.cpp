@@ -59,15 +59,14 @@ std::int64_t ScoreManager::GetScoreHighest() {
 }
 
 std::int64_t ScoreManager::GetScoreDayHighest() {
-    return DayCheck("score_day_highest");
+    return DayCheck("score_day_highest", GetCurrentDate());
 }
 
 std::int64_t ScoreManager::GetScoreDayTotal() {
-    return DayCheck("score_day_total");
+    return DayCheck("score_day_total", GetCurrentDate());
 }
 
-std::int64_t ScoreManager::DayCheck(const char* record) {
-    const std::string today = GetCurrentDate();
+std::int64_t ScoreManager::DayCheck(const char* record, const std::string& today) {
     if (ArchiveValue::GetString({"score", record, "date"}) != today) {
         ArchiveValue::SetString({"score", record, "date"}, today);
         ArchiveValue::SetLong({"score", record, "value"}, 0);
@@ -78,10 +77,11 @@ std::int64_t ScoreManager::DayCheck(const char* record) {
 void ScoreManager::IncrScoreDayTotal(std::int64_t score, const std::string& date) {
     ArchiveValue::SetLong({"score", "score_total"}, SaturatingAdd(GetScoreTotal(), score));
     const Platform::DateTime now = Helper::CreateDateTime();
-    if (Helper::CreateDayKey(now) != date) return;
-    // Read as stored: the round start has already run the day check.
-    const std::int64_t total =
-        SaturatingAdd(ArchiveValue::GetLong({"score", "score_day_total", "value"}), score);
+    const std::string today = Helper::CreateDayKey(now);
+    if (today != date) return;
+    // After a round start the record is already today's and the check changes nothing; a count
+    // with no round before it (the debug panel) must not add to a total left from another day.
+    const std::int64_t total = SaturatingAdd(DayCheck("score_day_total", today), score);
     ArchiveValue::SetLong({"score", "score_day_total", "value"}, total);
     ArchiveValue::SetLong({"achievement", Helper::CreateFullDateKey(now)}, total);
 }

@@ -44,7 +44,7 @@ public:
     static LevelLines CreateScoreHighestLevelLines();
 
 private:
-    static std::int64_t DayCheck(const char* record);
+    static std::int64_t DayCheck(const char* record, const std::string& today);
     static LevelRecord CreateLevel(std::int64_t score, const LevelLines& lines);
 };
 

@@ -124,6 +124,17 @@ TEST_F(ScoreManagerTest, ZeroScoreFirstRoundOfANewDay) {
     EXPECT_FALSE(ScoreManager::SetScoreHighest(0));
 }
 
+TEST_F(ScoreManagerTest, TodaysFirstCountWithoutAnEarlierReadStartsFromZero) {
+    // The debug panel counts points with no round start before it; yesterday's total must not
+    // be carried into today's total or today's trophy entry.
+    SetGameClock(2026, 12, 24, 9, 0);
+    Score()["score_day_total"] = {{"date", "12-23"}, {"value", 900}};
+    ScoreManager::IncrScoreDayTotal(50, ScoreManager::GetCurrentDate());
+    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"12-24","value":50})"));
+    EXPECT_EQ(Achievement(), Json::parse(R"({"2026-12-24":50})"));
+    EXPECT_EQ(ScoreManager::GetScoreTotal(), 50);
+}
+
 TEST_F(ScoreManagerTest, DayKeyWithoutYearTakesLastYearsRecordAsToday) {
     SetGameClock(2027, 12, 23, 9, 0);
     Score()["score_day_total"] = {{"date", "12-23"}, {"value", 4200}};
@@ -139,7 +150,8 @@ TEST_F(ScoreManagerTest, DamagedRecordsNeitherCrashNorOverflow) {
     Score()["score_day_total"] = {{"date", 1223}, {"value", "x"}};
     ScoreManager::IncrScoreDayTotal(50, today);
     EXPECT_EQ(Score()["score_total"], 50) << "a wrong type reads as 0";
-    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0) << "a date that is not text is another day";
+    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"12-23","value":50})"))
+        << "a date that is not text is another day, reset before today's points are added";
 
     Score()["score_total"] = INT64_MAX - 10;
     ScoreManager::IncrScoreDayTotal(100, today);

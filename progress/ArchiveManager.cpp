@@ -79,7 +79,7 @@ void ArchiveManager::Reset() {
 
 Platform::Result<nlohmann::ordered_json*> ArchiveManager::Initialize() {
     using Loaded = Platform::Result<nlohmann::ordered_json*>;
-    if (!archive.is_null()) return &archive;
+    if (!archive.is_null()) return LogLoaded();
     if (!Store()) return Loaded::Fail("the save archive has no preference store");
 
     const std::string text = Store()->GetString(CreateArchiveKey(), "");
@@ -105,6 +105,10 @@ Platform::Result<nlohmann::ordered_json*> ArchiveManager::Initialize() {
         }
     }
     archive = std::move(document);
+    return LogLoaded();
+}
+
+nlohmann::ordered_json* ArchiveManager::LogLoaded() {
     Platform::Log::Write("-----archive-----");
     Platform::Log::Write(Dump(archive, 2));
     return &archive;

@@ -22,6 +22,7 @@ public:
     static void UseStore(Platform::PreferenceStore* store);
 
     /// Loads the document on the first call and returns it; later calls return the same one.
+    /// Every call logs the document in memory, indented.
     /// Fails (with a message naming what is missing) only when the default document cannot
     /// be loaded or no store is installed; the archive is then left null.
     static Platform::Result<nlohmann::ordered_json*> Initialize();
@@ -38,6 +39,7 @@ public:
 
 private:
     static void KeepUnreadable(const std::string& text);
+    static nlohmann::ordered_json* LogLoaded();
 };
 
 }  // namespace Main

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/FilePreferenceStore.h"
 #include "progress/ArchiveValue.h"
 #include "tests/progress/ArchiveFixture.h"
@@ -106,10 +109,14 @@ TEST_F(ArchiveManagerTest, InitializeLoadsOnce) {
     Json* first = &ArchiveManager::archive;
     ArchiveManager::archive["username"] = "Ann";
     store.SetString("CubrikArchive", R"({"username":"Bob"})");
+    log.entries.clear();
     auto again = ArchiveManager::Initialize();
     ASSERT_TRUE(again.Ok());
     EXPECT_EQ(again.Value(), first);
     EXPECT_EQ(ArchiveManager::archive["username"], "Ann");
+    // The store is not read again, but the document in memory is logged as on the first call.
+    const std::vector<std::string> logged = {"-----archive-----", ArchiveManager::archive.dump(2)};
+    EXPECT_EQ(log.entries, logged);
 }
 
 TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {

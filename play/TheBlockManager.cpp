@@ -7,6 +7,7 @@
 #include "board/BlockShape.h"
 #include "board/Helper.h"
 #include "online/ZolvoAppInteraction.h"
+#include "progress/ArchiveManager.h"
 #include "platform/box2d/Collider2D.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
@@ -201,7 +202,12 @@ void TheBlockManager::DeletEmptyBlocks() {
         for (std::size_t c = 0; c < child.childCount() && !hasCell; ++c)
             hasCell = child.GetChild(c).CompareTag("Block") && !child.GetChild(c).isDestroyed();
         if (hasCell) continue;
-        if (auto* piece = child.GetComponent<TheBlock>(); piece && piece == canRevokeTheBlock) canRevokeTheBlock = nullptr;
+        // Nothing may keep the piece once it is gone: the guide's pre-filled cells stand in the
+        // tray list until they are cleared, and every later walk of that list would reach it.
+        if (auto* piece = child.GetComponent<TheBlock>()) {
+            if (piece == canRevokeTheBlock) canRevokeTheBlock = nullptr;
+            std::erase(theBlocksScriptList, piece);
+        }
         scene()->Destroy(child);
     }
 }
@@ -248,7 +254,20 @@ bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {
     return saveBoxManager && saveBoxManager->IsOverlapPoint(world);
 }
 
-void TheBlockManager::NextNewbGuideStep(float duration) { (void)duration; }
+void TheBlockManager::NextNewbGuideStep(float duration) {
+    if (_isRuned) return;
+    _isRuned = true;
+    // Owned by this manager: the timer dies with it if the screen goes first.
+    scene()->timers().After(duration, [] {
+        RoundScreen* screen = RoundScreen::Current();
+        RoundWindows* windows = RoundWindows::Current();
+        if (!screen || !windows) return;
+        Main::ArchiveValue::SetInt({"newbie", "force_guide_count"}, screen->forceGuideStep() + 1);
+        Main::ArchiveManager::SaveArchive();
+        windows->HideGame(true);
+        windows->ShowGame();
+    }, this);
+}
 
 void TheBlockManager::GameVibrator(int duration) {
     if (Main::ArchiveValue::GetBool({"setting", "vibration"}))

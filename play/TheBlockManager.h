@@ -42,6 +42,7 @@ public:
     std::vector<TheBlock*> theBlocksScriptList;
     std::vector<SingleBlock*> fitSingleBlockList;
     bool _blockIsMoveFinish = false;
+    bool _isRuned = false;  // the guide step has been advanced for this manager
     Platform::GameObject* saveBox = nullptr;
     SaveBoxManager* saveBoxManager = nullptr;
     std::vector<LightTips*> lightTipsList;

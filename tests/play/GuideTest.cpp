@@ -2,6 +2,7 @@
 // cells, the drop that only lands on the step's target, and no score.
 #include "PlayFixture.h"
 #include "play/LightTips.h"
+#include "progress/ArchiveValue.h"
 
 namespace {
 
@@ -13,8 +14,19 @@ struct GuideCase {
     std::size_t tips;
 };
 
+class CountingWindows final : public RoundWindows {
+public:
+    int shows = 0, destroyingHides = 0;
+    CountingWindows() { Register(*this); }
+    ~CountingWindows() override { Unregister(*this); }
+    void ShowGame() override { ++shows; }
+    void HideGame(bool isDestroy) override { destroyingHides += isDestroy ? 1 : 0; }
+};
+
 class GuideTest : public PlayFixture, public ::testing::WithParamInterface<GuideCase> {
 protected:
+    CountingWindows windows;
+
     void StartGuide() {
         screen.guideFinished = false;
         screen.step = GetParam().step;
@@ -51,6 +63,22 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     EXPECT_EQ(Rows(), std::vector<std::string>(9, "000000000"));  // the step's lines all clear
     EXPECT_EQ(Score(), 0);
     for (const LightTips* tip : manager->lightTipsList) EXPECT_FALSE(tip->gameObject().activeSelf());
+
+    // Once the cleared cells have fallen away their emptied pieces are destroyed; the tray list
+    // must not hold them, or the next walk of it reads freed memory.
+    Frames(60);
+    for (const TheBlock* piece : manager->theBlocksScriptList) EXPECT_FALSE(piece->gameObject().isDestroyed());
+    EXPECT_NE(TrayDrag::TrayPiece(0), nullptr);
+
+    // The cells reaching the catch area advance the guide once: the count is saved and the
+    // screen is rebuilt for the next step, however many cells arrive.
+    Frames(600);
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), c.step + 1);
+    EXPECT_NE(store.GetString(Main::ArchiveManager::CreateArchiveKey()).find(
+                  "\"force_guide_count\":" + std::to_string(c.step + 1)),
+              std::string::npos);
+    EXPECT_EQ(windows.destroyingHides, 1);
+    EXPECT_EQ(windows.shows, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, GuideTest,

@@ -3,6 +3,7 @@
 #include "platform/engine/TimerService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Platform {
@@ -56,6 +57,7 @@ TimerService::Timer* TimerService::FindDue(double until) {
 void TimerService::Update(double deltaSeconds) {
     const double until = _now + std::max(0.0, deltaSeconds);
     _firstIdOfUpdate = _nextId;
+    for (Timer& t : _timers) t.catchUp = 0;
     std::vector<TimerId> firedZeroInterval;
     while (Timer* t = FindDue(until)) {
         // The callback may add timers (reallocating the vector), so copy out what we need first.
@@ -69,6 +71,10 @@ void TimerService::Update(double deltaSeconds) {
             firedZeroInterval.push_back(id);
         } else {
             t->due += t->interval;
+            // A huge step (a stalled clock fed in one go) must not spin through millions of
+            // intervals: after MAX_CATCH_UP firings the timer skips to its next time after the step.
+            if (++t->catchUp >= MAX_CATCH_UP && t->due <= until)
+                t->due += std::ceil((until - t->due) / t->interval + 1e-9) * t->interval;
         }
         std::function<void()> callback = t->callback;
         callback();

@@ -31,7 +31,7 @@ public:
     bool IsActive(TimerId id) const;
 
     /// Advances game time by deltaSeconds and fires what fell due, earliest first. A repeating
-    /// timer catches up on every interval the step covered.
+    /// timer catches up on every interval the step covered, up to 1000 times, then skips ahead.
     void Update(double deltaSeconds);
 
     double now() const { return _now; }
@@ -45,7 +45,9 @@ private:
         std::function<void()> callback;
         const void* owner;
         bool cancelled = false;
+        int catchUp = 0;  // firings within the current Update
     };
+    static constexpr int MAX_CATCH_UP = 1000;
     Timer* FindDue(double until);
     TimerId Add(double due, double interval, std::function<void()> callback, const void* owner);
 

@@ -50,6 +50,18 @@ TEST(TimerService, RepeatingCatchesUpAndCancelsItself) {
     EXPECT_FALSE(timers.IsActive(id));
 }
 
+TEST(TimerService, AHugeStepDoesNotSpinThroughEveryInterval) {
+    TimerService timers;
+    long n = 0;
+    timers.Every(0.001, [&] { ++n; });
+    timers.Update(1e7);
+    EXPECT_GE(n, 1000);
+    EXPECT_LE(n, 1001);
+    const long after = n;
+    timers.Update(0.001);  // back on its beat right after the step
+    EXPECT_EQ(n, after + 1);
+}
+
 TEST(TimerService, TimersStartedInCallbacksWaitForALaterUpdate) {
     TimerService timers;
     int inner = 0, zero = 0;

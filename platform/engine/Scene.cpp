@@ -43,9 +43,26 @@ GameObject* Scene::Instantiate(std::string_view templateName, GameObject* parent
     return &Add(std::move(tree), parent);
 }
 
-GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
+GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent, bool keepWorldPosition) {
     std::unique_ptr<GameObject> copy = original.Copy();
     copy->SetName(original.name() + "(Clone)");
+    if (!keepWorldPosition) return Add(std::move(copy), parent);
+    const Vector3 position = original.position();
+    const float rotation = original.rotation();
+    const Vector3 scale = original.lossyScale();
+    // Placed before attaching, so its hooks already see it where it will stay.
+    if (parent) {
+        const Vector3 ps = parent->lossyScale();
+        auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+        copy->SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+        copy->SetLocalRotation(rotation - parent->rotation());
+        const Vector2 local = parent->WorldToLocal().Apply(position.xy());
+        copy->SetLocalPosition({local.x, local.y, position.z - parent->position().z});
+    } else {
+        copy->SetLocalScale(scale);
+        copy->SetLocalRotation(rotation);
+        copy->SetLocalPosition(position);
+    }
     return Add(std::move(copy), parent);
 }
 

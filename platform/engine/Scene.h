@@ -43,7 +43,8 @@ public:
     /// path segment of name). Null, with a log line, when there is no such template.
     GameObject* Instantiate(std::string_view templateName, GameObject* parent = nullptr);
     /// Copies a live object (and its subtree) under parent as original's name + "(Clone)".
-    GameObject& Instantiate(const GameObject& original, GameObject* parent);
+    /// The copy keeps the original's local transform, or its world one with keepWorldPosition.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent, bool keepWorldPosition = false);
     /// Marks for destruction at the end of the frame (OnDisable, OnDestroy, then freed).
     void Destroy(GameObject& object);
     void Destroy(Component& component);

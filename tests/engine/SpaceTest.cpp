@@ -43,6 +43,26 @@ TEST(Transforms, WorldThroughRotatedScaledParents) {
     ExpectNear(child.position().xy(), child.localPosition().xy());
 }
 
+TEST(Transforms, CopyKeepingWorldPlacementUnderAnotherParent) {
+    Scene scene;
+    GameObject& board = scene.CreateObject("board");
+    board.SetLocalPosition({1.0f, -1.0f, 0.0f});
+    board.SetLocalScale({0.5f, 0.5f, 1.0f});
+    GameObject& cell = board.CreateChild("cell");
+    cell.SetLocalPosition({2.0f, 2.0f, 0.0f});
+    cell.SetLocalRotation(30.0f);
+    GameObject& preview = scene.CreateObject("preview");
+    preview.SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    preview.SetLocalRotation(90.0f);
+    preview.SetLocalScale({2.0f, 2.0f, 1.0f});
+    GameObject& kept = scene.Instantiate(cell, &preview, true);
+    ExpectNear(kept.position().xy(), cell.position().xy());
+    EXPECT_NEAR(kept.rotation(), 30.0f, 1e-4f);
+    EXPECT_NEAR(kept.lossyScale().x, 0.5f, 1e-5f);
+    GameObject& local = scene.Instantiate(cell, &preview);
+    EXPECT_EQ(local.localPosition(), cell.localPosition());
+}
+
 TEST(Viewport, LetterboxAndConversions) {
     struct Case {
         int w, h;

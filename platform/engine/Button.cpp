@@ -28,7 +28,9 @@ void Button::OnPointerUp(const PointerEvent&) {
     onUp.Invoke();
 }
 
-void Button::OnDisable() { Release(); }
+void Button::OnDisable() {
+    Release();
+}
 
 std::unique_ptr<Component> Button::Clone() const {
     auto c = std::make_unique<Button>();

@@ -32,12 +32,24 @@ void Apply(GameObject& o, AnimationClip::Channel channel, float v) {
     using C = AnimationClip::Channel;
     Vector3 p = o.localPosition(), s = o.localScale();
     switch (channel) {
-        case C::SCALE: o.SetLocalScale({v, v, s.z}); break;
-        case C::SCALE_X: o.SetLocalScale({v, s.y, s.z}); break;
-        case C::SCALE_Y: o.SetLocalScale({s.x, v, s.z}); break;
-        case C::POSITION_X: o.SetLocalPosition({v, p.y, p.z}); break;
-        case C::POSITION_Y: o.SetLocalPosition({p.x, v, p.z}); break;
-        case C::ROTATION: o.SetLocalRotation(v); break;
+        case C::SCALE:
+            o.SetLocalScale({v, v, s.z});
+            break;
+        case C::SCALE_X:
+            o.SetLocalScale({v, s.y, s.z});
+            break;
+        case C::SCALE_Y:
+            o.SetLocalScale({s.x, v, s.z});
+            break;
+        case C::POSITION_X:
+            o.SetLocalPosition({v, p.y, p.z});
+            break;
+        case C::POSITION_Y:
+            o.SetLocalPosition({p.x, v, p.z});
+            break;
+        case C::ROTATION:
+            o.SetLocalRotation(v);
+            break;
         case C::ALPHA:
             if (auto* r = o.GetComponent<SpriteRenderer>()) r->SetAlpha(v);
             if (auto* g = o.GetComponent<Graphic>()) g->SetAlpha(v);

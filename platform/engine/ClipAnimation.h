@@ -21,7 +21,7 @@ struct AnimationClip {
     };
     struct Track {
         Channel channel;
-        std::string path;  // child path from the animated object, "" for the object itself
+        std::string path;       // child path from the animated object, "" for the object itself
         std::vector<Key> keys;  // in time order
     };
     std::string name;

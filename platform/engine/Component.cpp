@@ -5,7 +5,9 @@
 
 namespace Platform {
 
-Scene* Component::scene() const { return _gameObject ? _gameObject->scene() : nullptr; }
+Scene* Component::scene() const {
+    return _gameObject ? _gameObject->scene() : nullptr;
+}
 
 bool Component::isDestroyed() const {
     return _destroyPending || _destroyed || (_gameObject && _gameObject->isDestroyed());

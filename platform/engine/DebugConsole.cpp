@@ -7,7 +7,8 @@ void DebugConsole::Write(std::string_view entry) {
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = entry.find('\n', start);
-        _lines.emplace_back(entry.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        _lines.emplace_back(
+            entry.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

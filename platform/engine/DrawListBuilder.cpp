@@ -73,7 +73,8 @@ void DrawListBuilder::Build(const Scene& scene, DrawList& list) {
     list.windowWidth = view.windowWidth();
     list.windowHeight = view.windowHeight();
     DrawSink sink(list, view);
-    for (std::size_t i = 0; i < scene.rootCount(); ++i) DrawListWalker::Visit(scene.GetRoot(i), sink, false, 1.0f, {});
+    for (std::size_t i = 0; i < scene.rootCount(); ++i)
+        DrawListWalker::Visit(scene.GetRoot(i), sink, false, 1.0f, {});
     std::sort(list.commands.begin(), list.commands.end(), [](const DrawCommand& a, const DrawCommand& b) {
         if (a.key != b.key) return a.key < b.key;
         return a.sequence < b.sequence;

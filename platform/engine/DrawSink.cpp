@@ -25,8 +25,8 @@ DrawCommand& DrawSink::Place(const Matrix2D& m, Vector2 min, Vector2 size, const
     return c;
 }
 
-DrawCommand& DrawSink::Quad(const Matrix2D& m, Vector2 min, Vector2 size, const Sprite& sprite, const Color& color,
-                            const SortKey& key, float u0, float v0, float u1, float v1) {
+DrawCommand& DrawSink::Quad(const Matrix2D& m, Vector2 min, Vector2 size, const Sprite& sprite,
+                            const Color& color, const SortKey& key, float u0, float v0, float u1, float v1) {
     DrawCommand& c = Place(m, min, size, key);
     c.kind = DrawCommand::Kind::SPRITE;
     c.atlas = sprite.atlas();
@@ -36,8 +36,8 @@ DrawCommand& DrawSink::Quad(const Matrix2D& m, Vector2 min, Vector2 size, const 
     return c;
 }
 
-DrawCommand& DrawSink::Text(const Matrix2D& m, Vector2 min, Vector2 size, std::string_view text, float fontSize,
-                            const Color& color, const SortKey& key) {
+DrawCommand& DrawSink::Text(const Matrix2D& m, Vector2 min, Vector2 size, std::string_view text,
+                            float fontSize, const Color& color, const SortKey& key) {
     DrawCommand& c = Place(m, min, size, key);
     c.kind = DrawCommand::Kind::TEXT;
     c.text = text;

@@ -37,7 +37,9 @@ void GameObject::SetActive(bool active) {
     RefreshActive();
 }
 
-bool GameObject::ParentActive() const { return _parent ? _parent->_activeInHierarchy : _scene != nullptr; }
+bool GameObject::ParentActive() const {
+    return _parent ? _parent->_activeInHierarchy : _scene != nullptr;
+}
 
 void GameObject::RefreshActive() {
     const bool want = _scene && _activeSelf && ParentActive();
@@ -50,7 +52,8 @@ void GameObject::RefreshActive() {
             Deactivate(*_components[i]);
         }
     }
-    for (std::size_t i = 0; i < _children.size() && _activeInHierarchy == want; ++i) _children[i]->RefreshActive();
+    for (std::size_t i = 0; i < _children.size() && _activeInHierarchy == want; ++i)
+        _children[i]->RefreshActive();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
@@ -76,7 +79,8 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
-    auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
+    auto it =
+        std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == &child; });
     if (it == _children.end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     _children.erase(it);

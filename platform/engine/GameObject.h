@@ -56,7 +56,9 @@ public:
     GameObject& GetChild(std::size_t index) const { return *_children.at(index); }
     /// Takes ownership of a detached tree as the last child; runs hooks when this is in a scene.
     GameObject& AddChild(std::unique_ptr<GameObject> child);
-    GameObject& CreateChild(std::string name) { return AddChild(std::make_unique<GameObject>(std::move(name))); }
+    GameObject& CreateChild(std::string name) {
+        return AddChild(std::make_unique<GameObject>(std::move(name)));
+    }
     /// Moves this object under parent (null: a root of its scene) as the last child.
     /// keepWorldPosition keeps world position, rotation and scale; else the local values stay.
     void SetParent(GameObject* parent, bool keepWorldPosition);

@@ -36,7 +36,8 @@ std::string Clean(std::string_view utf8, std::size_t room) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size() && n < room;) {
         const char32_t c = TextMetrics::Next(utf8, i);
-        if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) continue;
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF))
+            continue;
         Append(out, c);
         ++n;
     }
@@ -93,12 +94,15 @@ void InputField::OnFocusLost() {
     onEndEdit.Invoke(_text);
 }
 
-void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEvent&) {
+    ActivateInputField();
+}
 
 void InputField::OnTextInput(std::string_view utf8) {
     if (!_focused) return;
     const std::size_t count = TextMetrics::CodePointCount(_text);
-    const std::size_t room = characterLimit ? (characterLimit > count ? characterLimit - count : 0) : SIZE_MAX;
+    const std::size_t room =
+        characterLimit ? (characterLimit > count ? characterLimit - count : 0) : SIZE_MAX;
     const std::string add = Clean(utf8, room);
     if (add.empty()) return;
     _text.insert(TextMetrics::ByteOffset(_text, _caret), add);
@@ -123,11 +127,21 @@ void InputField::OnKey(Key key) {
         case Key::DELETE:
             if (_caret < count) erase(_caret);
             break;
-        case Key::LEFT: _caret = _caret > 0 ? _caret - 1 : 0; break;
-        case Key::RIGHT: _caret = std::min(count, _caret + 1); break;
-        case Key::HOME: _caret = 0; break;
-        case Key::END: _caret = count; break;
-        case Key::RETURN: DeactivateInputField(); break;
+        case Key::LEFT:
+            _caret = _caret > 0 ? _caret - 1 : 0;
+            break;
+        case Key::RIGHT:
+            _caret = std::min(count, _caret + 1);
+            break;
+        case Key::HOME:
+            _caret = 0;
+            break;
+        case Key::END:
+            _caret = count;
+            break;
+        case Key::RETURN:
+            DeactivateInputField();
+            break;
     }
 }
 
@@ -135,7 +149,9 @@ void InputField::Update() {
     if (_focused && scene()) _blink += scene()->deltaTime();
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::Draw(DrawSink& sink) const {
     if (!_focused || !textComponent || !scene() || caretBlinkSeconds <= 0.0f) return;
@@ -143,17 +159,19 @@ void InputField::Draw(DrawSink& sink) const {
     const Text& t = *textComponent;
     const GameObject& o = t.gameObject();
     const TextMetrics& metrics = scene()->textMetrics();
-    const float before = metrics.Width(std::string_view(_text).substr(0, TextMetrics::ByteOffset(_text, _caret)),
-                                       t.fontSize, t.bold);
+    const float before = metrics.Width(
+        std::string_view(_text).substr(0, TextMetrics::ByteOffset(_text, _caret)), t.fontSize, t.bold);
     const float total = metrics.Width(_text, t.fontSize, t.bold);
     const Vector2 min = o.RectMin();
     const int column = static_cast<int>(t.alignment) % 3;  // left, centre, right
-    const float start = column == 0 ? min.x : column == 1 ? min.x + (o.size().x - total) * 0.5f
-                                                          : min.x + o.size().x - total;
+    const float start = column == 0   ? min.x
+                        : column == 1 ? min.x + (o.size().x - total) * 0.5f
+                                      : min.x + o.size().x - total;
     const float h = t.fontSize * 1.1f;
     const float w = std::max(2.0f, t.fontSize * 0.07f);
     const float y = min.y + (o.size().y - h) * 0.5f;
-    sink.Quad(o.LocalToWorld(), {start + before - w * 0.5f, y}, {w, h}, Sprite(), caretColor, sink.canvasKey());
+    sink.Quad(o.LocalToWorld(), {start + before - w * 0.5f, y}, {w, h}, Sprite(), caretColor,
+              sink.canvasKey());
 }
 
 }  // namespace Platform

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RaycastTarget.h"
 #include "platform/engine/RectMask.h"
@@ -38,7 +38,8 @@ void Visit(GameObject& o, Context ctx, const Vector2& world, Best& best, std::ui
         if (auto* group = dynamic_cast<CanvasGroup*>(&c)) {
             ctx.passThrough |= !group->blocksRaycasts;
             ctx.swallow |= !group->interactable;
-        } else if (auto* canvas = dynamic_cast<Canvas*>(&c); canvas && (!ctx.inCanvas || canvas->overrideSorting)) {
+        } else if (auto* canvas = dynamic_cast<Canvas*>(&c);
+                   canvas && (!ctx.inCanvas || canvas->overrideSorting)) {
             ctx.key = canvas->sortKey();
             ctx.inCanvas = true;
         }
@@ -50,9 +51,11 @@ void Visit(GameObject& o, Context ctx, const Vector2& world, Best& best, std::ui
         const SortKey* own = target->OwnSortKey();
         const SortKey key = own ? *own : ctx.key;
         const std::uint32_t seq = sequence++;
-        if (!best.object || best.key < key || (best.key == key && best.sequence < seq)) best = {&o, key, seq, ctx.swallow};
+        if (!best.object || best.key < key || (best.key == key && best.sequence < seq))
+            best = {&o, key, seq, ctx.swallow};
     }
-    if (const auto* mask = o.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled() && !o.RectContainsWorldPoint(world))
+    if (const auto* mask = o.GetComponent<RectMask>();
+        mask && mask->isActiveAndEnabled() && !o.RectContainsWorldPoint(world))
         return;  // the pointer is outside the mask: nothing beneath it can be hit
     for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.GetChild(i), ctx, world, best, sequence);
 }
@@ -76,11 +79,19 @@ void InputRouter::QueueMove(int pointerId, const Vector2& window) {
 void InputRouter::QueueRelease(int pointerId, const Vector2& window) {
     _queue.push_back({Kind::RELEASE, pointerId, window, {}, Key::RETURN});
 }
-void InputRouter::QueueBackKey() { _queue.push_back({Kind::BACK, 0, {}, {}, Key::RETURN}); }
-void InputRouter::QueueText(std::string utf8) { _queue.push_back({Kind::TEXT, 0, {}, std::move(utf8), Key::RETURN}); }
-void InputRouter::QueueKey(Key key) { _queue.push_back({Kind::KEY, 0, {}, {}, key}); }
+void InputRouter::QueueBackKey() {
+    _queue.push_back({Kind::BACK, 0, {}, {}, Key::RETURN});
+}
+void InputRouter::QueueText(std::string utf8) {
+    _queue.push_back({Kind::TEXT, 0, {}, std::move(utf8), Key::RETURN});
+}
+void InputRouter::QueueKey(Key key) {
+    _queue.push_back({Kind::KEY, 0, {}, {}, key});
+}
 
-Vector2 InputRouter::pointerWorldPosition() const { return _scene.viewport().WindowToWorld(_pointerWindow); }
+Vector2 InputRouter::pointerWorldPosition() const {
+    return _scene.viewport().WindowToWorld(_pointerWindow);
+}
 
 InputRouter::Hit InputRouter::RaycastHit(const Vector2& window) const {
     if (!_scene.viewport().ViewContains(window)) return {};
@@ -91,7 +102,9 @@ InputRouter::Hit InputRouter::RaycastHit(const Vector2& window) const {
     return {best.object, !best.swallow};
 }
 
-GameObject* InputRouter::Raycast(const Vector2& window) const { return RaycastHit(window).object; }
+GameObject* InputRouter::Raycast(const Vector2& window) const {
+    return RaycastHit(window).object;
+}
 
 PointerEvent InputRouter::MakeEvent(const HeldPress& press, const Vector2& window, GameObject* hit) const {
     PointerEvent e;
@@ -118,9 +131,8 @@ void InputRouter::Send(GameObject* target, F&& call) {
 
 void InputRouter::PressAt(int pointerId, const Vector2& window) {
     _pointerWindow = window;
-    const bool held = std::any_of(_presses.begin(), _presses.end(), [&](const HeldPress& p) {
-        return p.pointerId == pointerId;
-    });
+    const bool held = std::any_of(_presses.begin(), _presses.end(),
+                                  [&](const HeldPress& p) { return p.pointerId == pointerId; });
     if (held || (!_multiTouch && !_presses.empty())) return;
     _pointerDown = true;
     const Hit hit = RaycastHit(window);
@@ -138,13 +150,15 @@ void InputRouter::PressAt(int pointerId, const Vector2& window) {
 }
 
 void InputRouter::MoveTo(int pointerId, const Vector2& window) {
-    if (pointerId == 0 || _presses.empty() || _presses.front().pointerId == pointerId) _pointerWindow = window;
+    if (pointerId == 0 || _presses.empty() || _presses.front().pointerId == pointerId)
+        _pointerWindow = window;
     for (HeldPress& p : _presses)
         if (p.pointerId == pointerId) p.window = window;
 }
 
 void InputRouter::ReleaseAt(int pointerId, const Vector2& window) {
-    auto it = std::find_if(_presses.begin(), _presses.end(), [&](const HeldPress& p) { return p.pointerId == pointerId; });
+    auto it = std::find_if(_presses.begin(), _presses.end(),
+                           [&](const HeldPress& p) { return p.pointerId == pointerId; });
     if (it == _presses.end()) return;
     _pointerWindow = window;
     _pointerUp = true;
@@ -176,9 +190,15 @@ void InputRouter::DispatchQueued() {
     queue.swap(_queue);
     for (const Queued& q : queue) {
         switch (q.kind) {
-            case Kind::PRESS: PressAt(q.pointerId, q.window); break;
-            case Kind::MOVE: MoveTo(q.pointerId, q.window); break;
-            case Kind::RELEASE: ReleaseAt(q.pointerId, q.window); break;
+            case Kind::PRESS:
+                PressAt(q.pointerId, q.window);
+                break;
+            case Kind::MOVE:
+                MoveTo(q.pointerId, q.window);
+                break;
+            case Kind::RELEASE:
+                ReleaseAt(q.pointerId, q.window);
+                break;
             case Kind::BACK: {
                 _backDown = true;
                 auto listeners = _backListeners;
@@ -187,13 +207,16 @@ void InputRouter::DispatchQueued() {
                 break;
             }
             case Kind::TEXT:
-            case Kind::KEY: Type(q); break;
+            case Kind::KEY:
+                Type(q);
+                break;
         }
     }
     // Drag every frame while held, also when the pointer has not moved; a press that began this
     // frame starts dragging from the next one.
     for (std::size_t i = 0; i < _presses.size(); ++i) {
-        if (_presses[i].captor && (_presses[i].window - _presses[i].pressWindow).Length() > dragThresholdPixels())
+        if (_presses[i].captor &&
+            (_presses[i].window - _presses[i].pressWindow).Length() > dragThresholdPixels())
             HandOver(_presses[i]);
         HeldPress p = _presses[i];
         if (p.fresh || !p.target) continue;
@@ -203,7 +226,9 @@ void InputRouter::DispatchQueued() {
     }
 }
 
-float InputRouter::dragThresholdPixels() const { return 10.0f * _scene.viewport().PixelsPerReference(); }
+float InputRouter::dragThresholdPixels() const {
+    return 10.0f * _scene.viewport().PixelsPerReference();
+}
 
 void InputRouter::HandOver(HeldPress& press) {
     GameObject* from = press.target;

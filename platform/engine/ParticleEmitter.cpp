@@ -42,8 +42,9 @@ void ParticleEmitter::Emit(int count) {
         const float r = spawnRadius > 0.0f ? spawnRadius * std::sqrt(Pick({0.0f, 1.0f})) : 0.0f;
         const float ra = Pick({0.0f, 360.0f}) * DEG;
         const float v = Pick(speed);
-        _particles.push_back({origin + Vector2{std::cos(ra), std::sin(ra)} * r, Vector2{std::cos(a), std::sin(a)} * v,
-                              Pick({0.0f, 360.0f}), Pick(spin), 0.0f, std::max(1e-3f, Pick(lifetime)), Pick(size)});
+        _particles.push_back({origin + Vector2{std::cos(ra), std::sin(ra)} * r,
+                              Vector2{std::cos(a), std::sin(a)} * v, Pick({0.0f, 360.0f}), Pick(spin), 0.0f,
+                              std::max(1e-3f, Pick(lifetime)), Pick(size)});
     }
 }
 
@@ -68,7 +69,8 @@ void ParticleEmitter::Update() {
     Step(dt);
     if (!_playing) return;
     _time += dt;
-    for (; _nextBurst < bursts.size() && bursts[_nextBurst].time <= _time; ++_nextBurst) Emit(bursts[_nextBurst].count);
+    for (; _nextBurst < bursts.size() && bursts[_nextBurst].time <= _time; ++_nextBurst)
+        Emit(bursts[_nextBurst].count);
     _emitDebt += ratePerSecond * dt;
     const int whole = static_cast<int>(_emitDebt);
     _emitDebt -= static_cast<float>(whole);

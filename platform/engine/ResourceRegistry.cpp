@@ -25,7 +25,9 @@ Sprite ResourceRegistry::LoadSprite(std::string_view atlasName, std::string_view
     return Sprite::Of(it->second, spriteName);
 }
 
-void ResourceRegistry::RegisterText(std::string path, std::string text) { _texts[std::move(path)] = std::move(text); }
+void ResourceRegistry::RegisterText(std::string path, std::string text) {
+    _texts[std::move(path)] = std::move(text);
+}
 
 Result<std::string> ResourceRegistry::LoadText(std::string_view path) const {
     const auto it = _texts.find(path);

@@ -115,7 +115,8 @@ void Scene::DestroyNow(GameObject& object) {
     DestroyHooks(object);
     KillTweens(object, true);
     CancelTimers(object);
-    std::unique_ptr<GameObject> owned = object._parent ? object._parent->DetachChild(object) : DetachRoot(object);
+    std::unique_ptr<GameObject> owned =
+        object._parent ? object._parent->DetachChild(object) : DetachRoot(object);
     owned.reset();
 }
 

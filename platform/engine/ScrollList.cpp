@@ -14,9 +14,10 @@ namespace Platform {
 void ScrollList::Initiate(std::vector<std::any> records, std::string_view templateName, float spacing) {
     Scene* s = scene();
     std::string name(templateName);
-    Initiate(std::move(records), [s, name]() -> std::unique_ptr<GameObject> {
-        return s ? s->templates().Build(name) : nullptr;
-    }, spacing);
+    Initiate(
+        std::move(records),
+        [s, name]() -> std::unique_ptr<GameObject> { return s ? s->templates().Build(name) : nullptr; },
+        spacing);
 }
 
 void ScrollList::Initiate(std::vector<std::any> records, ItemFactory factory, float spacing) {
@@ -59,7 +60,9 @@ float ScrollList::PositionOf(int index) const {
     return centerOnStop ? start + _itemLength * 0.5f - viewLength() * 0.5f : start;
 }
 
-float ScrollList::MinScroll() const { return centerOnStop ? PositionOf(0) : 0.0f; }
+float ScrollList::MinScroll() const {
+    return centerOnStop ? PositionOf(0) : 0.0f;
+}
 
 float ScrollList::MaxScroll() const {
     if (_records.empty()) return MinScroll();
@@ -87,8 +90,8 @@ void ScrollList::Place(Slot& slot, int index) {
     Vector3 p;
     if (direction == Direction::VERTICAL) {
         const float top = lo.y + size.y - along;
-        p = {lo.x + size.x * 0.5f + (_itemPivot.x - 0.5f) * _itemSize.x, top - _itemSize.y * (1.0f - _itemPivot.y),
-             o.localPosition().z};
+        p = {lo.x + size.x * 0.5f + (_itemPivot.x - 0.5f) * _itemSize.x,
+             top - _itemSize.y * (1.0f - _itemPivot.y), o.localPosition().z};
     } else {
         const float left = lo.x + along;
         p = {left + _itemPivot.x * _itemSize.x, lo.y + size.y * 0.5f + (_itemPivot.y - 0.5f) * _itemSize.y,
@@ -99,7 +102,8 @@ void ScrollList::Place(Slot& slot, int index) {
     slot.index = index;
     o.SetActive(true);
     for (std::size_t i = 0; i < o.componentCount(); ++i)
-        if (auto* item = dynamic_cast<ScrollListItem*>(&o.GetComponentAt(i))) item->UpdateScrollObject(_records[index], index);
+        if (auto* item = dynamic_cast<ScrollListItem*>(&o.GetComponentAt(i)))
+            item->UpdateScrollObject(_records[index], index);
     if (onReuse) onReuse(o, index);
 }
 
@@ -134,8 +138,8 @@ void ScrollList::MoveToIndex(int index, float seconds) {
     if (_records.empty()) return;
     _glide.Kill();
     _coasting = false;
-    const float target =
-        std::clamp(PositionOf(std::clamp(index, 0, static_cast<int>(_records.size()) - 1)), MinScroll(), MaxScroll());
+    const float target = std::clamp(PositionOf(std::clamp(index, 0, static_cast<int>(_records.size()) - 1)),
+                                    MinScroll(), MaxScroll());
     if (seconds <= 0.0f || !scene()) {
         SetScrollPosition(target);
         return;
@@ -145,7 +149,9 @@ void ScrollList::MoveToIndex(int index, float seconds) {
     _glide = TweenHandle(t);
 }
 
-bool ScrollList::Raycast(const Vector2& world) const { return gameObject().RectContainsWorldPoint(world); }
+bool ScrollList::Raycast(const Vector2& world) const {
+    return gameObject().RectContainsWorldPoint(world);
+}
 
 float ScrollList::AlongList(const Vector2& world) const {
     const Vector3 local = gameObject().InverseTransformPoint(Vector3(world));
@@ -188,7 +194,8 @@ void ScrollList::ComeToRest() {
         onStop.Invoke(_lastEvent);
         return;
     }
-    auto& t = scene()->tweens().Value(_scroll, centred, centerSeconds, [this](float v) { SetScrollPosition(v); });
+    auto& t =
+        scene()->tweens().Value(_scroll, centred, centerSeconds, [this](float v) { SetScrollPosition(v); });
     t.SetTarget(this).OnComplete([this] { onStop.Invoke(_lastEvent); });
     _glide = TweenHandle(t);
 }

@@ -10,7 +10,9 @@
 
 namespace Platform {
 
-Sequence::Sequence() : Tween(0.0f) { SetEase(Ease::LINEAR); }
+Sequence::Sequence() : Tween(0.0f) {
+    SetEase(Ease::LINEAR);
+}
 
 void Sequence::Place(double start, Tween& tween) {
     assert(&tween != this && manager() && tween.manager() == manager() && !tween._started && !tween._nested);
@@ -96,8 +98,8 @@ void Sequence::RenderEntry(Entry& entry, double time, bool forward) {
 
 void Sequence::Render(float position, bool forward, bool newCycle) {
     const double d = Duration();
-    const double time = d > 0.0 && ease() != Ease::LINEAR ? d * Evaluate(ease(), position / static_cast<float>(d))
-                                                          : position;
+    const double time =
+        d > 0.0 && ease() != Ease::LINEAR ? d * Evaluate(ease(), position / static_cast<float>(d)) : position;
     if (newCycle && forward) {
         // A restart plays the timeline again from its start: rewind what ran, re-arm callbacks.
         for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {

@@ -23,6 +23,8 @@ const std::string& SortingLayers::NameOf(int index) {
     return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[index] : names[0];
 }
 
-std::vector<std::string> SortingLayers::Names() { return Table(); }
+std::vector<std::string> SortingLayers::Names() {
+    return Table();
+}
 
 }  // namespace Platform

@@ -3,8 +3,8 @@
 
 namespace Platform {
 
-SpriteAtlas::SpriteAtlas(std::string name, int textureWidth, int textureHeight, std::vector<SpriteFrame> frames,
-                         float pixelsPerUnit)
+SpriteAtlas::SpriteAtlas(std::string name, int textureWidth, int textureHeight,
+                         std::vector<SpriteFrame> frames, float pixelsPerUnit)
     : _name(std::move(name)),
       _textureWidth(textureWidth),
       _textureHeight(textureHeight),

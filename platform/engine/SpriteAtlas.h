@@ -50,7 +50,9 @@ public:
 
     explicit operator bool() const { return _atlas != nullptr; }
     const SpriteAtlas* atlas() const { return _atlas.get(); }
-    const SpriteFrame* frame() const { return _atlas ? &_atlas->frame(static_cast<std::size_t>(_index)) : nullptr; }
+    const SpriteFrame* frame() const {
+        return _atlas ? &_atlas->frame(static_cast<std::size_t>(_index)) : nullptr;
+    }
     /// The sprite's name, "" when empty.
     const std::string& name() const;
     /// Size in world units at the atlas's pixels per unit.

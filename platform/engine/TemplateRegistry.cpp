@@ -3,9 +3,13 @@
 
 namespace Platform {
 
-void TemplateRegistry::Register(std::string name, Factory factory) { _factories[std::move(name)] = std::move(factory); }
+void TemplateRegistry::Register(std::string name, Factory factory) {
+    _factories[std::move(name)] = std::move(factory);
+}
 
-bool TemplateRegistry::Contains(std::string_view name) const { return _factories.find(name) != _factories.end(); }
+bool TemplateRegistry::Contains(std::string_view name) const {
+    return _factories.find(name) != _factories.end();
+}
 
 std::unique_ptr<GameObject> TemplateRegistry::Build(std::string_view name) const {
     const auto it = _factories.find(name);

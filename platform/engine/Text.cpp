@@ -8,7 +8,8 @@ namespace Platform {
 void Text::Draw(DrawSink& sink) const {
     if (_text.empty() || color().a <= 0.0f) return;
     const GameObject& o = gameObject();
-    DrawCommand& c = sink.Text(o.LocalToWorld(), o.RectMin(), o.size(), _text, fontSize, color(), sink.canvasKey());
+    DrawCommand& c =
+        sink.Text(o.LocalToWorld(), o.RectMin(), o.size(), _text, fontSize, color(), sink.canvasKey());
     c.alignment = alignment;
     c.wrap = wrap;
     c.bold = bold;

@@ -20,6 +20,8 @@ void Toggle::OnPointerClick(const PointerEvent&) {
     if (interactable) SetIsOn(!_isOn);
 }
 
-void Toggle::OnEnable() { Show(); }
+void Toggle::OnEnable() {
+    Show();
+}
 
 }  // namespace Platform

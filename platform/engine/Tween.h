@@ -30,20 +30,48 @@ public:
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
-    Tween& SetEase(Ease ease) { _ease = ease; return *this; }
+    Tween& SetEase(Ease ease) {
+        _ease = ease;
+        return *this;
+    }
     /// Seconds of game time before the first step; only before the first cycle.
-    Tween& SetDelay(float seconds) { _delay = seconds < 0.0f ? 0.0f : seconds; _delayLeft = _delay; return *this; }
+    Tween& SetDelay(float seconds) {
+        _delay = seconds < 0.0f ? 0.0f : seconds;
+        _delayLeft = _delay;
+        return *this;
+    }
     /// loops: number of cycles, -1 for endless. 0 counts as 1.
     Tween& SetLoops(int loops, LoopType type = LoopType::RESTART);
     /// The object this tween animates, for Kill/Pause/Play by target. Usually set by shortcuts.
-    Tween& SetTarget(const void* target) { _target = target; return *this; }
+    Tween& SetTarget(const void* target) {
+        _target = target;
+        return *this;
+    }
     /// Keep a finished tween (paused at its end) so it can be restarted; killed only on request.
-    Tween& SetAutoKill(bool autoKill) { _autoKill = autoKill; return *this; }
-    Tween& OnStart(Callback cb) { _onStart = std::move(cb); return *this; }
-    Tween& OnUpdate(Callback cb) { _onUpdate = std::move(cb); return *this; }
-    Tween& OnStepComplete(Callback cb) { _onStepComplete = std::move(cb); return *this; }
-    Tween& OnComplete(Callback cb) { _onComplete = std::move(cb); return *this; }
-    Tween& OnKill(Callback cb) { _onKill = std::move(cb); return *this; }
+    Tween& SetAutoKill(bool autoKill) {
+        _autoKill = autoKill;
+        return *this;
+    }
+    Tween& OnStart(Callback cb) {
+        _onStart = std::move(cb);
+        return *this;
+    }
+    Tween& OnUpdate(Callback cb) {
+        _onUpdate = std::move(cb);
+        return *this;
+    }
+    Tween& OnStepComplete(Callback cb) {
+        _onStepComplete = std::move(cb);
+        return *this;
+    }
+    Tween& OnComplete(Callback cb) {
+        _onComplete = std::move(cb);
+        return *this;
+    }
+    Tween& OnKill(Callback cb) {
+        _onKill = std::move(cb);
+        return *this;
+    }
 
     void Pause() { _paused = true; }
     void Play() { _paused = false; }

@@ -8,7 +8,9 @@ namespace Platform {
 
 TweenHandle::TweenHandle(Tween& tween) : _manager(tween._manager), _id(tween.id()) {}
 
-Tween* TweenHandle::Get() const { return _manager ? _manager->Find(_id) : nullptr; }
+Tween* TweenHandle::Get() const {
+    return _manager ? _manager->Find(_id) : nullptr;
+}
 
 void TweenHandle::Pause() const {
     if (Tween* t = Get()) t->Pause();
@@ -115,9 +117,8 @@ Tween* TweenManager::Find(TweenId id) const {
 }
 
 std::size_t TweenManager::count() const {
-    return static_cast<std::size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const std::unique_ptr<Tween>& t) {
-        return t && !t->_killed;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        _tweens.begin(), _tweens.end(), [](const std::unique_ptr<Tween>& t) { return t && !t->_killed; }));
 }
 
 }  // namespace Platform

@@ -31,7 +31,8 @@ Tweener<T>& Make(const GameObject& o, const void* target, Get get, Set set, cons
 Tweener<Vector3>& Tweens::LocalMove(GameObject& o, const Vector3& to, float duration) {
     GameObject* p = &o;
     return Make<Vector3>(
-        o, p, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, to, duration);
+        o, p, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, to,
+        duration);
 }
 
 Tweener<float>& Tweens::LocalMoveX(GameObject& o, float to, float duration) {
@@ -91,7 +92,8 @@ Tweener<float>& Tweens::MoveY(GameObject& o, float to, float duration) {
 Tweener<float>& Tweens::LocalRotate(GameObject& o, float degrees, float duration) {
     GameObject* p = &o;
     return Make<float>(
-        o, p, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, degrees, duration);
+        o, p, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, degrees,
+        duration);
 }
 
 Tweener<Vector3>& Tweens::Scale(GameObject& o, const Vector3& to, float duration) {
@@ -103,13 +105,15 @@ Tweener<Vector3>& Tweens::Scale(GameObject& o, const Vector3& to, float duration
 Tweener<float>& Tweens::Fade(SpriteRenderer& r, float alpha, float duration) {
     SpriteRenderer* p = &r;
     return Make<float>(
-        r.gameObject(), p, [p] { return p->color().a; }, [p](const float& v) { p->SetAlpha(v); }, alpha, duration);
+        r.gameObject(), p, [p] { return p->color().a; }, [p](const float& v) { p->SetAlpha(v); }, alpha,
+        duration);
 }
 
 Tweener<float>& Tweens::Fade(Graphic& g, float alpha, float duration) {
     Graphic* p = &g;
     return Make<float>(
-        g.gameObject(), p, [p] { return p->color().a; }, [p](const float& v) { p->SetAlpha(v); }, alpha, duration);
+        g.gameObject(), p, [p] { return p->color().a; }, [p](const float& v) { p->SetAlpha(v); }, alpha,
+        duration);
 }
 
 Tweener<float>& Tweens::Fade(CanvasGroup& g, float alpha, float duration) {
@@ -133,8 +137,8 @@ Tweener<Color>& Tweens::ToColor(Graphic& g, const Color& to, float duration) {
 Tweener<float>& Tweens::FillAmount(Image& image, float to, float duration) {
     Image* p = &image;
     return Make<float>(
-        image.gameObject(), p, [p] { return p->fillAmount(); }, [p](const float& v) { p->SetFillAmount(v); }, to,
-        duration);
+        image.gameObject(), p, [p] { return p->fillAmount(); }, [p](const float& v) { p->SetFillAmount(v); },
+        to, duration);
 }
 
 }  // namespace Platform

@@ -35,7 +35,9 @@ public:
     void SetCameraPosition(const Vector2& world) { _camera = world; }
     /// Half the visible world height in units (10).
     float orthographicSize() const { return _orthographicSize; }
-    void SetOrthographicSize(float halfHeight) { if (halfHeight > 0.0f) _orthographicSize = halfHeight; }
+    void SetOrthographicSize(float halfHeight) {
+        if (halfHeight > 0.0f) _orthographicSize = halfHeight;
+    }
     float worldWidth() const { return 2.0f * _orthographicSize * REFERENCE_WIDTH / REFERENCE_HEIGHT; }
 
     /// Window pixels per world unit.
@@ -49,7 +51,9 @@ public:
     Vector2 WindowToWorld(const Vector2& window) const;
     Vector2 ReferenceToWindow(const Vector2& reference) const;
     Vector2 WindowToReference(const Vector2& window) const;
-    Vector2 ReferenceToWorld(const Vector2& reference) const { return WindowToWorld(ReferenceToWindow(reference)); }
+    Vector2 ReferenceToWorld(const Vector2& reference) const {
+        return WindowToWorld(ReferenceToWindow(reference));
+    }
     Vector2 WorldToReference(const Vector2& world) const { return WindowToReference(WorldToWindow(world)); }
 
 private:

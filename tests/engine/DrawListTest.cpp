@@ -18,8 +18,9 @@ namespace {
 using namespace Platform;
 
 std::shared_ptr<const SpriteAtlas> BlockAtlas() {
-    return std::make_shared<SpriteAtlas>(
-        "block", 256, 128, std::vector<SpriteFrame>{{"000", 0, 0, 100, 100, {0.5f, 0.5f}}, {"bar", 0, 100, 200, 20, {0.5f, 0.5f}}});
+    return std::make_shared<SpriteAtlas>("block", 256, 128,
+                                         std::vector<SpriteFrame>{{"000", 0, 0, 100, 100, {0.5f, 0.5f}},
+                                                                  {"bar", 0, 100, 200, 20, {0.5f, 0.5f}}});
 }
 
 class DrawListTest : public ::testing::Test {

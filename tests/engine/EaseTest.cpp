@@ -34,7 +34,8 @@ TEST(Ease, ValuesAtChosenTimes) {
         {Ease::OUT_BOUNCE, 0.5f, 0.765625f},
         {Ease::IN_BOUNCE, 0.5f, 0.234375f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(Platform::Evaluate(c.ease, c.t), c.expected, 1e-5f) << static_cast<int>(c.ease);
+    for (const Case& c : cases)
+        EXPECT_NEAR(Platform::Evaluate(c.ease, c.t), c.expected, 1e-5f) << static_cast<int>(c.ease);
 }
 
 TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClamps) {

@@ -18,7 +18,8 @@ using namespace Platform;
 constexpr double FRAME = 1.0 / 60.0;
 
 std::shared_ptr<const SpriteAtlas> FxAtlas() {
-    return std::make_shared<SpriteAtlas>("fx", 64, 64, std::vector<SpriteFrame>{{"spark", 0, 0, 32, 32, {0.5f, 0.5f}}});
+    return std::make_shared<SpriteAtlas>("fx", 64, 64,
+                                         std::vector<SpriteFrame>{{"spark", 0, 0, 32, 32, {0.5f, 0.5f}}});
 }
 
 TEST(ParticleEmitter, BurstLivesFallsFadesAndDies) {
@@ -82,7 +83,9 @@ TEST(ClipAnimation, SamplesChildTracksAtHalfSpeedAndReplaysOnActivation) {
     auto& sprite = ring.AddComponent<SpriteRenderer>();
     auto& anim = o.AddComponent<ClipAnimation>();
     using C = AnimationClip::Channel;
-    anim.clips.push_back({"pop", 1.0f, false,
+    anim.clips.push_back({"pop",
+                          1.0f,
+                          false,
                           {{C::SCALE, "guadian/ring", {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 1.0f}}},
                            {C::ALPHA, "guadian/ring", {{0.0f, 1.0f}, {1.0f, 0.0f}}},
                            {C::ROTATION, "", {{0.0f, 0.0f}, {1.0f, -90.0f}}},

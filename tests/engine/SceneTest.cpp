@@ -166,7 +166,8 @@ TEST_F(SceneTest, DestroyingATargetStopsTheSequenceHoldingItsTween) {
     seq.SetLoops(-1, LoopType::YOYO);
     scene.Frame(FRAME);
     scene.Destroy(tip);
-    for (int i = 0; i < 120; ++i) scene.Frame(FRAME);  // the sanitizer build catches a write to the freed sprite
+    for (int i = 0; i < 120; ++i)
+        scene.Frame(FRAME);  // the sanitizer build catches a write to the freed sprite
     EXPECT_EQ(scene.tweens().count(), 0u);
 }
 
@@ -175,7 +176,8 @@ TEST_F(SceneTest, DestroyedOwnersTimersAreCancelled) {
     GameObject& record = screen.CreateChild("particleNewRecord");
     auto& sprite = record.AddComponent<SpriteRenderer>();
     int fired = 0;
-    scene.timers().After(3.0, [&] { sprite.SetAlpha(0.0f), ++fired; }, &sprite);
+    scene.timers().After(
+        3.0, [&] { sprite.SetAlpha(0.0f), ++fired; }, &sprite);
     scene.timers().After(3.0, [&] { ++fired; });  // no owner: runs regardless
     scene.Destroy(screen);
     for (int i = 0; i < 200; ++i) scene.Frame(FRAME);

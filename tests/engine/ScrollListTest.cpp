@@ -55,18 +55,23 @@ protected:
         list.centerOnStop = centre;
         std::vector<Row> records;
         for (int i = 0; i < rows; ++i) records.push_back({"r" + std::to_string(i)});
-        list.Initiate(records, [this, item] {
-            auto row = std::make_unique<GameObject>("Row");
-            row->SetSize(item);
-            row->AddComponent<Image>();
-            row->AddComponent<RowView>(log);
-            row->CreateChild("Btn").AddComponent<Image>().gameObject().SetSize({100.0f, 100.0f});
-            row->Find("Btn")->AddComponent<Button>().onClick.AddListener([this] { ++clicks; });
-            return row;
-        }, 0.0f);
+        list.Initiate(
+            records,
+            [this, item] {
+                auto row = std::make_unique<GameObject>("Row");
+                row->SetSize(item);
+                row->AddComponent<Image>();
+                row->AddComponent<RowView>(log);
+                row->CreateChild("Btn").AddComponent<Image>().gameObject().SetSize({100.0f, 100.0f});
+                row->Find("Btn")->AddComponent<Button>().onClick.AddListener([this] { ++clicks; });
+                return row;
+            },
+            0.0f);
         return list;
     }
-    Vector2 Window(Vector2 local) { return scene.viewport().WorldToWindow(canvas.TransformPoint(Vector3(local)).xy()); }
+    Vector2 Window(Vector2 local) {
+        return scene.viewport().WorldToWindow(canvas.TransformPoint(Vector3(local)).xy());
+    }
     void Drag(Vector2 from, Vector2 to, int frames) {
         scene.input().QueuePress(0, Window(from));
         scene.Frame(FRAME);
@@ -166,7 +171,8 @@ TEST_F(ScrollListTest, FewerRecordsThanTheViewHoldsAndReinitiating) {
     EXPECT_EQ(list.pooledItemCount(), 2u);
     list.SetScrollPosition(500.0f);
     EXPECT_FLOAT_EQ(list.scrollPosition(), 0.0f);
-    list.Initiate(std::vector<Row>{}, [] { return std::make_unique<GameObject>("Row"); }, 0.0f);
+    list.Initiate(
+        std::vector<Row>{}, [] { return std::make_unique<GameObject>("Row"); }, 0.0f);
     scene.Frame(FRAME);
     EXPECT_EQ(list.count(), 0u);
     EXPECT_EQ(list.CenteredIndex(), -1);

@@ -69,8 +69,8 @@ TEST(Viewport, LetterboxAndConversions) {
         float viewX, viewY, viewW, viewH;
     };
     const Case cases[] = {{540, 960, 0, 0, 540, 960},
-                          {1080, 960, 270, 0, 540, 960},  // wide: bars left and right
-                          {540, 1200, 0, 120, 540, 960}}; // tall: bars top and bottom
+                          {1080, 960, 270, 0, 540, 960},   // wide: bars left and right
+                          {540, 1200, 0, 120, 540, 960}};  // tall: bars top and bottom
     for (const Case& c : cases) {
         Viewport v;
         v.SetWindowSize(c.w, c.h);
@@ -101,7 +101,8 @@ TEST(Canvas, ReferenceUnitsLandOnTheWindow) {
     ExpectNear(window, {270.0f + 540.0f * 0.75f, 960.0f * 0.75f});
     scene.viewport().SetCameraPosition({0.0f, 5.0f});
     scene.Frame(1.0 / 60.0);  // screen canvases follow the camera
-    ExpectNear(scene.viewport().WorldToWindow(panel.position().xy()), {270.0f + 540.0f * 0.75f, 960.0f * 0.75f});
+    ExpectNear(scene.viewport().WorldToWindow(panel.position().xy()),
+               {270.0f + 540.0f * 0.75f, 960.0f * 0.75f});
 }
 
 TEST(HitTest, RectThroughScaleAndRotation) {
@@ -118,7 +119,7 @@ TEST(HitTest, RectThroughScaleAndRotation) {
         Vector2 world;
         bool inside;
     };
-    const Case cases[] = {{{1.5f, 0.5f}, true}, {{1.5f, 3.9f}, true}, {{1.5f, 4.1f}, false},
+    const Case cases[] = {{{1.5f, 0.5f}, true},  {{1.5f, 3.9f}, true},  {{1.5f, 4.1f}, false},
                           {{2.5f, 1.0f}, false}, {{0.9f, 1.0f}, false}, {{1.05f, 2.0f}, true}};
     for (const Case& c : cases)
         EXPECT_EQ(button.RectContainsWorldPoint(c.world), c.inside) << c.world.x << "," << c.world.y;

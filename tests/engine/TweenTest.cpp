@@ -33,9 +33,10 @@ TEST_F(TweenTest, ValueAtChosenTimesPerEase) {
         float expected;
     };
     // 0..10 over 1 s; 30 frames is half-way.
-    const Case cases[] = {{Ease::LINEAR, 30, 5.0f},  {Ease::OUT_QUAD, 30, 7.5f},   {Ease::IN_QUAD, 30, 2.5f},
-                          {Ease::OUT_QUINT, 30, 9.6875f}, {Ease::OUT_BACK, 30, 10.876975f},
-                          {Ease::IN_OUT_QUAD, 15, 1.25f}, {Ease::OUT_SINE, 60, 10.0f}};
+    const Case cases[] = {{Ease::LINEAR, 30, 5.0f},         {Ease::OUT_QUAD, 30, 7.5f},
+                          {Ease::IN_QUAD, 30, 2.5f},        {Ease::OUT_QUINT, 30, 9.6875f},
+                          {Ease::OUT_BACK, 30, 10.876975f}, {Ease::IN_OUT_QUAD, 15, 1.25f},
+                          {Ease::OUT_SINE, 60, 10.0f}};
     for (const Case& c : cases) {
         x = 0.0f;
         MoveX(10.0f, 1.0f).SetEase(c.ease);
@@ -87,16 +88,18 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
         float expected;
     };
     // Linear 0..10 over 1 s, 3 cycles.
-    const Case cases[] = {{LoopType::RESTART, 90, 5.0f}, {LoopType::YOYO, 90, 5.0f},
-                          {LoopType::RESTART, 75, 2.5f}, {LoopType::YOYO, 75, 7.5f},
-                          {LoopType::YOYO, 135, 2.5f},   {LoopType::YOYO, 200, 10.0f},
+    const Case cases[] = {{LoopType::RESTART, 90, 5.0f},  {LoopType::YOYO, 90, 5.0f},
+                          {LoopType::RESTART, 75, 2.5f},  {LoopType::YOYO, 75, 7.5f},
+                          {LoopType::YOYO, 135, 2.5f},    {LoopType::YOYO, 200, 10.0f},
                           {LoopType::RESTART, 200, 10.0f}};
     for (const Case& c : cases) {
         x = 0.0f;
         int steps = 0, done = 0;
-        MoveX(10.0f, 1.0f).SetEase(Ease::LINEAR).SetLoops(3, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-            ++done;
-        });
+        MoveX(10.0f, 1.0f)
+            .SetEase(Ease::LINEAR)
+            .SetLoops(3, c.type)
+            .OnStepComplete([&] { ++steps; })
+            .OnComplete([&] { ++done; });
         Frames(c.frames);
         EXPECT_NEAR(x, c.expected, 1e-3f) << c.frames << (c.type == LoopType::YOYO ? " yoyo" : " restart");
         EXPECT_EQ(steps, std::min(3, c.frames / 60));
@@ -109,7 +112,9 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
 TEST_F(TweenTest, EndlessYoyoNeverCompletesAndPausesByTarget) {
     int target = 0;
     int done = 0;
-    MoveX(1.0f, 1.0f).SetEase(Ease::LINEAR).SetLoops(-1, LoopType::YOYO).SetTarget(&target).OnComplete([&] { ++done; });
+    MoveX(1.0f, 1.0f).SetEase(Ease::LINEAR).SetLoops(-1, LoopType::YOYO).SetTarget(&target).OnComplete([&] {
+        ++done;
+    });
     Frames(60 * 7 + 30);  // odd cycle, half-way back
     EXPECT_NEAR(x, 0.5f, 1e-3f);
     EXPECT_EQ(tweens.Pause(&target), 1);

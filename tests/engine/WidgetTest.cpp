@@ -106,7 +106,7 @@ TEST_F(WidgetTest, InputFieldEditsCodePointsAndKeepsTheLimit) {
         {nullptr, Key::LEFT, "ab玩家", 3},
         {nullptr, Key::BACKSPACE, "ab家", 2},
         {"\xE4\xBD", Key::RETURN, "ab家", 2},  // a cut-off sequence is refused
-        {"xyz!", Key::RETURN, "abxyz家", 5},  // the limit of 6 keeps the first three
+        {"xyz!", Key::RETURN, "abxyz家", 5},   // the limit of 6 keeps the first three
         {nullptr, Key::HOME, "abxyz家", 0},
         {nullptr, Key::DELETE, "bxyz家", 0},
         {nullptr, Key::END, "bxyz家", 5},

@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/Helper.h"
 #include "online/CtrManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Http.h"
+#include "platform/Log.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/ZolvoAppConstant.h"
 #include "platform/audio/SdlMixerAudioDevice.h"
@@ -71,6 +73,7 @@ std::unique_ptr<GameApp> GameApp::Start(Sdl::SdlEngine& engine, const Options& o
 
 void GameApp::WireServices(const Options& options) {
     Main::ArchiveManager::UseStore(&_store);
+    Modules::BlockGame::Scripts::Helper::SetLogWriter(&Platform::Log::Write);
     Net::Crypto::InstallAsGuidSource();
     ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
     // Headless runs are for automation: no network, so a run never depends on a backend.

@@ -26,8 +26,6 @@ using namespace Platform;
 const Color CREAM = Color::FromRgb8(255, 244, 224);
 const Color HONEY = Color::FromRgb8(255, 215, 102);
 const Color SOFT = Color::FromRgb8(255, 244, 224, 170);
-const Color SKY_TOP = Color::FromRgb8(59, 36, 68);
-const Color SKY_BOTTOM = Color::FromRgb8(107, 58, 75);
 const Color SHELF = Color::FromRgb8(74, 46, 36, 110);
 
 std::unique_ptr<GameObject> CanvasRoot(const char* name, int order) {
@@ -103,18 +101,8 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     const auto white = Sprite::Of(ui, "white");
     auto screen = CanvasRoot("Game", ShellTemplates::GAME_ORDER);
     auto& game = screen->AddComponent<Modules::Game::Scripts::Game>();
-    // An opaque backdrop over the menu: it also takes the presses meant for the menu's buttons.
-    // Bands from the sky's top colour to its bottom one keep the look of the menu's sky.
-    Image& bg = UiFactory::Image(*screen, "Bg", white, {0, 0}, {1080, 1920}, SKY_TOP);
-    constexpr int BANDS = 16;
-    for (int i = 1; i < BANDS; ++i) {
-        const float t = static_cast<float>(i) / (BANDS - 1);
-        const Color c = SKY_TOP + (SKY_BOTTOM - SKY_TOP) * t;
-        const float height = 1920.0f / BANDS;
-        UiFactory::Image(bg.gameObject(), "Band" + std::to_string(i), white, {0, 960 - height * (i + 0.5f)},
-                         {1080, height + 1}, c)
-            .raycastTarget = false;
-    }
+    // An opaque sky over the menu: it also takes the presses meant for the menu's buttons.
+    UiFactory::Image(*screen, "Bg", Sprite::Of(ui, "sky"), {0, 0}, {1080, 1920}, Color{1, 1, 1, 1});
     UiFactory::Image(*screen, "Shelf", white, {0, -780}, {1080, 360}, SHELF).raycastTarget = false;
     GameObject& rootUi = screen->CreateChild("Root");
     BuildTop(rootUi);

@@ -195,6 +195,9 @@ std::optional<PixelImage> PaintFace(const std::string& name, int w, int h, float
     if (name == "toggle_on")
         return Face(w, h, h * 0.5f, Palette::MINT, Shade(Palette::MINT, 0.85f), Shade(Palette::MINT, 0.7f),
                     rim * 0.6f);
+    // A whole-screen sky, for screens that must hide what lies beneath them: painted at the
+    // size it is shown, so it is one plain copy instead of a stretched, blended quad.
+    if (name == "sky") return GeneratedArt::Backdrop(w, h);
     if (name == "toggle_knob")
         return Face(w, h, h * 0.5f, Palette::WHITE, Hex(0xF3E6D6), Hex(0xD8C2A8), rim * 0.5f);
     return std::nullopt;
@@ -212,7 +215,7 @@ ArtAtlas UiAtlas(float ppc) {
     for (const Natural& n :
          {Natural{"button", 480, 150}, Natural{"panel", 920, 1200}, Natural{"item", 820, 140},
           Natural{"input", 760, 120}, Natural{"toggle_off", 160, 84}, Natural{"toggle_on", 160, 84},
-          Natural{"toggle_knob", 72, 72}})
+          Natural{"toggle_knob", 72, 72}, Natural{"sky", 108, 192}})
         add(n.name, n.w, n.h, [&](int w, int h) { return *PaintFace(n.name, w, h, ppc); });
     add("caret", 6, 64, [&](int w, int h) {
         PixelImage img(w, h);

@@ -118,20 +118,23 @@ BackendServer::BackendServer(BackendStore& store, ServerOptions options)
     Route("POST", R"(/sandbox_games/peak_trial/[^/]+/rewards)", false, notOffered);
     Route("GET", "/bonus_cash/balance", false, notOffered);
 
-    _http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    _http->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (response.body.empty()) {
+            Log(request.method + " " + request.path + " " + std::to_string(response.status));
             Refuse(response, response.status, response.status == 404 ? "no such endpoint" : "bad request");
         }
     });
-    _http->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        Log("request failed inside the server");
-        Refuse(response, 500, "server failure");
-    });
-    _http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        // The path only: the query carries the token and the signature.
-        if (_options.verbose || response.status >= 400) {
-            Log(request.method + " " + request.path + " " + std::to_string(response.status));
+    _http->set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
+                                        std::exception_ptr failure) {
+        std::string what = "unknown failure";
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
         }
+        Log(request.method + " " + request.path + " failed inside the server: " + what);
+        Refuse(response, 500, "server failure");
     });
 }
 
@@ -176,8 +179,11 @@ void BackendServer::Route(const char* method, const char* pattern, bool basicAut
                                                                          httplib::Response& response) {
         Context context;
         if (request.matches.size() > 1) context.pathUid = request.matches[1];
-        if (!Check(request, response, basicAuthSigned, context)) return;
-        handler(context, response);
+        if (Check(request, response, basicAuthSigned, context)) handler(context, response);
+        // Logged here, before the reply leaves; the path only, since the query holds the token and mac.
+        if (_options.verbose || response.status >= 400) {
+            Log(request.method + " " + request.path + " " + std::to_string(response.status));
+        }
     };
     const std::string method_ = method;
     if (method_ == "GET") _http->Get(pattern, wrapped);

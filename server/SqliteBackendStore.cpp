@@ -163,7 +163,7 @@ UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const st
     Transaction transaction(*connection);
     sqlite3_stmt* insert = connection->Prepare(
         "INSERT INTO users (uid, device_id, mac_key) "
-        "SELECT COALESCE(MAX(uid), 100000) + 1, ?1, ?2 FROM users "
+        "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2 "
         "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)");
     connection->BindText(insert, 1, deviceId);
     connection->BindText(insert, 2, newMacKey);

@@ -40,6 +40,9 @@ void Configure(CURL* easy, const HttpRequest& request, const std::string& url, s
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // A new connection per request and none kept afterwards: nothing is cached on this layer.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
     switch (request.method) {
@@ -50,7 +53,12 @@ void Configure(CURL* easy, const HttpRequest& request, const std::string& url, s
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
             break;
-        case HttpMethod::PATCH: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PATCH"); break;
+        case HttpMethod::PATCH:
+            // An empty body with its Content-Length: 0, which servers expect of a PATCH.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PATCH");
+            break;
     }
     if (!request.basicAuthUser.empty()) {
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));

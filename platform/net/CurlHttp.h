@@ -1,5 +1,5 @@
-// The HTTP transport on libcurl's multi interface. Each request gets a fresh easy handle (no
-// connection reuse, no caching); Poll advances every transfer without blocking and runs the
+// The HTTP transport on libcurl's multi interface. Each request gets a fresh easy handle and a
+// fresh connection (no reuse, no caching); Poll advances every transfer without blocking and runs the
 // callbacks of finished ones on the calling thread. Connect time-out 5 s, total 15 s, TLS peer
 // and host verification on, plain HTTP and HTTPS only, no redirects followed.
 #pragma once

@@ -1,0 +1,210 @@
+// The game's client against the real cubrik-server executable on a free loopback port: the
+// desktop login, a name change, an upload, the four fetches, and the refusals a client sees.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "online/RankManager.h"
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/ZolvoAppConstant.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/net/CurlHttp.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ScoreManager.h"
+#include "tests/support/TempFolder.h"
+
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+using Main::RankManager;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+/// cubrik-server in a child process, stopped with SIGTERM at the end.
+class ServerProcess final {
+public:
+    explicit ServerProcess(const std::string& dataDir) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return;
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::dup2(pipeFds[1], 2);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
+            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--data-dir", dataDir.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        _port = ReadPort(pipeFds[0]);
+        ::close(pipeFds[0]);
+    }
+    ~ServerProcess() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(_pid, &status, 0);
+        }
+    }
+    int Port() const { return _port; }
+
+private:
+    static int ReadPort(int fd) {
+        static const std::string marker = "listening on http://127.0.0.1:";
+        std::string text;
+        for (;;) {
+            const auto at = text.find(marker);
+            const auto end = at == std::string::npos ? at : text.find('/', at + marker.size());
+            if (end != std::string::npos) return std::stoi(text.substr(at + marker.size(), end - at - marker.size()));
+            pollfd ready{fd, POLLIN, 0};
+            char chunk[512];
+            if (::poll(&ready, 1, 10000) <= 0) return -1;
+            const ssize_t got = ::read(fd, chunk, sizeof(chunk));
+            if (got <= 0) return -1;
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    pid_t _pid = -1;
+    int _port = -1;
+};
+
+class ClientServerTest : public ::testing::Test {
+protected:
+    ClientServerTest() {
+        EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN,
+                              &ZolvoAppConstant::BASE_API_STAGING, &ZolvoAppConstant::BASE_API_STAGING_CN,
+                              &ZolvoAppConstant::BASE_API_PRODUCTION, &ZolvoAppConstant::BASE_API_PRODUCTION_CN}) {
+            *setting = base;
+        }
+        ZolvoAppEnvironment::Reset();
+        ZolvoAppApi::SetHttp(&http);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+        Main::ArchiveManager::Reset();
+        Main::ArchiveManager::UseStore(&store);
+        EXPECT_TRUE(Main::ArchiveManager::Initialize().Ok());
+        RankManager::Reset();
+    }
+    ~ClientServerTest() override {
+        ZolvoAppApi::SetHttp(nullptr);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+        ZolvoAppEnvironment::Reset();
+        Main::ArchiveManager::Reset();
+        RankManager::Reset();
+    }
+
+    /// Frames until nothing is in flight (bounded).
+    void Settle() {
+        for (int i = 0; i < 1000 && http.Pending() > 0; ++i) {
+            http.Wait(10);
+            http.Poll();
+        }
+        EXPECT_EQ(http.Pending(), 0u);
+    }
+
+    /// Logs a device in through the desktop handshake; the record holds the session afterwards.
+    void DesktopLogin(const std::string& deviceId) {
+        ZolvoSystem system;
+        int notifications = 0;
+        system.SetOnUserInfoUpdatedCallback([&] { ++notifications; });
+        system.SetDesktopDeviceId(deviceId);
+        system.initialize(Json::parse(R"({"isOversea": false})"));
+        Settle();
+        ASSERT_EQ(notifications, 2);
+    }
+
+    std::string Send(Platform::HttpRequest request) {
+        std::string body;
+        http.Send(std::move(request), [&](const Platform::HttpReply& reply) { body = reply.body; });
+        Settle();
+        return body;
+    }
+
+    void PlayRound(std::int64_t score) {
+        const std::string today = Main::ScoreManager::GetCurrentDate();
+        Main::ScoreManager::GetScoreDayTotal();
+        Main::ScoreManager::IncrScoreDayTotal(score, today);
+        Main::ScoreManager::SetScoreDayHighest(score, today);
+        Main::ScoreManager::SetScoreHighest(score);
+    }
+
+    Testing::TempFolder folder;
+    ServerProcess server{folder.Path().string()};
+    Platform::Net::CurlHttp http;
+    Platform::MemoryPreferenceStore store;
+};
+
+}  // namespace
+
+TEST_F(ClientServerTest, LoginRenameUploadAndTheFourBoards) {
+    DesktopLogin("11111111-1111-4111-8111-111111111111");
+    const std::int64_t uid = ZolvoAppEnvironment::uid;
+    EXPECT_GT(uid, 0);
+    EXPECT_EQ(ZolvoAppEnvironment::username, "");
+    EXPECT_FALSE(ZolvoAppEnvironment::token.empty());
+
+    std::string renamed;
+    ZolvoAppApi::UpdateUsername("User" + std::to_string(ZolvoAppEnvironment::id),
+                                [&](const std::string& body) { renamed = body; });
+    Settle();
+    EXPECT_NE(renamed.find("\"username\":\"User"), std::string::npos) << renamed;
+
+    RankManager::Initialize();
+    PlayRound(1234);
+    bool uploaded = false;
+    RankManager::UpdateMyRankScore([&] { uploaded = true; });
+    Settle();
+    EXPECT_TRUE(uploaded);
+    RankManager::UpdateRank();
+    Settle();
+    for (Modules::Rank::Scripts::RANK_TYPE type : Modules::Rank::Scripts::ALL_RANK_TYPES) {
+        const auto& list = RankManager::RankList(type);
+        ASSERT_EQ(list.size(), 1u) << Modules::Rank::Scripts::RankTypeName(type);
+        EXPECT_EQ(RankManager::EntryScore(list[0]), 1234);
+        EXPECT_EQ(RankManager::EntryUsername(list[0]), "User" + std::to_string(ZolvoAppEnvironment::id));
+        EXPECT_EQ(RankManager::MyRank(type), 1);
+    }
+
+    // The same device logs in again as the same user.
+    DesktopLogin("11111111-1111-4111-8111-111111111111");
+    EXPECT_EQ(ZolvoAppEnvironment::uid, uid);
+}
+
+TEST_F(ClientServerTest, TamperedAndReplayedRequestsAreRefusedAndLeaveTheCacheAlone) {
+    DesktopLogin("22222222-2222-4222-8222-222222222222");
+    RankManager::Initialize();
+    PlayRound(50);
+    RankManager::UpdateMyRankScore();
+    RankManager::UpdateScoreTotalRank();
+    Settle();
+    ASSERT_EQ(RankManager::scoreTotalRank.size(), 1u);
+
+    Json parameters = Json::object();
+    parameters["rank_key"] = "history_sum_score";
+    parameters["page"] = 1;
+    const auto request = ZolvoAppApi::CreateRequest("scores/rank", Platform::HttpMethod::GET, parameters, false);
+    EXPECT_NE(Send(request).find("rank_data"), std::string::npos);
+    EXPECT_EQ(Send(request), R"({"error":"random_str already used"})");
+
+    auto tampered = ZolvoAppApi::CreateRequest("scores/rank", Platform::HttpMethod::GET, parameters, false);
+    tampered.query[3].second[0] = tampered.query[3].second[0] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(Send(tampered), R"({"error":"signature mismatch"})");
+
+    // A refused fetch (the token is no longer valid) keeps the cached board.
+    ZolvoAppEnvironment::token = "expired";
+    RankManager::UpdateScoreTotalRank();
+    Settle();
+    EXPECT_EQ(RankManager::scoreTotalRank.size(), 1u);
+    EXPECT_EQ(RankManager::scoreTotalMyRank, 1);
+}

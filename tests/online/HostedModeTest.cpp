@@ -1,0 +1,199 @@
+// The hosted run mode end to end: a scripted host on the other end of a socket speaks the line
+// protocol of docs/host-protocol.md with the game's bridge.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "online/CtrManager.h"
+#include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/LineProtocolHost.h"
+#include "platform/ZolvoAppConstant.h"
+#include "platform/ZolvoAppEnvironment.h"
+
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+/// The host's end: reads the game's lines and writes its own.
+class ScriptedHost final {
+public:
+    explicit ScriptedHost(int fd) : _fd(fd) {}
+    ~ScriptedHost() { ::close(_fd); }
+
+    /// The next line as JSON; null after 5 s of silence.
+    Json Read() {
+        for (;;) {
+            const auto end = _buffer.find('\n');
+            if (end != std::string::npos) {
+                const std::string line = _buffer.substr(0, end);
+                _buffer.erase(0, end + 1);
+                return Json::parse(line);
+            }
+            pollfd fd{_fd, POLLIN, 0};
+            if (::poll(&fd, 1, 5000) <= 0) return nullptr;
+            char chunk[4096];
+            const ssize_t got = ::read(_fd, chunk, sizeof(chunk));
+            if (got <= 0) return nullptr;
+            _buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    void Write(const Json& message) {
+        const std::string line = message.dump() + "\n";
+        ASSERT_EQ(::write(_fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    void Callback(const char* method, const std::string& json) {
+        Write(Json{{"type", "callback"}, {"method", method}, {"json", json}});
+    }
+
+private:
+    int _fd;
+    std::string _buffer;
+};
+
+class HostedModeTest : public ::testing::Test {
+protected:
+    HostedModeTest() {
+        int fds[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        link = std::make_unique<Platform::LineProtocolHost>(fds[0], fds[0], true);
+        host = std::make_unique<ScriptedHost>(fds[1]);
+        ZolvoAppEnvironment::Reset();
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::HOSTED, link.get());
+        system = std::make_unique<ZolvoSystem>(link.get());
+        system->SetOnUserInfoUpdatedCallback([this] { uids.push_back(ZolvoAppEnvironment::uid); });
+    }
+    ~HostedModeTest() override {
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+        system.reset();
+        link.reset();
+        Main::CtrManager::Reset();
+        ZolvoAppEnvironment::Reset();
+    }
+
+    /// Runs frames (Poll between them) until done() or 5 s pass.
+    template <class Done>
+    bool Frames(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            system->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::unique_ptr<Platform::LineProtocolHost> link;
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<ZolvoSystem> system;
+    std::vector<std::int64_t> uids;
+};
+
+}  // namespace
+
+TEST_F(HostedModeTest, HandshakeThenUserInfoWithAndWithoutUid) {
+    system->initialize(Json::parse(R"({"isOversea": false})"));
+    EXPECT_EQ(host->Read(), Json::parse(R"({"type":"call","method":"gameInitCompleted","args":[]})"));
+    EXPECT_TRUE(uids.empty()) << "the game waits for the host's user info";
+
+    host->Callback("NativeSetUserInfo",
+                   R"({"uid":4242,"id":42,"environment":{"isOversea":true,"deviceCountry":"IN","token":"t","mac":"m"}})");
+    ASSERT_TRUE(Frames([&] { return uids.size() == 1; }));
+    EXPECT_EQ(uids[0], 4242);
+    EXPECT_EQ(ZolvoAppEnvironment::country, "in");
+    EXPECT_EQ(ZolvoAppEnvironment::token, "t");
+
+    host->Callback("NativeSetUserInfo", R"({"environment":{"isOversea":false}})");
+    ASSERT_TRUE(Frames([&] { return uids.size() == 2; }));
+    EXPECT_EQ(uids[1], -1);
+    EXPECT_EQ(ZolvoAppEnvironment::token, "");
+    EXPECT_EQ(ZolvoAppEnvironment::country, "cn");
+}
+
+TEST_F(HostedModeTest, RewardAnswerGoesToTheLatestRequester) {
+    std::vector<std::string> answers;
+    system->GameShowRewardVideoAd("tarn_resurgence", [&](int ok, const std::string& channel) {
+        answers.push_back("first " + std::to_string(ok) + " " + channel);
+    });
+    system->GameShowRewardVideoAd("tarn_prop", [&](int ok, const std::string& channel) {
+        answers.push_back("second " + std::to_string(ok) + " " + channel);
+    });
+    EXPECT_EQ(host->Read()["args"][0], R"({"channel":"tarn_resurgence"})");
+    EXPECT_EQ(host->Read()["args"][0], R"({"channel":"tarn_prop"})");
+    host->Callback("NativeShowRewardVideoAd", R"({"isSuccess":1,"channel":"tarn_resurgence"})");
+    ASSERT_TRUE(Frames([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::string>{"second 1 tarn_resurgence"});
+}
+
+TEST_F(HostedModeTest, RemoteConfigurationAnswersRunOnTheHostThread) {
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> received{0};
+    std::atomic<int> value45{-1}, valueAbsent{-1};
+    std::atomic<bool> offMain{true};
+    std::atomic<int> wrong{0};
+    const auto receiver = [&](std::atomic<int>* into) {
+        return [&, into](int result) {
+            offMain = offMain && std::this_thread::get_id() != mainThread;
+            if (into) into->store(result); else ++wrong;
+            ++received;
+        };
+    };
+    ZolvoAppInteraction::GetRemoteConfig("k45", receiver(&value45));
+    ZolvoAppInteraction::GetRemoteConfig("kabc", receiver(nullptr));
+    ZolvoAppInteraction::GetRemoteConfig("k40000", receiver(nullptr));
+    ZolvoAppInteraction::GetRemoteConfig("kabsent", receiver(&valueAbsent));
+    std::map<std::string, std::int64_t> ids;
+    for (int i = 0; i < 4; ++i) {
+        const Json query = host->Read();
+        ASSERT_EQ(query["type"], "remote_config");
+        ids[query["key"]] = query["id"];
+    }
+    host->Write(Json{{"type", "remote_config"}, {"id", ids["k45"]}, {"value", "45"}});
+    host->Write(Json{{"type", "remote_config"}, {"id", ids["kabc"]}, {"value", "abc"}});
+    host->Write(Json{{"type", "remote_config"}, {"id", ids["k40000"]}, {"value", "40000"}});
+    // Answers run in order on the host thread, so once the last arrives the others were handled.
+    host->Write(Json{{"type", "remote_config"}, {"id", ids["kabsent"]}, {"value", nullptr}});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(received.load(), 2);
+    EXPECT_EQ(value45.load(), 45);
+    EXPECT_EQ(valueAbsent.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(offMain.load());
+}
+
+TEST_F(HostedModeTest, AdControlReadsItsAnswersAndTogglesTheBanner) {
+    Main::CtrManager::Initialize();
+    std::map<std::string, std::int64_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        const Json query = host->Read();
+        ids[query["key"]] = query["id"];
+    }
+    ASSERT_TRUE(ids.contains(ZolvoAppConstant::BANNER_SWITCH_KEY));
+    host->Write(Json{{"type", "remote_config"}, {"id", ids["remote_interstitial_ad_interval"]}, {"value", "40000"}});
+    host->Write(Json{{"type", "remote_config"}, {"id", ids[ZolvoAppConstant::BANNER_SWITCH_KEY]}, {"value", "1"}});
+    const Json toggle = host->Read();
+    EXPECT_EQ(toggle, Json::parse(R"({"type":"call","method":"gameToggleBanner","args":["{\"status\":1,\"channel\":\"default\"}"]})"));
+    EXPECT_EQ(Main::CtrManager::showBanner.load(), 1);
+    EXPECT_EQ(Main::CtrManager::interstitialAdInterval.load(), 0) << "an out-of-range interval is dropped";
+}
+
+TEST_F(HostedModeTest, BrokenHostLinesAreIgnoredAndAClosedHostStopsNothing) {
+    host->Write("not an object");
+    host->Callback("NativeSomethingElse", "{}");
+    host->Callback("NativeSetUserInfo", R"({"uid":1,"environment":{}})");
+    ASSERT_TRUE(Frames([&] { return uids.size() == 1; }));
+    host.reset();  // the host goes away
+    ASSERT_TRUE(Frames([&] { return link->Closed(); }));
+    ZolvoAppInteraction::ShowInterstitialAd("tarn_play_game");  // dropped quietly
+    system->Poll();
+}

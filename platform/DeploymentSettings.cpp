@@ -72,7 +72,12 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             error = "SERVER_PORT must be a number from 1 to 65535";
             return false;
         }
-    } else if (value.empty() && name != "SERVER_DATABASE") {
+    } else if (name == "RUN_MODE") {
+        if (value != "desktop" && value != "hosted" && value != "unhosted") {
+            error = "RUN_MODE must be desktop, hosted or unhosted";
+            return false;
+        }
+    } else if (value.empty() && name != "SERVER_DATABASE" && name != "HOST_SOCKET") {
         error = std::string(name) + " must not be empty";
         return false;
     }

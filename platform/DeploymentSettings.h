@@ -17,7 +17,7 @@ namespace Platform {
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 21> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -35,6 +35,11 @@ public:
         {"SHARE_LINK_DEBUG_CN", "http://127.0.0.1:8787/tarn/invite"},
         {"SHARE_LINK_CN", "http://127.0.0.1:8787/tarn/invite"},
         {"SERVER_PORT", "8787"},
+        /// How the game meets its host: "desktop" (made-up user, device login), "hosted" (the line
+        /// protocol of docs/host-protocol.md) or "unhosted".
+        {"RUN_MODE", "desktop"},
+        /// The Unix socket of a hosted run's host; empty for stdin and stdout.
+        {"HOST_SOCKET", ""},
         /// The environment whose basic-authentication pair the local server accepts.
         {"SERVER_ENVIRONMENT", "debug"},
         /// Where the local server keeps its database, relative to the data folder unless absolute.

@@ -1,0 +1,65 @@
+// Everything online, wired for a run of the game: the deployment settings, the run mode with its
+// host link (stdin and stdout, or a Unix socket, in the hosted mode), the HTTP transport, and
+// the host-link object. The frame loop calls Poll once per frame, between frames; replies and host
+// callbacks run inside it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "online/ZolvoRunMode.h"
+#include "online/ZolvoSystem.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Result.h"
+
+namespace Platform {
+class LineProtocolHost;
+class PreferenceStore;
+namespace Net {
+class CurlHttp;
+}
+}  // namespace Platform
+
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+
+struct OnlineOptions final {
+    /// The data folder; its settings.json is read unless settingsFile names another file.
+    std::filesystem::path dataFolder;
+    /// --settings FILE
+    std::optional<std::string> settingsFile;
+    /// --run-mode desktop|hosted|unhosted, over the RUN_MODE setting.
+    std::optional<std::string> runMode;
+    /// --host-socket PATH, over the HOST_SOCKET setting.
+    std::optional<std::string> hostSocket;
+};
+
+class OnlineServices final {
+public:
+    /// Reads the settings, applies them, opens the host link of the run mode and installs the
+    /// transport. store keeps the desktop device id (may be null: a new id each launch).
+    static Platform::Result<std::unique_ptr<OnlineServices>> Start(const OnlineOptions& options,
+                                                                   Platform::PreferenceStore* store);
+    ~OnlineServices();
+    OnlineServices(const OnlineServices&) = delete;
+    OnlineServices& operator=(const OnlineServices&) = delete;
+
+    /// Runs finished requests' continuations, then the host's queued callbacks. Never blocks.
+    void Poll();
+
+    ZolvoSystem& System() { return *_system; }
+    ZolvoRunMode RunMode() const { return _runMode; }
+    const Platform::DeploymentSettings& Settings() const { return _settings; }
+
+private:
+    OnlineServices();
+
+    Platform::DeploymentSettings _settings;
+    ZolvoRunMode _runMode = ZolvoRunMode::DESKTOP_DEVELOPMENT;
+    std::unique_ptr<Platform::Net::CurlHttp> _http;
+    std::unique_ptr<Platform::LineProtocolHost> _host;
+    std::unique_ptr<ZolvoSystem> _system;
+};
+
+}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "online/OnlineServices.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/ZolvoAppConstant.h"
+#include "tests/support/TempFolder.h"
+
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+using Testing::TempFolder;
+
+namespace {
+
+class OnlineServicesTest : public ::testing::Test {
+protected:
+    ~OnlineServicesTest() override {
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+    }
+    TempFolder folder;
+    Platform::MemoryPreferenceStore store;
+};
+
+}  // namespace
+
+TEST_F(OnlineServicesTest, DesktopStartAppliesTheDataFoldersSettingsAndKeepsTheDeviceId) {
+    TempFolder::WriteFile(folder / "settings.json", R"({"BASE_API_DEBUG_CN": "http://127.0.0.1:9/"})");
+    OnlineOptions options;
+    options.dataFolder = folder.Path();
+    auto started = OnlineServices::Start(options, &store);
+    ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
+    EXPECT_EQ(started.Value()->RunMode(), ZolvoRunMode::DESKTOP_DEVELOPMENT);
+    EXPECT_EQ(ZolvoAppInteraction::RunMode(), ZolvoRunMode::DESKTOP_DEVELOPMENT);
+    EXPECT_EQ(ZolvoAppConstant::BASE_API_DEBUG_CN, "http://127.0.0.1:9/");
+    EXPECT_TRUE(store.saved.contains(ZolvoSystem::DEVICE_ID_KEY));
+    EXPECT_EQ(ZolvoSystem::instance, &started.Value()->System());
+    started.Value()->Poll();
+}
+
+TEST_F(OnlineServicesTest, BadSettingsOrAMissingHostStopTheStartWithAReason) {
+    struct Case {
+        const char* file;
+        std::optional<std::string> runMode;
+        std::optional<std::string> socket;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"RUN_MODE": "mobile"})", std::nullopt, std::nullopt, "RUN_MODE"},
+        {"{}", "sideways", std::nullopt, "--run-mode"},
+        {"{}", "hosted", "/nonexistent/cubrik-host.sock", "cannot connect"},
+        {"[]", std::nullopt, std::nullopt, "bad settings"},
+    };
+    for (const Case& c : cases) {
+        TempFolder::WriteFile(folder / "settings.json", c.file);
+        OnlineOptions options;
+        options.dataFolder = folder.Path();
+        options.runMode = c.runMode;
+        options.hostSocket = c.socket;
+        const auto started = OnlineServices::Start(options, &store);
+        ASSERT_FALSE(started.Ok()) << c.file;
+        EXPECT_NE(started.ErrorMessage().find(c.reason), std::string::npos) << started.ErrorMessage();
+    }
+}

@@ -186,6 +186,7 @@ TEST_F(ClientServerTest, TamperedAndReplayedRequestsAreRefusedAndLeaveTheCacheAl
     RankManager::Initialize();
     PlayRound(50);
     RankManager::UpdateMyRankScore();
+    Settle();  // separate connections: the fetch must not overtake the upload
     RankManager::UpdateScoreTotalRank();
     Settle();
     ASSERT_EQ(RankManager::scoreTotalRank.size(), 1u);

@@ -266,6 +266,7 @@ void BackendServer::UpdateUser(Context& context, httplib::Response& response) {
         return Refuse(response, 400, "username must be 1 to 64 bytes of printable UTF-8");
     }
     if (!_store.SetUsername(*uid, username)) return Refuse(response, 404, "no such user");
+    _pages.Clear();
     Json body = Json::object();
     body["uid"] = *uid;
     body["username"] = username;
@@ -287,7 +288,13 @@ void BackendServer::UploadScores(Context& context, httplib::Response& response) 
     }
     upload.todaySum = *todaySum;
     upload.historySum = *historySum;
-    _store.StoreScores(context.user->id, DayKey(context.params["device_country"], Now()), upload);
+    const std::string day = DayKey(context.params["device_country"], Now());
+    _store.StoreScores(context.user->id, day, upload);
+    const std::int64_t userId = context.user->id;
+    _pages.ScoreChanged("today_sum_score|" + day, userId, upload.todaySum, PAGE_SIZE);
+    _pages.ScoreChanged("history_sum_score|", userId, upload.historySum, PAGE_SIZE);
+    if (upload.todayHigh) _pages.ScoreChanged("today_high_score|" + day, userId, *upload.todayHigh, PAGE_SIZE);
+    if (upload.historyHigh) _pages.ScoreChanged("history_high_score|", userId, *upload.historyHigh, PAGE_SIZE);
     Json body = Json::object();
     body["result"] = "ok";
     Reply(response, 200, body);
@@ -303,22 +310,34 @@ void BackendServer::RankPage(Context& context, httplib::Response& response) {
     const bool daily = key.rfind("today_", 0) == 0;
     const std::string day = daily ? DayKey(context.params["device_country"], Now()) : "";
     const auto offset = static_cast<int>((*page - 1) * PAGE_SIZE);
-    const std::vector<RankEntry> entries = _store.RankPage(key, day, offset, PAGE_SIZE);
-    Json rankData = Json::array();
-    int userRank = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Json user = Json::object();
-        user["username"] = entries[i].username;
-        Json entry = Json::object();
-        entry["score"] = entries[i].score;
-        entry["user"] = std::move(user);
-        rankData.push_back(std::move(entry));
-        if (entries[i].userId == context.user->id) userRank = offset + static_cast<int>(i) + 1;
+    std::shared_ptr<const RankPageCache::Page> cached;
+    std::uint64_t version = 0;
+    const std::string cacheKey = key + "|" + day;
+    if (*page == 1) cached = _pages.Find(cacheKey, version);
+    if (!cached) {
+        auto built = std::make_shared<RankPageCache::Page>();
+        Json rankData = Json::array();
+        for (const RankEntry& entry : _store.RankPage(key, day, offset, PAGE_SIZE)) {
+            Json user = Json::object();
+            user["username"] = entry.username;
+            Json item = Json::object();
+            item["score"] = entry.score;
+            item["user"] = std::move(user);
+            rankData.push_back(std::move(item));
+            built->userIds.push_back(entry.userId);
+            built->scores.push_back(entry.score);
+        }
+        built->rankData = rankData.dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (*page == 1) _pages.Store(cacheKey, version, built);
+        cached = std::move(built);
     }
-    Json body = Json::object();
-    body["rank_data"] = std::move(rankData);
-    body["user_rank"] = userRank;
-    Reply(response, 200, body);
+    int userRank = 0;
+    for (std::size_t i = 0; i < cached->userIds.size(); ++i) {
+        if (cached->userIds[i] == context.user->id) userRank = offset + static_cast<int>(i) + 1;
+    }
+    response.status = 200;
+    response.set_content("{\"rank_data\":" + cached->rankData + ",\"user_rank\":" + std::to_string(userRank) + "}",
+                         "application/json");
 }
 
 }  // namespace Server

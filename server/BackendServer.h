@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "server/BackendStore.h"
+#include "server/RankPageCache.h"
 #include "server/ReplayGuard.h"
 
 namespace httplib {
@@ -77,6 +78,7 @@ private:
     BackendStore& _store;
     ServerOptions _options;
     ReplayGuard _replays;
+    RankPageCache _pages;
     std::unique_ptr<httplib::Server> _http;
     std::thread _thread;
 };

@@ -379,3 +379,33 @@ TEST_F(BackendServerTest, ConcurrentLoginsAndUploadsLoseNothing) {
     ASSERT_EQ(total["rank_data"].size(), static_cast<std::size_t>(THREADS));
     EXPECT_EQ(total["rank_data"][0]["score"], (THREADS - 1) * 100 + EACH);
 }
+
+TEST_F(BackendServerTest, CachedFirstPageFollowsEveryChangeThatReachesIt) {
+    std::vector<Session> players;
+    for (int i = 0; i < 100; ++i) {
+        players.push_back(Login("player-" + std::to_string(i)));
+        Upload(players.back(), {{"today_sum_score", "1"}, {"history_sum_score", std::to_string(1000 + i)}});
+    }
+    const Session newcomer = Login("newcomer");
+    const auto first = [&](const Json& reply) { return reply["rank_data"][0]; };
+    EXPECT_EQ(first(Rank(newcomer, "history_sum_score"))["score"], 1099);  // the page is cached now
+
+    Upload(newcomer, {{"today_sum_score", "1"}, {"history_sum_score", "500"}});  // below the page
+    Json page = Rank(newcomer, "history_sum_score");
+    EXPECT_EQ(page["user_rank"], 0);
+    EXPECT_EQ(page["rank_data"].size(), 100u);
+
+    Upload(newcomer, {{"today_sum_score", "1"}, {"history_sum_score", "5000"}});  // onto the top
+    page = Rank(newcomer, "history_sum_score");
+    EXPECT_EQ(page["user_rank"], 1);
+    EXPECT_EQ(first(page)["score"], 5000);
+
+    Upload(players[99], {{"today_sum_score", "1"}, {"history_sum_score", "0"}});  // off the page
+    page = Rank(players[99], "history_sum_score");
+    EXPECT_EQ(page["user_rank"], 0);
+    EXPECT_EQ(page["rank_data"].back()["score"], 1000) << "the lowest of the rest moves back onto the page";
+
+    const std::string path = "/users/" + std::to_string(newcomer.uid);
+    ASSERT_EQ(Send(As(newcomer, HttpMethod::PATCH, path, {{"username", "Newcomer"}})).status, 200);
+    EXPECT_EQ(first(Rank(newcomer, "history_sum_score"))["user"]["username"], "Newcomer");
+}

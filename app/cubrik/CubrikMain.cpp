@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
         gameOptions.seed = seed;
         gameOptions.dataDir = dataDir.Value();
         gameOptions.console = &console;
+        gameOptions.settingsFile = options.settingsFile;
+        gameOptions.runMode = options.runMode;
+        gameOptions.hostSocket = options.hostSocket;
         game = Cubrik::GameApp::Start(*engine, gameOptions, error);
         if (!game) {
             std::cerr << "cubrik: " << error << "\n";

@@ -4,6 +4,7 @@
 
 #include "board/Helper.h"
 #include "online/CtrManager.h"
+#include "online/OnlineServices.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
@@ -53,6 +54,10 @@ bool ApplyDeploymentSettings(const std::filesystem::path& dataDir, std::string& 
 }  // namespace
 
 void GameApp::ServicePump::PreUpdate(float) {
+    if (online) {
+        online->Poll();
+        return;
+    }
     if (http) http->Poll();
     if (ZolvoSystem::instance) ZolvoSystem::instance->Poll();
 }
@@ -61,31 +66,44 @@ GameApp::GameApp(Sdl::SdlEngine& engine, const Options& options)
     : _engine(engine), _store(options.dataDir), _rules(options.seed), _console(options.console) {}
 
 std::unique_ptr<GameApp> GameApp::Start(Sdl::SdlEngine& engine, const Options& options, std::string& error) {
-    if (!ApplyDeploymentSettings(options.dataDir, error)) {
-        error = "bad settings: " + error;
-        return nullptr;
-    }
     std::unique_ptr<GameApp> app(new GameApp(engine, options));
-    app->WireServices(options);
+    if (!app->WireServices(options, error)) return nullptr;
     app->BuildScene();
     return app;
 }
 
-void GameApp::WireServices(const Options& options) {
+bool GameApp::WireOnline(const Options& options, std::string& error) {
+    // Headless runs are for automation: without online options, no network, so a run never
+    // depends on a backend.
+    if (options.headless && !options.settingsFile && !options.runMode && !options.hostSocket) {
+        if (!ApplyDeploymentSettings(options.dataDir, error)) {
+            error = "bad settings: " + error;
+            return false;
+        }
+        Net::Crypto::InstallAsGuidSource();
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+        _http = std::make_unique<NullHttp>();
+        ZolvoAppApi::SetHttp(_http.get());
+        _pump.http = _http.get();
+        _system = std::make_unique<ZolvoSystem>(nullptr);
+        _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store));
+        return true;
+    }
+    auto online = OnlineServices::Start({options.dataDir, options.settingsFile, options.runMode, options.hostSocket},
+                                        &_store);
+    if (!online) {
+        error = online.ErrorMessage();
+        return false;
+    }
+    _online = std::move(online.Value());
+    _pump.online = _online.get();
+    return true;
+}
+
+bool GameApp::WireServices(const Options& options, std::string& error) {
     Main::ArchiveManager::UseStore(&_store);
     Modules::BlockGame::Scripts::Helper::SetLogWriter(&Platform::Log::Write);
-    Net::Crypto::InstallAsGuidSource();
-    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
-    // Headless runs are for automation: no network, so a run never depends on a backend.
-    if (options.headless) {
-        _http = std::make_unique<NullHttp>();
-    } else {
-        _http = std::make_unique<Net::CurlHttp>();
-    }
-    ZolvoAppApi::SetHttp(_http.get());
-    _pump.http = _http.get();
-    _system = std::make_unique<ZolvoSystem>(nullptr);
-    _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store));
+    if (!WireOnline(options, error)) return false;
 
     if (options.headless) {
         _device = std::make_unique<NullAudioDevice>(Main::AUDIO_LIST_COUNT);
@@ -102,6 +120,7 @@ void GameApp::WireServices(const Options& options) {
         if (_console) _console->SetEnabled(on);
     };
     TheBlockManager::SetRulesRandom(&_rules);
+    return true;
 }
 
 void GameApp::BuildScene() {
@@ -123,7 +142,7 @@ GameApp::~GameApp() {
     for (std::size_t i = 0; i < scene.rootCount(); ++i) scene.Destroy(scene.GetRoot(i));
     scene.FlushDestroyed();
     scene.RemoveSystem(_pump);
-    RoundWindows::Unregister(*_windows);
+    if (_windows) RoundWindows::Unregister(*_windows);
     _physics.reset();
     TheBlockManager::SetRulesRandom(nullptr);
     Main::WindowHost::setDebugConsole = nullptr;
@@ -132,6 +151,7 @@ GameApp::~GameApp() {
     CommonButton::clickSound = nullptr;
     _audio.reset();
     _system.reset();
+    _online.reset();
     ZolvoAppApi::SetHttp(nullptr);
     Main::ArchiveManager::UseStore(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class ShellWindows;
 }  // namespace Main
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
+class OnlineServices;
 class ZolvoSystem;
 }
 
@@ -44,6 +46,10 @@ public:
         std::filesystem::path dataDir;
         /// The on-screen console; switched on in the debug environment. May be null.
         Platform::DebugConsole* console = nullptr;
+        /// --settings, --run-mode and --host-socket; given any of them, a headless run goes online too.
+        std::optional<std::string> settingsFile;
+        std::optional<std::string> runMode;
+        std::optional<std::string> hostSocket;
     };
 
     /// Null with error set when the deployment settings are bad.
@@ -61,10 +67,12 @@ private:
     class ServicePump final : public Platform::SceneSystem {
     public:
         Platform::Http* http = nullptr;
+        ZolvoAppSDK::ZolvoAppBase::Scripts::OnlineServices* online = nullptr;
         void PreUpdate(float deltaSeconds) override;
     };
     GameApp(Platform::Sdl::SdlEngine& engine, const Options& options);
-    void WireServices(const Options& options);
+    bool WireServices(const Options& options, std::string& error);
+    bool WireOnline(const Options& options, std::string& error);
     void BuildScene();
 
     Platform::Sdl::SdlEngine& _engine;
@@ -74,6 +82,7 @@ private:
     ServicePump _pump;
     std::unique_ptr<Platform::Http> _http;
     std::unique_ptr<ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem> _system;
+    std::unique_ptr<ZolvoAppSDK::ZolvoAppBase::Scripts::OnlineServices> _online;
     std::unique_ptr<Platform::AudioDevice> _device;
     std::unique_ptr<Main::Audio> _audio;
     std::unique_ptr<Platform::Physics2D> _physics;

@@ -64,13 +64,17 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
             continue;
         }
         const bool takesValue =
-            a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log";
+            a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log" ||
+            a == "--settings" || a == "--run-mode" || a == "--host-socket";
         if (!takesValue) return "unknown option '" + a + "'";
         if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
         const std::string& v = args[++i];
         if (a == "--script") o.script = v;
         if (a == "--data-dir") o.dataDir = v;
         if (a == "--log") o.logFile = v;
+        if (a == "--settings") o.settingsFile = v;
+        if (a == "--run-mode") o.runMode = v;
+        if (a == "--host-socket") o.hostSocket = v;
         if (a == "--seed") {
             std::uint64_t seed = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
@@ -90,7 +94,8 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
 
 const char* LaunchOptions::Usage() {
     return "usage: cubrik [--headless [--script FILE]] [--seed N] [--clock 2026-03-07T23:50:00Z]\n"
-           "              [--data-dir DIR] [--log FILE] [--showcase]\n";
+           "              [--data-dir DIR] [--log FILE] [--showcase]\n"
+           "              [--settings FILE] [--run-mode desktop|hosted|unhosted] [--host-socket PATH]\n";
 }
 
 }  // namespace Platform::Headless

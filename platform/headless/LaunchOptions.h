@@ -20,6 +20,11 @@ struct LaunchOptions {
     bool help = false;
     /// The engine's showcase scene instead of the game.
     bool showcase = false;
+    /// --settings FILE, --run-mode desktop|hosted|unhosted, --host-socket PATH; checked by the
+    /// online layer, which names a bad value.
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> runMode;
+    std::optional<std::string> hostSocket;
 
     static std::variant<LaunchOptions, std::string> Parse(const std::vector<std::string>& args);
     static const char* Usage();

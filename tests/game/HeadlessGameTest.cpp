@@ -50,11 +50,11 @@ protected:
         return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
     }
 
-    int Run(const std::string& script) {
+    int Run(const std::string& script, const std::string& extra = "") {
         std::ofstream(dir / "run.script") << script;
         const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --headless --script " +
                                     (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
-                                    " --data-dir " + (dir / "data").string() + " 2>" +
+                                    " --data-dir " + (dir / "data").string() + extra + " 2>" +
                                     (dir / "stderr.txt").string();
         const int raw = std::system(command.c_str());
         std::ifstream in(dir / "stderr.txt");
@@ -151,6 +151,14 @@ TEST_F(HeadlessGame, WithoutTheBackKeyTheFirstRoundFlagIsNotStored) {
     ASSERT_EQ(Run(script), 0) << errors;
     const auto stored = StoredArchive();
     EXPECT_TRUE(stored.is_null() || stored["first_play_game"] == true) << stored.dump();
+}
+
+TEST_F(HeadlessGame, OnlineOptionsAreCheckedBeforeTheGameStarts) {
+    // A refused run mode ends the start with its reason, before any screen exists.
+    EXPECT_EQ(Run("wait 0.1\n", " --run-mode sideways"), 1);
+    EXPECT_NE(errors.find("RUN_MODE must be desktop, hosted or unhosted"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_EQ(Run("wait 0.1\n", " --run-mode unhosted"), 0) << errors;
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ TEST(HeadlessScript, RunsFramesPerStepAndStopsOnQuitOrError) {
 TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
     auto ok =
         LaunchOptions::Parse({"--headless", "--script", "a.txt", "--seed", "18446744073709551615", "--clock",
-                              "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt"});
+                              "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt", "--settings",
+                              "s.json", "--run-mode", "hosted", "--host-socket", "/tmp/host.sock"});
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(ok));
     const LaunchOptions& o = std::get<LaunchOptions>(ok);
     EXPECT_TRUE(o.headless);
@@ -127,6 +128,10 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
     EXPECT_EQ(*o.clockUnixSeconds, 1772927400);
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_EQ(o.runMode, "hosted");
+    EXPECT_EQ(o.hostSocket, "/tmp/host.sock");
+    EXPECT_FALSE(std::get<LaunchOptions>(LaunchOptions::Parse({})).runMode);
 
     struct Bad {
         std::vector<std::string> args;
@@ -140,6 +145,7 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
         {{"--clock", "2026-02-29T00:00:00Z"}, "--clock expects a UTC time"},
         {{"--clock", "2026-03-07 23:50:00"}, "--clock expects a UTC time"},
         {{"--script", "a.txt"}, "--script runs only with --headless"},
+        {{"--run-mode"}, "--run-mode needs a value"},
     };
     for (const Bad& b : bad) {
         auto r = LaunchOptions::Parse(b.args);

@@ -15,6 +15,7 @@
 
 #include "platform/FilePreferenceStore.h"
 #include "platform/Resources.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace {
 
@@ -35,15 +36,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     /// A returning player: the guided first game is over, so the round shows its score.
-    void KeepFinishedGuide() {
-        std::ifstream in(fs::path(CUBRIK_SOURCE_DIR) / "resources/archive.json");
-        auto archive = nlohmann::ordered_json::parse(in);
-        archive["newbie"]["force_guide_count"] = 3;
-        archive["newbie"]["force_guide_finished"] = true;
-        Platform::FilePreferenceStore store(dir / "data");
-        store.SetString("CubrikArchive", archive.dump());
-        ASSERT_TRUE(store.Save());
-    }
+    void KeepFinishedGuide() { ASSERT_TRUE(Testing::StoreReturningPlayer(dir / "data")); }
     nlohmann::json StoredArchive() {
         Platform::FilePreferenceStore store(dir / "data");
         const std::string text = store.GetString("CubrikArchive");
@@ -51,17 +44,9 @@ protected:
     }
 
     int Run(const std::string& script, const std::string& extra = "") {
-        std::ofstream(dir / "run.script") << script;
-        const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --headless --script " +
-                                    (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
-                                    " --data-dir " + (dir / "data").string() + extra + " 2>" +
-                                    (dir / "stderr.txt").string();
-        const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script, extra);
+        errors = run.errors;
+        return run.status;
     }
 
     /// How many pixels of a box pass a colour test.

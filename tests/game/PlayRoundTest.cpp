@@ -14,6 +14,7 @@
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
 #include "platform/FilePreferenceStore.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace {
 
@@ -36,28 +37,15 @@ protected:
     void FreshPlayer() {
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
-        std::ifstream in(fs::path(CUBRIK_SOURCE_DIR) / "resources/archive.json");
-        auto archive = nlohmann::ordered_json::parse(in);
-        archive["newbie"]["force_guide_count"] = 3;
-        archive["newbie"]["force_guide_finished"] = true;
-        Platform::FilePreferenceStore store(dir / "data");
-        store.SetString("CubrikArchive", archive.dump());
-        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(Testing::StoreReturningPlayer(dir / "data"));
     }
 
     /// Runs the script from a fresh player with seed 7; false with the errors on failure.
     ::testing::AssertionResult Run(const std::string& script) {
         FreshPlayer();
-        std::ofstream(dir / "run.script") << script;
-        const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --headless --script " +
-                                    (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
-                                    " --data-dir " + (dir / "data").string() + " 2>" + (dir / "stderr.txt").string();
-        const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << raw << ": " << text.str();
+        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script);
+        if (run.status == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit " << run.status << ": " << run.errors;
     }
     std::string Dump(const std::string& name) { return "dump " + (dir / name).string() + "\n"; }
     nlohmann::json Read(const std::string& name) {

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/support/HeadlessRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,17 +36,9 @@ protected:
 
     /// Runs cubrik with the script text; returns the exit status and fills `errors` with stderr.
     int Run(const std::string& script, std::string extra = "") {
-        std::ofstream(dir / "run.script") << script;
-        const std::string command = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik --showcase --headless --script " +
-                                    (dir / "run.script").string() + " --seed 7 --clock 2026-03-07T23:50:00Z" +
-                                    " --data-dir " + (dir / "data").string() + " " + extra + " 2>" +
-                                    (dir / "stderr.txt").string();
-        const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script, " --showcase " + extra);
+        errors = run.errors;
+        return run.status;
     }
 
     /// Every pixel of a PNG, as 0xRRGGBB.

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputRouter.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/BaseBehaviour.h"
 #include "play/BoardManager.h"
 #include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
@@ -28,6 +29,10 @@ void Game::Awake() {
     scene()->input().SetMultiTouch(false);
     instance = this;
     RoundScreen::Register(*this);
+    // Routed through instance: a restart makes the next screen before the old one is gone.
+    ::Main::BaseBehaviour::setOpenUIWindow = [](bool open) {
+        if (instance) instance->SetOpenUIWindow(open);
+    };
     root = gameObject().Find("Root");
     if (Platform::GameObject* revoke = root ? root->Find("Btn_Revoke") : nullptr) {
         Btn_Revoke = revoke->GetComponent<Platform::Button>();

@@ -15,7 +15,7 @@
 #include "progress/GameRoundScore.h"
 #include "shell/Game.h"
 #include "shell/Main.h"
-#include "shell/UiFactory.h"
+#include "platform/ui/UiFactory.h"
 
 namespace Main {
 

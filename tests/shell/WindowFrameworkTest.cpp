@@ -2,7 +2,7 @@
 // (one flag for all), a reopened window is the same object and scales in again, and the menu
 // controller never makes a second menu.
 #include "platform/engine/Tweens.h"
-#include "shell/BaseBehaviour.h"
+#include "platform/ui/BaseBehaviour.h"
 #include "shell/GameController.h"
 #include "shell/MainController.h"
 #include "tests/shell/ShellFixture.h"

@@ -1,4 +1,4 @@
-#include "shell/UiFactory.h"
+#include "platform/ui/UiFactory.h"
 
 #include "platform/engine/Button.h"
 #include "platform/engine/CommonButton.h"

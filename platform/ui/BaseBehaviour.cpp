@@ -1,9 +1,8 @@
-#include "shell/BaseBehaviour.h"
+#include "platform/ui/BaseBehaviour.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tweens.h"
-#include "shell/Game.h"
 
 namespace Main {
 
@@ -15,11 +14,11 @@ void BaseBehaviour::OnScaleShow(Platform::GameObject& target) {
 
 // One flag for every window: closing any of them frees the pieces, even with another still open.
 void BaseBehaviour::OnEnable() {
-    if (auto* game = Modules::Game::Scripts::Game::instance) game->SetOpenUIWindow(true);
+    if (setOpenUIWindow) setOpenUIWindow(true);
 }
 
 void BaseBehaviour::OnDisable() {
-    if (auto* game = Modules::Game::Scripts::Game::instance) game->SetOpenUIWindow(false);
+    if (setOpenUIWindow) setOpenUIWindow(false);
 }
 
 }  // namespace Main

@@ -37,7 +37,7 @@ void GameScene::Start() {
         return;
     }
     ZolvoSystem::instance->SetOnUserInfoUpdatedCallback([this] { OnUserInfoUpdated(); });
-    ZolvoSystem::instance->initialize({{"isOversea", false}});
+    ZolvoSystem::instance->initialize({{"isOversea", madeUpUserOversea}});
 }
 
 void GameScene::OnUserInfoUpdated() {

@@ -14,6 +14,8 @@ public:
     static constexpr double RANK_REFRESH_SECONDS = 300.0;
 
     static inline GameScene* instance = nullptr;
+    /// Where the user made up by a desktop build lives; a host reports its own user's region.
+    static inline bool madeUpUserOversea = false;
 
     /// The user-info handler: runs each time the host (or the desktop login) reports the user.
     void OnUserInfoUpdated();

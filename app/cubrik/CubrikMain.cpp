@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
     std::string error;
     Sdl::SdlEngine::Options engineOptions;
     engineOptions.headless = options.headless;
+    if (options.width) engineOptions.width = *options.width;
+    if (options.height) engineOptions.height = *options.height;
     auto engine = Sdl::SdlEngine::Start(engineOptions, error);
     if (!engine) {
         std::cerr << "cubrik: " << error << "\n";
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
         gameOptions.settingsFile = options.settingsFile;
         gameOptions.runMode = options.runMode;
         gameOptions.hostSocket = options.hostSocket;
+        gameOptions.oversea = options.oversea.value_or(false);
         game = Cubrik::GameApp::Start(*engine, gameOptions, error);
         if (!game) {
             std::cerr << "cubrik: " << error << "\n";

@@ -120,6 +120,7 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
         if (_console) _console->SetEnabled(on);
     };
     TheBlockManager::SetRulesRandom(&_rules);
+    Main::GameScene::madeUpUserOversea = options.oversea;
     return true;
 }
 

@@ -50,6 +50,8 @@ public:
         std::optional<std::string> settingsFile;
         std::optional<std::string> runMode;
         std::optional<std::string> hostSocket;
+        /// The made-up desktop user's region (--region); domestic when not given.
+        bool oversea = false;
     };
 
     /// Null with error set when the deployment settings are bad.

@@ -1,6 +1,8 @@
 #include "platform/headless/LaunchOptions.h"
 
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 namespace Platform::Headless {
 
@@ -30,6 +32,23 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
     const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
+
+std::optional<int> Dimension(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 90 || value > 4096)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+    const auto w = Dimension(std::string_view(text).substr(0, x));
+    const auto h = Dimension(std::string_view(text).substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
 }
 
 }  // namespace
@@ -65,7 +84,7 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
         }
         const bool takesValue =
             a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log" ||
-            a == "--settings" || a == "--run-mode" || a == "--host-socket";
+            a == "--settings" || a == "--run-mode" || a == "--host-socket" || a == "--size" || a == "--region";
         if (!takesValue) return "unknown option '" + a + "'";
         if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
         const std::string& v = args[++i];
@@ -75,6 +94,16 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
         if (a == "--settings") o.settingsFile = v;
         if (a == "--run-mode") o.runMode = v;
         if (a == "--host-socket") o.hostSocket = v;
+        if (a == "--size") {
+            const auto size = ParseSize(v);
+            if (!size) return "--size expects WIDTHxHEIGHT, each 90 to 4096, like 1080x1920, got '" + v + "'";
+            o.width = size->first;
+            o.height = size->second;
+        }
+        if (a == "--region") {
+            if (v != "domestic" && v != "oversea") return "--region expects domestic or oversea, got '" + v + "'";
+            o.oversea = v == "oversea";
+        }
         if (a == "--seed") {
             std::uint64_t seed = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
@@ -95,7 +124,8 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
 const char* LaunchOptions::Usage() {
     return "usage: cubrik [--headless [--script FILE]] [--seed N] [--clock 2026-03-07T23:50:00Z]\n"
            "              [--data-dir DIR] [--log FILE] [--showcase]\n"
-           "              [--settings FILE] [--run-mode desktop|hosted|unhosted] [--host-socket PATH]\n";
+           "              [--settings FILE] [--run-mode desktop|hosted|unhosted] [--host-socket PATH]\n"
+           "              [--size WIDTHxHEIGHT] [--region domestic|oversea]\n";
 }
 
 }  // namespace Platform::Headless

@@ -25,6 +25,12 @@ struct LaunchOptions {
     std::optional<std::string> settingsFile;
     std::optional<std::string> runMode;
     std::optional<std::string> hostSocket;
+    /// --size WxH: the window (points) or off-screen surface (pixels); the engine's default when
+    /// not given.
+    std::optional<int> width, height;
+    /// --region domestic|oversea: where the made-up desktop user lives (language, game clock);
+    /// a host reports its own user's region.
+    std::optional<bool> oversea;
 
     static std::variant<LaunchOptions, std::string> Parse(const std::vector<std::string>& args);
     static const char* Usage();

@@ -146,4 +146,33 @@ TEST_F(HeadlessGame, OnlineOptionsAreCheckedBeforeTheGameStarts) {
     EXPECT_EQ(Run("wait 0.1\n", " --run-mode unhosted"), 0) << errors;
 }
 
+TEST_F(HeadlessGame, RegionPicksTheLanguageAndSizeTheSurface) {
+    struct Case {
+        const char* options;
+        const char* play;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"", "开始游戏", 540, 960},
+        {" --region oversea --size 1080x1920", "Play", 1080, 1920},
+        {" --region domestic --size 720x1280", "开始游戏", 720, 1280},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "wait 0.5\nscreenshot " + (dir / "menu.png").string() + "\ndump " +
+                                   (dir / "menu.json").string() + "\n";
+        ASSERT_EQ(Run(script, c.options), 0) << c.options << errors;
+        std::ifstream in(dir / "menu.json");
+        const auto dump = nlohmann::json::parse(in);
+        std::string play;
+        for (const auto& o : dump["objects"])
+            if (o["path"] == "Main(Clone)/BtnPlay/Text") play = o.value("text", "");
+        EXPECT_EQ(play, c.play) << c.options;
+        SDL_Surface* shot = IMG_Load((dir / "menu.png").string().c_str());
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->w, c.width) << c.options;
+        EXPECT_EQ(shot->h, c.height) << c.options;
+        SDL_FreeSurface(shot);
+    }
+}
+
 }  // namespace

@@ -119,7 +119,8 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
     auto ok =
         LaunchOptions::Parse({"--headless", "--script", "a.txt", "--seed", "18446744073709551615", "--clock",
                               "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt", "--settings",
-                              "s.json", "--run-mode", "hosted", "--host-socket", "/tmp/host.sock"});
+                              "s.json", "--run-mode", "hosted", "--host-socket", "/tmp/host.sock", "--size",
+                              "1080x1920", "--region", "oversea"});
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(ok));
     const LaunchOptions& o = std::get<LaunchOptions>(ok);
     EXPECT_TRUE(o.headless);
@@ -131,6 +132,9 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
     EXPECT_EQ(o.settingsFile, "s.json");
     EXPECT_EQ(o.runMode, "hosted");
     EXPECT_EQ(o.hostSocket, "/tmp/host.sock");
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+    EXPECT_EQ(o.oversea, true);
     EXPECT_FALSE(std::get<LaunchOptions>(LaunchOptions::Parse({})).runMode);
 
     struct Bad {
@@ -146,6 +150,13 @@ TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
         {{"--clock", "2026-03-07 23:50:00"}, "--clock expects a UTC time"},
         {{"--script", "a.txt"}, "--script runs only with --headless"},
         {{"--run-mode"}, "--run-mode needs a value"},
+        {{"--size", "1080"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "1080x"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "89x160"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "540x5000"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "+540x960"}, "--size expects WIDTHxHEIGHT"},
+        {{"--size", "540x960x2"}, "--size expects WIDTHxHEIGHT"},
+        {{"--region", "cn"}, "--region expects domestic or oversea"},
     };
     for (const Bad& b : bad) {
         auto r = LaunchOptions::Parse(b.args);

@@ -80,7 +80,7 @@ std::unique_ptr<GameObject> BuildMain(Scene& scene) {
                                    {260, 100}, 38, [m] { m->OnShowTest(); });
     menu.buttonTest = &test.gameObject();
     menu.buttonTest->SetActive(false);
-    UiFactory::Text(*root, "Hint", "Drag a piece onto the board · 拖动方块放入棋盘", {0, -820}, {1000, 60},
+    UiFactory::Text(*root, "Hint", Localization::T("main-hint"), {0, -820}, {1000, 60},
                     36, SOFT);
     return root;
 }

@@ -15,6 +15,7 @@
 #include "progress/GameRoundScore.h"
 #include "shell/Game.h"
 #include "shell/Main.h"
+#include "shell/RoundEndTemplates.h"
 #include "platform/ui/UiFactory.h"
 
 namespace Main {
@@ -120,6 +121,7 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
 void ShellTemplates::Register(Scene& scene) {
     scene.templates().Register("Main", [&scene] { return BuildMain(scene); });
     scene.templates().Register("Game", [&scene] { return BuildGame(scene); });
+    RoundEndTemplates::Register(scene);
 }
 
 }  // namespace Main

@@ -1,0 +1,47 @@
+#include "shell/Confirm.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Confirm::Scripts {
+
+void Confirm::Awake() {
+    instance = this;
+    gameObject().SetActive(false);
+}
+
+void Confirm::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Confirm::OnShow(const std::string& text) {
+    if (content) content->SetText(text);
+    gameObject().SetActive(true);
+    if (main) OnScaleShow(*main);
+}
+
+void Confirm::SetConfirmCallback(ConfirmCallback callback) {
+    _confirmCallback = callback ? std::move(callback) : [] {};
+}
+
+void Confirm::OnConfirm() {
+    // A second press in the same frame finds the dialog closed: the action runs once.
+    if (!gameObject().activeSelf()) return;
+    // Hidden first, then run from a copy: the action may open the dialog again or replace itself.
+    const ConfirmCallback action = _confirmCallback;
+    gameObject().SetActive(false);
+    action();
+}
+
+void Confirm::OnCancel() {
+    gameObject().SetActive(false);
+}
+
+void ConfirmController::OnShow(const std::string& content) {
+    if (!Confirm::instance) ::Main::WindowHost::scene().Instantiate("Confirm");
+    if (Confirm::instance) Confirm::instance->OnShow(content);
+}
+
+}  // namespace Modules::Confirm::Scripts

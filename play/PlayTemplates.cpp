@@ -140,8 +140,9 @@ Tree Shadow(Platform::Scene& s) {
 Tree RotateIcon(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("BlockRotateIcon");
     GameObject& icon = root->CreateChild("Icon");
-    icon.SetLocalScale({2.0f, 2.0f, 1.0f});
-    Sprite(icon, s, "fx", "star", 200);
+    // About as wide as two tray cells, over the middle of the piece it turns.
+    icon.SetLocalScale({3.0f, 3.0f, 1.0f});
+    Sprite(icon, s, "fx", "rotate", 200).SetColor(Color{1, 1, 1, 0.9f});
     root->AddComponent<BlockRotateIcon>();
     return root;
 }

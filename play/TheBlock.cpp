@@ -27,6 +27,7 @@
 #include "play/TheBlockManager.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
+#include "progress/PropsManager.h"
 
 using Modules::BlockGame::Scripts::BlockGame;
 
@@ -238,7 +239,9 @@ void TheBlock::Update() {
     _clickAfter += scene()->deltaTime();
     if (_clickAfter < HOLD_TO_DRAG_SECONDS) return;
     _clickAfter = 0.0f;
-    if (!WindowOpen()) PickUp();
+    // A window over the round keeps the piece in its mode: nothing was picked up.
+    if (WindowOpen()) return;
+    PickUp();
     if (_theBlockManager) _theBlockManager->SetBlockRotateIconShowOrHide(*this, false);
 }
 
@@ -346,7 +349,7 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
     }
     gameObject().SetPosition(target);
     ResetCellsToTray(GuideFinished() ? MouseDragUpBlockSorting : 110);
-    if (manager) manager->SetBlockRotateIconShowOrHide(*this, manager->TheBlockIsCanRotate);
+    if (manager) manager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     gameObject().SetLocalScale(_theBlockDefaultScale);
     SetPickable(true);
 }
@@ -358,7 +361,11 @@ void TheBlock::AfterRelease(bool dropped) {
     if (dropped) {
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
             list.erase(it);
-            // A turned piece costs a rotate prop once rotate props exist.
+            // A turn is paid when the piece lands, once, however many quarter turns it took.
+            if (userCubeRotationIndex != 0) {
+                Main::PropsManager::ConsumeRotateProsCount();
+                manager->EndRotateModeWithoutProps();
+            }
             FallDownBlocks();
         }
     }
@@ -417,7 +424,7 @@ void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
 
 void TheBlock::ResetRotation(bool isUseProps) {
     if (userCubeRotationIndex == 0) return;
-    (void)isUseProps;  // the refunded prop joins when rotate props exist
+    if (isUseProps) Main::PropsManager::ObtainOrReturnRotateProsCount(1);
     OnClickRotate(4 - userCubeRotationIndex, false);
     lateCubeRotation = initializeCubeRotation;
     userCubeRotationIndex = 0;
@@ -432,7 +439,7 @@ void TheBlock::OnClickRevoke() {
     gameObject().SetPosition(defaultPosition);
     SaveBoxManager* box = _theBlockManager->saveBoxManager;
     if (box && _theBlockManager->InSaveBox(defaultPosition)) box->saveBoxTheBlock = this;
-    _theBlockManager->SetBlockRotateIconShowOrHide(*this, _theBlockManager->TheBlockIsCanRotate);
+    _theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     IsFitBoard = false;
     for (SingleBlock* cell : singleBlockScriptList) {
         cell->ShowOrHideShadowSpriteRenderer(true);

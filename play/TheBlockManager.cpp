@@ -29,6 +29,8 @@
 #include "play/TheBlock.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
+#include "progress/PropsManager.h"
+#include "progress/PropsUIWindowController.h"
 
 using Modules::BlockGame::Scripts::BlockShape;
 using Modules::BlockGame::Scripts::Helper;
@@ -70,6 +72,10 @@ bool TheBlockManager::GuideFinished() const {
 
 void TheBlockManager::Awake() {
     Instance = this;
+    // Through Instance: a restart makes the next manager before the old one is gone.
+    Main::PropsManager::onClickRotate = [](bool rotate) {
+        if (Instance) Instance->OnClickRotate(rotate);
+    };
     // Fragments fall through one another: a pile-up would only hide the board.
     if (auto* physics = Platform::Physics2D::Of(scene())) physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
     if (!saveBox) saveBox = gameObject().Find("SaveBox");
@@ -168,7 +174,7 @@ void TheBlockManager::DealOne(int k, int count) {
     if (k == count - 1) {
         slide.OnComplete([this] {
             _blockIsMoveFinish = true;
-            TheBLockScriptListResetRotation(TheBlockIsCanRotate, true);
+            TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
             CheckGameIsOver();
         });
     }
@@ -214,10 +220,18 @@ void TheBlockManager::DeletEmptyBlocks() {
 
 void TheBlockManager::OnClickRotate(bool rotate) {
     if (!_blockIsMoveFinish) {
-        TheBlockIsCanRotate = !TheBlockIsCanRotate;
+        if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
         return;
     }
+    // The rotate hint of the guide closes here once the guide's overlay exists.
     TheBLockScriptListResetRotation(rotate, false);
+}
+
+void TheBlockManager::EndRotateModeWithoutProps() {
+    if (Main::PropsManager::GetRotatePropsCount() > 0) return;
+    if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = false;
+    TheBLockScriptListResetRotation(false, false);
+    Main::PropsUIWindowController::OnShow();
 }
 
 void TheBlockManager::TheBLockScriptListResetRotation(bool rotate, bool isInit) {

@@ -58,8 +58,6 @@ public:
     int _fallBlockCount = 0;
     int _fallBlockCountAdd = -1;
     bool isTriggerEnterOver = false;
-    /// Rotate mode; stays off until rotate props exist.
-    bool TheBlockIsCanRotate = false;
 
     /// The rules' stream for shapes and rotations; a fresh seeded stream when none is set.
     static void SetRulesRandom(Platform::Random* random) { _rulesRandom = random; }
@@ -75,9 +73,14 @@ public:
     void Show();
     void Hide(bool isDestroy);
 
+    /// Rotate mode from the rotate button; refused (the mode flips back) while pieces slide in.
     void OnClickRotate(bool rotate);
+    /// Gives every tray piece the mode; switching off (not at a deal) turns them back for free.
     void TheBLockScriptListResetRotation(bool rotate, bool isInit);
     void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate);
+    /// After a turned piece was placed and its prop spent: with none left, rotate mode ends and
+    /// the props window opens.
+    void EndRotateModeWithoutProps();
     /// Takes back the drop of canRevokeTheBlock, with its score.
     void OnClickRevoke();
     /// The move test after a deal or a drop; recolours the tray by what still fits.

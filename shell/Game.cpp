@@ -12,6 +12,7 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
+#include "progress/PropsManager.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Game::Scripts {
@@ -33,6 +34,7 @@ void Game::Awake() {
     ::Main::BaseBehaviour::setOpenUIWindow = [](bool open) {
         if (instance) instance->SetOpenUIWindow(open);
     };
+    ::Main::PropsManager::newbGuideFinished = [] { return !instance || instance->NewbGuideFinished(); };
     root = gameObject().Find("Root");
     if (Platform::GameObject* revoke = root ? root->Find("Btn_Revoke") : nullptr) {
         Btn_Revoke = revoke->GetComponent<Platform::Button>();

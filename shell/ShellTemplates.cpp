@@ -13,6 +13,7 @@
 #include "platform/localization/Localization.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
+#include "progress/PropsTemplates.h"
 #include "shell/Game.h"
 #include "shell/Main.h"
 #include "shell/RoundEndTemplates.h"
@@ -28,6 +29,8 @@ const Color CREAM = Color::FromRgb8(255, 244, 224);
 const Color HONEY = Color::FromRgb8(255, 215, 102);
 const Color SOFT = Color::FromRgb8(255, 244, 224, 170);
 const Color SHELF = Color::FromRgb8(74, 46, 36, 110);
+/// The rotate button stands under the undo button, clear of the board and of the pieces.
+constexpr float ROTATE_X = 410, ROTATE_Y = 630;
 
 std::unique_ptr<GameObject> CanvasRoot(const char* name, int order) {
     auto root = std::make_unique<GameObject>(name);
@@ -113,6 +116,7 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     auto& setting = UiFactory::Button(*screen, "BtnSetting", face, Localization::T("main-setting"),
                                       {-390, 800}, {230, 110}, 42, nullptr);
     game.btnSetting = &setting.gameObject();
+    PropsTemplates::BuildRotateButton(scene, rootUi, ROTATE_X, ROTATE_Y);
     return screen;
 }
 

@@ -29,6 +29,9 @@
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
 #include "progress/GameRoundScore.h"
+#include "progress/PropsHost.h"
+#include "progress/PropsTemplates.h"
+#include "progress/PropsUIWindowController.h"
 #include "shell/Game.h"
 #include "shell/GameScene.h"
 #include "shell/ShellTemplates.h"
@@ -121,6 +124,15 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
     };
     TheBlockManager::SetRulesRandom(&_rules);
     Main::GameScene::madeUpUserOversea = options.oversea;
+    Main::PropsUIWindowController::UseScene(&scene);
+    Main::PropsHost::logEvent = [](const std::string& key, const std::string& json) {
+        ZolvoAppInteraction::GameLogEvent(key, json);
+    };
+    Main::PropsHost::showRewardVideo = [](const std::string& channel, std::function<void(int)> done) {
+        if (!ZolvoSystem::instance) return;
+        ZolvoSystem::instance->GameShowRewardVideoAd(
+            channel, [done = std::move(done)](int result, const std::string&) { done(result); });
+    };
     return true;
 }
 
@@ -130,6 +142,7 @@ void GameApp::BuildScene() {
     scene.AddSystem(_pump);
     PlayTemplates::Register(scene);
     Main::ShellTemplates::Register(scene);
+    Main::PropsTemplates::Register(scene);
     _windows = std::make_unique<Main::ShellWindows>();
     RoundWindows::Register(*_windows);
     scene.CreateObject(Modules::Game::Scripts::Game::MAIN_CAMERA);
@@ -146,6 +159,9 @@ GameApp::~GameApp() {
     if (_windows) RoundWindows::Unregister(*_windows);
     _physics.reset();
     TheBlockManager::SetRulesRandom(nullptr);
+    Main::PropsHost::logEvent = nullptr;
+    Main::PropsHost::showRewardVideo = nullptr;
+    Main::PropsUIWindowController::UseScene(nullptr);
     Main::WindowHost::setDebugConsole = nullptr;
     Main::WindowHost::Use(nullptr, nullptr);
     Main::CtrManager::UseTimers(nullptr);

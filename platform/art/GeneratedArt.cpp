@@ -9,6 +9,7 @@
 #include "platform/art/AtlasPacker.h"
 #include "platform/art/Painter.h"
 #include "platform/art/Palette.h"
+#include "platform/art/PropsArt.h"
 
 namespace Platform::Art {
 
@@ -243,6 +244,7 @@ ArtAtlas FxAtlas(float ppu) {
     AtlasPacker packer;
     packer.Add("spark", Dot(Px(0.5f, ppu), Hex(0xFFF3C4)), 0.5f, 0.5f);
     packer.Add("star", StarImage(Px(0.6f, ppu), Palette::GOLD), 0.6f, 0.6f);
+    packer.Add("rotate", PropsArt::RotateArrow(Px(0.9f, ppu), Palette::WHITE), 0.9f, 0.9f);
     ArtAtlas atlas;
     packer.Pack(atlas);
     return atlas;
@@ -336,7 +338,7 @@ std::optional<PixelImage> GeneratedArt::PaintAtSize(const std::string& atlas, co
 }
 
 const std::vector<std::string>& GeneratedArt::Names() {
-    static const std::vector<std::string> names{"block", "ui", "fx", "trophy", "roman"};
+    static const std::vector<std::string> names{"block", "ui", "fx", "trophy", "roman", "props"};
     return names;
 }
 
@@ -347,7 +349,9 @@ std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtSc
     if (name == "ui") atlas = UiAtlas(scale.pixelsPerCanvasUnit);
     if (name == "trophy") atlas = TrophyAtlas(scale.pixelsPerCanvasUnit);
     if (name == "roman") atlas = RomanAtlas(scale.pixelsPerCanvasUnit);
-    if (atlas && (name == "ui" || name == "trophy" || name == "roman")) atlas->space = ArtSpace::CANVAS;
+    if (name == "props") atlas = PropsArt::Atlas(scale.pixelsPerCanvasUnit);
+    if (atlas && (name == "ui" || name == "trophy" || name == "roman" || name == "props"))
+        atlas->space = ArtSpace::CANVAS;
     if (!atlas) return atlas;
     atlas->name = name;
     atlas->pixelsPerUnit =

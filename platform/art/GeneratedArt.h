@@ -18,7 +18,8 @@ struct ArtScale {
 
 class GeneratedArt final {
 public:
-    /// The names Build knows: "block", "ui", "fx", "trophy" (Trophy_1..10, TrophyShadow), "roman" (1..5).
+    /// The names Build knows: "block", "ui", "fx", "trophy" (Trophy_1..10, TrophyShadow), "roman" (1..5),
+    /// "props" (the rotate props' pictures).
     static const std::vector<std::string>& Names();
     /// Paints the atlas of that name, or nothing for a name we do not make.
     static std::optional<ArtAtlas> Build(const std::string& name, const ArtScale& scale);

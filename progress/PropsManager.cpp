@@ -1,0 +1,83 @@
+#include "progress/PropsManager.h"
+
+#include <string>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
+#include "progress/ArchiveValue.h"
+#include "progress/PropsHost.h"
+#include "progress/PropsUIWindowController.h"
+
+namespace Main {
+
+std::int32_t PropsManager::GetRotatePropsCount() {
+    return ArchiveValue::GetInt({"props", "init_count"});
+}
+
+void PropsManager::SetRotatePropsCount() {
+    if (Instance && Instance->_txtPropsCount)
+        Instance->_txtPropsCount->SetText(std::to_string(GetRotatePropsCount()));
+}
+
+void PropsManager::ConsumeRotateProsCount() {
+    const std::int32_t count = GetRotatePropsCount();
+    ArchiveValue::SetInt({"props", "init_count"}, count > 0 ? count - 1 : 0);
+    SetRotatePropsCount();
+    PropsHost::LogEvent("tarn_consume_props_count", "");
+}
+
+void PropsManager::ObtainOrReturnRotateProsCount(std::int32_t count) {
+    ArchiveValue::SetInt({"props", "init_count"}, GetRotatePropsCount() + count);
+    SetRotatePropsCount();
+}
+
+bool PropsManager::CheckPropsCount() {
+    return GetRotatePropsCount() <= 0;
+}
+
+void PropsManager::Awake() {
+    Instance = this;
+    _btnRotate = gameObject().GetComponent<Platform::Button>();
+    Platform::GameObject* props = gameObject().Find("Btn_Props");
+    if (props) {
+        _btnProps = props->GetComponent<Platform::Button>();
+        if (Platform::GameObject* add = props->Find("Btn_Add"))
+            _btnAdd = add->GetComponent<Platform::Button>();
+        if (Platform::GameObject* text = props->Find("Txt_PropsCount"))
+            _txtPropsCount = text->GetComponent<Platform::Text>();
+    }
+    if (_btnRotate) _btnRotate->SetOnClick([this] { OnClickRotate(); });
+    if (_btnProps) _btnProps->SetOnClick([this] { OnClickProps(); });
+    if (_btnAdd) _btnAdd->SetOnClick([this] { OnClickProps(); });
+    gameObject().SetActive(!newbGuideFinished || newbGuideFinished());
+    SetRotatePropsCount();
+}
+
+void PropsManager::LateUpdate() {
+    // The mode can change from the tray as well (refused while pieces slide in, ended with the
+    // last prop), so the face follows the flag rather than the clicks.
+    auto* face = gameObject().GetComponent<Platform::Image>();
+    const Platform::Sprite& want = TheBlockIsCanRotate ? rotateOnSprite : rotateOffSprite;
+    if (face && want && !(face->sprite() == want)) face->SetSprite(want);
+}
+
+void PropsManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void PropsManager::OnClickRotate() {
+    if (CheckPropsCount()) {
+        PropsUIWindowController::OnShow();
+        return;
+    }
+    TheBlockIsCanRotate = !TheBlockIsCanRotate;
+    if (onClickRotate) onClickRotate(TheBlockIsCanRotate);
+}
+
+void PropsManager::OnClickProps() {
+    PropsUIWindowController::OnShow();
+}
+
+}  // namespace Main

@@ -1,0 +1,65 @@
+// The rotate props of the game screen: the rotate button that switches rotate mode, the prop
+// counter with its plus sign that open the props window, and the one place that spends and
+// gains props. The counter lives in the archive ("props" → "init_count"), so the counter
+// operations are static and work with or without a game screen; rotate mode belongs to the
+// screen's PropsManager and dies with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SpriteAtlas.h"
+
+namespace Platform {
+class Button;
+class Text;
+}  // namespace Platform
+
+namespace Main {
+
+class PropsManager final : public Platform::Component {
+public:
+    static inline PropsManager* Instance = nullptr;
+
+    /// Hands a new rotate mode to the tray; the play session installs it. The tray may refuse
+    /// (pieces still sliding in) by setting TheBlockIsCanRotate back.
+    static inline std::function<void(bool rotate)> onClickRotate;
+    /// Whether the guided first game is over; the game screen installs it. Unset: over.
+    static inline std::function<bool()> newbGuideFinished;
+
+    Platform::Button* _btnRotate = nullptr;
+    Platform::Button* _btnProps = nullptr;
+    Platform::Button* _btnAdd = nullptr;
+    Platform::Text* _txtPropsCount = nullptr;
+    /// Rotate mode: a tap on a tray piece turns it.
+    bool TheBlockIsCanRotate = false;
+    /// The rotate button's faces with rotate mode off and on.
+    Platform::Sprite rotateOffSprite, rotateOnSprite;
+
+    /// Whether the game screen's rotate mode is on (false without a screen).
+    static bool RotateModeOn() { return Instance && Instance->TheBlockIsCanRotate; }
+
+    /// Props owned.
+    static std::int32_t GetRotatePropsCount();
+    /// Refreshes the counter text of the screen's PropsManager, if one exists.
+    static void SetRotatePropsCount();
+    /// One prop spent (never below 0), with its analytics event.
+    static void ConsumeRotateProsCount();
+    /// count props gained or given back.
+    static void ObtainOrReturnRotateProsCount(std::int32_t count);
+    /// No prop is owned.
+    static bool CheckPropsCount();
+
+    /// The rotate button: with no prop the props window opens, otherwise rotate mode flips.
+    void OnClickRotate();
+    /// The counter and its plus sign.
+    void OnClickProps();
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+};
+
+}  // namespace Main

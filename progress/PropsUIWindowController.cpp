@@ -1,0 +1,29 @@
+#include "progress/PropsUIWindowController.h"
+
+#include "platform/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "progress/PropsManager.h"
+#include "progress/PropsUIWindow.h"
+
+namespace Main {
+
+void PropsUIWindowController::OnShow() {
+    if (!PropsUIWindow::Instance) {
+        Platform::GameObject* window = _scene ? _scene->Instantiate("PropsUIWindow") : nullptr;
+        if (!window) {
+            Platform::Log::Write("PropsUIWindow: no template to open");
+            return;
+        }
+        // Hidden at creation: nothing shows until OnShow has filled it.
+        window->SetActive(false);
+    }
+    SetPropsUIWindowCallback([] { PropsManager::SetRotatePropsCount(); });
+    if (PropsUIWindow::Instance) PropsUIWindow::Instance->OnShow();
+}
+
+void PropsUIWindowController::SetPropsUIWindowCallback(PropsUIWindowCallback callback) {
+    propsUIWindowCallback = callback ? std::move(callback) : [] {};
+}
+
+}  // namespace Main

@@ -12,6 +12,7 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "shell/GameController.h"
+#include "shell/RankController.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Main::Scripts {
@@ -55,11 +56,13 @@ void Main::OnShowGame() {
     ::Main::CtrManager::ShowInterstitialAd("tarn_play_game");
 }
 
-// The rank, settings and trophy windows arrive with their own features; until then the buttons
-// answer with their sound only.
 void Main::OnShowRank() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    Modules::Rank::Scripts::RankController::OnShow();
 }
+
+// The settings and trophy windows arrive with their own features; until then the buttons
+// answer with their sound only.
 void Main::OnShowSetting() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
 }

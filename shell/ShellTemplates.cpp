@@ -15,8 +15,12 @@
 #include "progress/GameRoundScore.h"
 #include "progress/PropsTemplates.h"
 #include "shell/Game.h"
+#include "shell/IntroductionController.h"
+#include "shell/IntroductionTemplates.h"
 #include "shell/Main.h"
 #include "shell/RoundEndTemplates.h"
+#include "online/Rank.h"
+#include "online/RankTemplates.h"
 #include "platform/ui/UiFactory.h"
 
 namespace Main {
@@ -126,6 +130,11 @@ void ShellTemplates::Register(Scene& scene) {
     scene.templates().Register("Main", [&scene] { return BuildMain(scene); });
     scene.templates().Register("Game", [&scene] { return BuildGame(scene); });
     RoundEndTemplates::Register(scene);
+    RankTemplates::Register(scene);
+    IntroductionTemplates::Register(scene);
+    Modules::Rank::Scripts::Rank::openIntroduction = [] {
+        Modules::Introduction::Scripts::IntroductionController::OnShow();
+    };
 }
 
 }  // namespace Main

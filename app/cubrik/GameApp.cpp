@@ -5,6 +5,7 @@
 #include "board/Helper.h"
 #include "online/CtrManager.h"
 #include "online/OnlineServices.h"
+#include "online/Rank.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
@@ -179,6 +180,7 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         return round ? nlohmann::ordered_json(round->GetScore()) : nlohmann::ordered_json(nullptr);
     });
     target.AddDumpSection("archive", [] { return Main::ArchiveManager::archive; });
+    target.AddDumpSection("rank", [] { return Modules::Rank::Scripts::Rank::Dump(); });
 }
 
 }  // namespace Cubrik

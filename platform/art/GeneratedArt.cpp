@@ -204,6 +204,8 @@ std::optional<PixelImage> PaintFace(const std::string& name, int w, int h, float
     return std::nullopt;
 }
 
+PixelImage Medal(int px, int place);
+
 ArtAtlas UiAtlas(float ppc) {
     AtlasPacker packer;
     auto add = [&](const char* name, float w, float h, auto paint) {
@@ -229,6 +231,8 @@ ArtAtlas UiAtlas(float ppc) {
         return img;
     });
     add("star", 96, 96, [&](int w, int) { return StarImage(w, Palette::GOLD); });
+    for (int place = 1; place <= 3; ++place)
+        add(("medal_" + std::to_string(place)).c_str(), 110, 110, [&](int w, int) { return Medal(w, place); });
     add("white", 8, 8, [&](int w, int h) {
         PixelImage img(w, h);
         P::Fill(
@@ -303,6 +307,30 @@ PixelImage Roman(int px, int value) {
     P::Fill(
         img, [&](float x, float y) { return shape(x, y - px * 0.03f); }, Shade(Palette::INK, 0.8f));
     P::Fill(img, shape, P::Vertical(Hex(0xFFF0B0), Palette::GOLD, top, bottom));
+    return img;
+}
+
+/// A round medal on two ribbon tails, for the first three places of a leaderboard: gold,
+/// silver, bronze by place 1..3.
+PixelImage Medal(int px, int place) {
+    static constexpr Rgba metals[] = {Hex(0xFFC93F), Hex(0xC9D2DC), Hex(0xD9925A)};
+    const Rgba metal = metals[std::clamp(place, 1, 3) - 1];
+    PixelImage img(px, px);
+    const float c = px * 0.5f, r = px * 0.3f, w = px * 0.09f;
+    auto tails = [=](float x, float y) {
+        return std::min(Segment(x, y, c - r * 0.45f, c, c - r * 0.95f, px * 0.95f, w),
+                        Segment(x, y, c + r * 0.45f, c, c + r * 0.95f, px * 0.95f, w));
+    };
+    P::Fill(img, tails, Hex(0xE2574C));
+    const float cy = c * 0.82f;
+    auto disc = [=](float x, float y) { return P::Circle(x, y, c, cy, r); };
+    P::Fill(img, disc, Shade(metal, 0.7f));
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, c, cy - px * 0.015f, r * 0.86f); },
+        P::Vertical(Shade(metal, 1.25f), metal, cy - r, cy + r));
+    P::Fill(
+        img, [=](float x, float y) { return P::Star(x, y, c, cy * 1.02f, r * 0.5f, r * 0.22f, 5); },
+        Shade(metal, 0.8f));
     return img;
 }
 

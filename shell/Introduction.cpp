@@ -1,0 +1,128 @@
+#include "shell/Introduction.h"
+
+#include "online/Rank.h"
+#include "online/RankManager.h"
+#include "online/RankScroll.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/engine/Ease.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "platform/localization/Localization.h"
+#include "platform/unicode/UnicodeCategory.h"
+#include "progress/Audio.h"
+#include "shell/ToastController.h"
+#include "shell/UserManager.h"
+
+namespace Modules::Introduction::Scripts {
+
+namespace {
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+namespace Unicode = Platform::Unicode;
+}  // namespace
+
+std::vector<Introduction::Pattern> Introduction::DefaultPatterns() {
+    // Text here is UTF-8, so there are no surrogate halves to match: what they stand for in
+    // UTF-16, every character beyond U+FFFF, is what the first pattern removes.
+    return {
+        {"\\p{Cs}",
+         [](char32_t c) {
+             return c > 0xFFFF || Unicode::GeneralCategory(c) == Unicode::Category::SURROGATE;
+         }},
+        {"\\p{Co}", [](char32_t c) { return Unicode::GeneralCategory(c) == Unicode::Category::PRIVATE_USE; }},
+        {"\\p{Cn}", [](char32_t c) { return Unicode::GeneralCategory(c) == Unicode::Category::UNASSIGNED; }},
+        {"[\\u2702-\\u27B0]", [](char32_t c) { return c >= 0x2702 && c <= 0x27B0; }},
+    };
+}
+
+std::string Introduction::FilterEmoji(std::string_view str) const {
+    std::string out;
+    out.reserve(str.size());
+    for (const char32_t c : Unicode::DecodeUtf8(str)) {
+        bool removed = false;
+        for (const Pattern& p : patten) {
+            if (p.matches(c)) {
+                removed = true;
+                break;
+            }
+        }
+        if (!removed) Unicode::AppendUtf8(out, c);
+    }
+    return out;
+}
+
+void Introduction::Awake() {
+    instance = this;
+    if (inputFieldUsername && inputFieldUsername->placeholder) {
+        if (auto* text = inputFieldUsername->placeholder->GetComponent<Platform::Text>())
+            text->SetText(::Main::Localization::T("introduction-username"));
+    }
+}
+
+void Introduction::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Introduction::OnShow() {
+    step = 1;
+    if (panels) {
+        // A slide still running from an earlier opening would carry the pages off page 1.
+        scene()->KillTweens(*panels, false);
+        panels->SetLocalPosition({0, PANELS_Y, 0});
+    }
+    if (inputFieldUsername) inputFieldUsername->SetText(ZolvoAppEnvironment::username);
+    ShowNextLabel();
+    gameObject().SetActive(true);
+}
+
+void Introduction::Update() {
+    if (!inputFieldUsername) return;
+    const std::string& text = inputFieldUsername->text();
+    std::string filtered = FilterEmoji(text);
+    if (filtered != text) inputFieldUsername->SetText(filtered);
+}
+
+void Introduction::ClearInputFieldUsername() {
+    if (inputFieldUsername) inputFieldUsername->SetText("");
+}
+
+void Introduction::OnStep() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    if (step == 1 && inputFieldUsername) {
+        // Filtered here as well, so a name typed in the frame of the press is judged as shown.
+        const std::string name = FilterEmoji(inputFieldUsername->text());
+        if (name.empty()) {
+            inputFieldUsername->SetText("");
+            ::Main::ToastController::OnShow(::Main::Localization::T("username-not-null"));
+            return;
+        }
+        if (name != ZolvoAppEnvironment::username) {
+            ::Main::UserManager::UpdateUsername(name);
+            ::Main::RankManager::UpdateRank();
+            using Modules::Rank::Scripts::Rank;
+            using Modules::Rank::Scripts::RankScroll;
+            if (Rank::instance && RankScroll::instance)
+                Rank::instance->Initialize(RankScroll::instance->currentRankType);
+        }
+    }
+    if (step >= PAGES) {
+        gameObject().SetActive(false);
+        return;
+    }
+    ++step;
+    if (panels) {
+        Platform::Tweens::LocalMoveX(*panels, PAGE_WIDTH - step * PAGE_WIDTH, SLIDE_SECONDS)
+            .SetEase(Platform::Ease::OUT_QUINT);
+    }
+    ShowNextLabel();
+}
+
+void Introduction::ShowNextLabel() {
+    if (textNext)
+        textNext->SetText(
+            ::Main::Localization::T(step >= PAGES ? "introduction-start" : "introduction-next"));
+}
+
+}  // namespace Modules::Introduction::Scripts

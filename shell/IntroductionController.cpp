@@ -1,0 +1,19 @@
+#include "shell/IntroductionController.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "shell/Introduction.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Introduction::Scripts {
+
+void IntroductionController::OnShow() {
+    if (!Introduction::instance) {
+        Platform::GameObject* window = ::Main::WindowHost::scene().Instantiate(Introduction::TEMPLATE);
+        if (!window) return;
+        window->SetActive(false);
+    }
+    if (Introduction::instance) Introduction::instance->OnShow();
+}
+
+}  // namespace Modules::Introduction::Scripts

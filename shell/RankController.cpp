@@ -1,0 +1,19 @@
+#include "shell/RankController.h"
+
+#include "online/Rank.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Rank::Scripts {
+
+void RankController::OnShow() {
+    if (!Rank::instance) {
+        Platform::GameObject* screen = ::Main::WindowHost::scene().Instantiate(Rank::TEMPLATE);
+        if (!screen) return;
+        screen->SetActive(false);
+    }
+    if (Rank::instance) Rank::instance->OnShow();
+}
+
+}  // namespace Modules::Rank::Scripts

@@ -1,0 +1,35 @@
+#include "shell/Toast.h"
+
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Sequence.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/TweenManager.h"
+#include "platform/engine/Tweens.h"
+
+namespace Main {
+
+void Toast::Awake() {
+    instance = this;
+}
+
+void Toast::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Toast::OnShow(const std::string& content) {
+    gameObject().SetActive(true);
+    if (textToast) textToast->SetText(content);
+    if (!canvasGroupImage) return;
+    canvasGroupImage->alpha = 0.0f;
+    Platform::GameObject* self = &gameObject();
+    auto& sequence = scene()->tweens().CreateSequence();
+    sequence.Append(Platform::Tweens::Fade(*canvasGroupImage, 1.0f, FADE_SECONDS))
+        .AppendInterval(HOLD_SECONDS)
+        .Append(Platform::Tweens::Fade(*canvasGroupImage, 0.0f, FADE_SECONDS))
+        .AppendCallback([self] { self->SetActive(false); })
+        .SetTarget(self);
+}
+
+}  // namespace Main

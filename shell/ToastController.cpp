@@ -1,0 +1,18 @@
+#include "shell/ToastController.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "shell/Toast.h"
+#include "shell/WindowHost.h"
+
+namespace Main {
+
+void ToastController::OnShow(const std::string& content) {
+    if (!Toast::instance) {
+        Platform::GameObject* toast = WindowHost::scene().Instantiate("Toast");
+        if (toast) toast->SetActive(false);
+    }
+    if (Toast::instance) Toast::instance->OnShow(content);
+}
+
+}  // namespace Main

@@ -1,0 +1,246 @@
+// The rank screen over the cached leaderboards: rows in cache order with medals, numbers and
+// "100+", the own row, the tabs (the one shown rebuilds nothing, every opening starts on today's
+// total), the daily countdown on the game clock, the share text and link, and the introduction
+// on the first opening only.
+#include "online/Rank.h"
+#include "online/RankScroll.h"
+#include "online/RankScrollData.h"
+#include "online/RankScrollDynamicObject.h"
+#include "platform/StringFormat.h"
+#include "platform/ZolvoAppConstant.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Toggle.h"
+#include "progress/ScoreManager.h"
+#include "shell/Introduction.h"
+#include "shell/RankController.h"
+#include "tests/online/RecordingHost.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using Testing::Env;
+
+using Modules::Rank::Scripts::Rank;
+using Modules::Rank::Scripts::RANK_TYPE;
+using Modules::Rank::Scripts::RankController;
+using Modules::Rank::Scripts::RankScroll;
+using Modules::Rank::Scripts::RankScrollData;
+using Json = nlohmann::ordered_json;
+
+Json Entry(std::int64_t score, const std::string& name) {
+    return {{"score", score}, {"user", {{"username", name}}}};
+}
+
+class RankScreenTest : public Testing::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(Main::ArchiveManager::Initialize());
+        Env::username = "Me";
+    }
+    Rank& Open() {
+        RankController::OnShow();
+        EXPECT_NE(Rank::instance, nullptr);
+        return *Rank::instance;
+    }
+    void SeeIntroductionAlready() { Main::ArchiveValue::SetBool({"has_showed_introduction"}, true); }
+    Json Dump() { return Rank::Dump(); }
+    std::string Reset(const std::string& left) {
+        return Platform::StringFormat::Format(Main::Localization::T("rank-reset"), {left});
+    }
+};
+
+TEST_F(RankScreenTest, NamesAreCutAtTenCodeUnits) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abcdefghijkl", "abcdefghij..."},
+        {"abcdefghij", "abcdefghij"},
+        {"一二三四五六七八九十", "一二三四五六七八九十"},
+        {"一二三四五六七八九十壹贰", "一二三四五六七八九十..."},
+        // Two units each: five fit; a pair that would straddle the cut is left out whole.
+        {"😀😀😀😀😀😀", "😀😀😀😀😀..."},
+        {"abcdefghi😀", "abcdefghi..."},
+        {"abcdefgh😀", "abcdefgh😀"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RankScrollData(1, 0, c.name).username, c.shown) << c.name;
+}
+
+TEST_F(RankScreenTest, EmptyCacheShowsTheEmptyTextAndTheOwnRowOutsideThePage) {
+    SeeIntroductionAlready();
+    Main::ScoreManager::IncrScoreDayTotal(1234, Main::ScoreManager::GetCurrentDate());
+    Rank& rank = Open();
+    EXPECT_TRUE(rank.textEmpty->gameObject().activeSelf());
+    const Json dump = Dump();
+    EXPECT_EQ(dump["tab"], "SCORE_DAY_TOTAL");
+    EXPECT_EQ(dump["rows"].size(), 0u);
+    EXPECT_EQ(dump["me"]["rank"], "100+");
+    EXPECT_EQ(dump["me"]["name"], "Me");
+    EXPECT_EQ(dump["me"]["score"], "1234");
+    EXPECT_TRUE(rank.myRank->rankText->gameObject().activeSelf());
+    EXPECT_EQ(rank.myRank->rankText->text(), "100+");
+    EXPECT_FALSE(rank.myRank->rank1->activeSelf());
+}
+
+TEST_F(RankScreenTest, RowsFollowTheCacheWithMedalsForTheFirstThree) {
+    SeeIntroductionAlready();
+    Main::RankManager::scoreDayTotalRank = Json::array(
+        {Entry(9000, "Ada"), Entry(8000, "Bo"), Entry(7000, "Cy"), Entry(1500000, "Dee"), Entry(5, "Ed")});
+    Main::RankManager::scoreDayTotalMyRank = 4;
+    Rank& rank = Open();
+    Frames(2);
+    EXPECT_FALSE(rank.textEmpty->gameObject().activeSelf());
+    const Json rows = Dump()["rows"];
+    ASSERT_EQ(rows.size(), 5u);
+    const char* names[] = {"Ada", "Bo", "Cy", "Dee", "Ed"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(rows[i]["name"], names[i]);
+    EXPECT_EQ(rows[3]["rank"], "4");
+    EXPECT_EQ(rows[3]["score"], "1500.0K");
+    EXPECT_EQ(Dump()["me"]["rank"], "4");
+
+    // The drawn rows: medals and no number for 1 to 3, a number from 4.
+    auto* list = RankScroll::instance->mVerticalDynamicScroll;
+    for (int i = 0; i < 4; ++i) {
+        Platform::GameObject* row = list->ItemAt(i);
+        ASSERT_NE(row, nullptr) << i;
+        auto* view = row->GetComponent<Modules::Rank::Scripts::RankScrollDynamicObject>();
+        EXPECT_EQ(view->rank1->activeSelf(), i == 0);
+        EXPECT_EQ(view->rank2->activeSelf(), i == 1);
+        EXPECT_EQ(view->rank3->activeSelf(), i == 2);
+        EXPECT_EQ(view->rankText->gameObject().activeSelf(), i == 3);
+    }
+    // Trophies by the table of the board shown: a day total of 1.5M is the top level.
+    EXPECT_EQ(rows[3]["trophy"], Main::ScoreManager::CreateScoreDayTotalLevel(1500000)["level"]);
+    EXPECT_EQ(rows[4]["trophy"], 0);
+}
+
+TEST_F(RankScreenTest, TabsSwitchOnceAndEveryOpeningStartsOnTodaysTotal) {
+    SeeIntroductionAlready();
+    Main::RankManager::scoreTotalRank = Json::array({Entry(10, "Tot")});
+    Rank& rank = Open();
+    EXPECT_TRUE(rank.toggleScoreDayTotal->isOn());
+    EXPECT_TRUE(rank.textRestCountDown->gameObject().activeSelf());
+    const int built = Logged("ChangeRank:");
+
+    Tap("Rank(Clone)/Tabs/ToggleSCORE_DAY_TOTAL");  // the tab shown
+    EXPECT_EQ(Logged("ChangeRank:"), built) << "nothing rebuilt";
+    EXPECT_TRUE(rank.toggleScoreDayTotal->isOn()) << "the shown tab stays on";
+
+    Tap("Rank(Clone)/Tabs/ToggleSCORE_TOTAL");
+    EXPECT_EQ(Logged("ChangeRank:SCORE_TOTAL"), 1);
+    EXPECT_EQ(Dump()["tab"], "SCORE_TOTAL");
+    EXPECT_EQ(Dump()["rows"][0]["name"], "Tot");
+    EXPECT_FALSE(rank.textRestCountDown->gameObject().activeSelf()) << "no reset on the all-time boards";
+    EXPECT_FALSE(rank.toggleScoreDayTotal->isOn());
+    int on = 0;
+    for (auto* t : rank.toggles) on += t->isOn();
+    EXPECT_EQ(on, 1);
+
+    Tap("Rank(Clone)/BtnClose");
+    EXPECT_FALSE(rank.gameObject().activeSelf());
+    EXPECT_EQ(&Open(), &rank) << "the same window again";
+    Frames(1);
+    EXPECT_EQ(Dump()["tab"], "SCORE_DAY_TOTAL");
+    EXPECT_TRUE(rank.toggleScoreDayTotal->isOn());
+    EXPECT_FALSE(rank.toggles[static_cast<int>(RANK_TYPE::SCORE_TOTAL)]->isOn());
+    int lists = 0;
+    for (auto* view : rank.main->GetComponentsInChildren<RankScroll>(true))
+        lists += !view->gameObject().isDestroyed();
+    EXPECT_EQ(lists, 1) << "one list view at a time";
+}
+
+TEST_F(RankScreenTest, CountdownRunsToMidnightOfTheGameClock) {
+    SeeIntroductionAlready();
+    Rank& rank = Open();
+    struct Case {
+        bool oversea;
+        Platform::DateTime utc;
+        const char* left;
+    };
+    const Case cases[] = {
+        {false, Platform::DateTime::FromParts(2026, 12, 23, 15, 59, 58), "0:00:02"},  // 23:59:58 at UTC+8
+        {false, Platform::DateTime::FromParts(2026, 12, 23, 16, 0, 0), "24:00:00"},
+        {false, Platform::DateTime::FromParts(2026, 12, 23, 2, 5, 9), "13:54:51"},
+        {true, Platform::DateTime::FromParts(2026, 12, 24, 7, 59, 58), "0:00:02"},  // 23:59:58 at UTC-8
+        {true, Platform::DateTime::FromParts(2026, 12, 24, 8, 0, 0), "24:00:00"},
+    };
+    for (const Case& c : cases) {
+        Env::isOversea = c.oversea;
+        clock.Set(c.utc);
+        Frames(60);  // one tick of the every-second timer
+        EXPECT_EQ(rank.textRestCountDown->text(), Reset(c.left)) << c.left;
+    }
+    // It keeps counting while the screen is hidden.
+    Env::isOversea = false;
+    rank.OnClose();
+    clock.Set(Platform::DateTime::FromParts(2026, 12, 23, 15, 0, 0));
+    Frames(60);
+    EXPECT_EQ(rank.textRestCountDown->text(), Reset("1:00:00"));
+}
+
+TEST_F(RankScreenTest, ShareSendsLevelAndScoreWithTheLinkOfTheEnvironment) {
+    struct Level {
+        int level, major, minor;
+    };
+    for (const Level& l :
+         {Level{7, 2, 2}, Level{5, 1, 5}, Level{0, 0, 0}, Level{1, 1, 1}, Level{50, 10, 5}}) {
+        EXPECT_EQ(Rank::LevelMajor(l.level), l.major) << l.level;
+        EXPECT_EQ(Rank::LevelMinor(l.level), l.minor) << l.level;
+    }
+    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppConstant;
+    struct Base {
+        const char* environment;
+        bool oversea;
+        const std::string& link;
+    };
+    const Base bases[] = {{"debug", true, ZolvoAppConstant::SHARE_LINK_DEBUG},
+                          {"debug", false, ZolvoAppConstant::SHARE_LINK_DEBUG_CN},
+                          {"production", true, ZolvoAppConstant::SHARE_LINK},
+                          {"staging", false, ZolvoAppConstant::SHARE_LINK_CN}};
+    for (const Base& b : bases) {
+        Env::environment = b.environment;
+        Env::isOversea = b.oversea;
+        EXPECT_EQ(Rank::CreateShareUrlFormat(7, "1.2K"), b.link + "?level=2&sub_level=2&score=1.2K");
+    }
+    Env::environment = "debug";
+    Env::isOversea = false;
+
+    SeeIntroductionAlready();
+    Testing::RecordingHost host;
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::SetRunMode(
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoRunMode::HOSTED, &host);
+    Open();
+    Tap("Rank(Clone)/BtnShare");
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::SetRunMode(
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+    const std::string content = Platform::StringFormat::Format(
+        Main::Localization::T("share-content"), {"0", Main::Localization::T("level-0") + "-0"});
+    EXPECT_EQ(Logged(content), 1) << "no score yet: level 0, shown by its own name";
+    std::vector<Json> shares;
+    for (const auto& call : host.calls)
+        if (call.method == "gameShare") shares.push_back(Json::parse(call.args[0].get<std::string>()));
+    ASSERT_EQ(shares.size(), 1u);
+    const Json& share = shares[0];
+    EXPECT_EQ(share["content"], content);
+    EXPECT_EQ(share["url"], ZolvoAppConstant::SHARE_LINK_DEBUG_CN + "?level=0&sub_level=0&score=0");
+    EXPECT_EQ(share["title"], "");
+}
+
+TEST_F(RankScreenTest, IntroductionOpensOnTheFirstOpeningOnly) {
+    Open();
+    ASSERT_NE(Modules::Introduction::Scripts::Introduction::instance, nullptr);
+    auto& intro = *Modules::Introduction::Scripts::Introduction::instance;
+    EXPECT_TRUE(intro.gameObject().activeSelf());
+    EXPECT_EQ(Stored()["has_showed_introduction"], true) << "saved at once";
+    intro.gameObject().SetActive(false);
+    Rank::instance->OnClose();
+    Open();
+    EXPECT_FALSE(intro.gameObject().activeSelf());
+    Tap("Rank(Clone)/BtnIntroduction");
+    EXPECT_TRUE(intro.gameObject().activeSelf()) << "the button reopens it";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "platform/engine/Text.h"
 #include "progress/Helper.h"
 #include "progress/ScoreManager.h"
+#include "progress/Trophy.h"
 
 namespace Modules::Rank::Scripts {
 
@@ -33,7 +34,8 @@ void RankScrollDynamicObject::FindChildren() {
     rank1 = root.Find("RankIcon/Rank1");
     rank2 = root.Find("RankIcon/Rank2");
     rank3 = root.Find("RankIcon/Rank3");
-    trophy = root.Find("Trophy");
+    Platform::GameObject* cup = root.Find("Trophy");
+    trophy = cup ? cup->GetComponent<Modules::Achievement::Scripts::Trophy>() : nullptr;
 }
 
 std::string RankScrollDynamicObject::RankText(std::int32_t rank) {
@@ -66,7 +68,8 @@ void RankScrollDynamicObject::UpdateByItem(const RankScrollData& item) {
         rankText->SetText(RankText(item.rank));
     }
     const RankScroll* list = RankScroll::instance;
-    trophyLevel = TrophyLevel(list ? list->currentRankType : std::nullopt, item.score);
+    if (trophy)
+        trophy->SetTrophy(TrophyLevel(list ? list->currentRankType : std::nullopt, item.score), false, true);
 }
 
 void RankScrollDynamicObject::UpdateScrollObject(const std::any& record, int index) {

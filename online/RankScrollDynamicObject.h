@@ -18,6 +18,10 @@ class GameObject;
 class Text;
 }  // namespace Platform
 
+namespace Modules::Achievement::Scripts {
+class Trophy;
+}
+
 namespace Modules::Rank::Scripts {
 
 class RankScrollDynamicObject final : public Platform::Component, public Platform::ScrollListItem {
@@ -31,9 +35,7 @@ public:
     Platform::GameObject* rank1 = nullptr;
     Platform::GameObject* rank2 = nullptr;
     Platform::GameObject* rank3 = nullptr;
-    Platform::GameObject* trophy = nullptr;
-    /// The level the trophy shows, 0..50.
-    int trophyLevel = 0;
+    Modules::Achievement::Scripts::Trophy* trophy = nullptr;
 
     /// Draws one row.
     void UpdateByItem(const RankScrollData& item);

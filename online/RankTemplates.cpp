@@ -18,6 +18,7 @@
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/UiFactory.h"
+#include "progress/Trophy.h"
 
 namespace Main {
 
@@ -34,9 +35,12 @@ const Color HONEY = Color::FromRgb8(255, 215, 102);
 
 constexpr Vector2 ROW_SIZE{940, 130};
 constexpr Vector2 LIST_SIZE{940, 1040};
+constexpr float TROPHY_SIZE = 220;
+constexpr float TROPHY_SCALE = 0.5f;
 
 /// A row laid out left to right: place (medal or number), trophy, name, score.
-void BuildRowFace(GameObject& row, const std::shared_ptr<const SpriteAtlas>& ui, Color background) {
+void BuildRowFace(Scene& scene, GameObject& row, const std::shared_ptr<const SpriteAtlas>& ui,
+                  Color background) {
     row.SetSize(ROW_SIZE);
     UiFactory::Image(row, "Bg", Sprite::Of(ui, "item"), {0, 0}, {920, 116}, background).raycastTarget = false;
     GameObject& icons = row.CreateChild("RankIcon");
@@ -48,9 +52,9 @@ void BuildRowFace(GameObject& row, const std::shared_ptr<const SpriteAtlas>& ui,
         medal.gameObject().SetActive(false);
     }
     UiFactory::Text(row, "RankText", "", {-385, 0}, {130, 80}, 50, INK, true);
-    GameObject& trophy = row.CreateChild("Trophy");
-    trophy.SetLocalPosition({-265, 0, 0});
-    trophy.SetSize({100, 100});
+    // Built at the cup's own size and shown smaller: rows draw it with its native size.
+    auto& trophy = Modules::Achievement::Scripts::Trophy::Build(scene, row, "Trophy", {-265, 0}, TROPHY_SIZE);
+    trophy.gameObject().SetLocalScale({TROPHY_SCALE, TROPHY_SCALE, 1});
     auto& name = UiFactory::Text(row, "UsernameText", "", {0, 0}, {400, 80}, 46, INK);
     name.alignment = TextAnchor::MIDDLE_LEFT;
     auto& score = UiFactory::Text(row, "ScoreText", "", {325, 0}, {230, 80}, 48, SCORE, true);
@@ -60,7 +64,7 @@ void BuildRowFace(GameObject& row, const std::shared_ptr<const SpriteAtlas>& ui,
 std::unique_ptr<GameObject> BuildRow(Scene& scene) {
     const auto ui = UIResourceLoadManager::Instance(scene).GetSpriteAtlas("ui");
     auto row = std::make_unique<GameObject>(Modules::Rank::Scripts::RankScrollDynamicObject::POOL_NAME);
-    BuildRowFace(*row, ui, Color{1, 1, 1, 1});
+    BuildRowFace(scene, *row, ui, Color{1, 1, 1, 1});
     row->AddComponent<Modules::Rank::Scripts::RankScrollDynamicObject>();
     return row;
 }
@@ -136,7 +140,7 @@ std::unique_ptr<GameObject> BuildRank(Scene& scene) {
 
     GameObject& mine = root->CreateChild("MyRank");
     mine.SetLocalPosition({0, -680, 0});
-    BuildRowFace(mine, ui, HONEY);
+    BuildRowFace(scene, mine, ui, HONEY);
     rank.myRank = &mine.AddComponent<Modules::Rank::Scripts::RankScrollDynamicObject>();
 
     const Sprite face = Sprite::Of(ui, "button");

@@ -11,6 +11,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "progress/ScoreManager.h"
+#include "progress/Trophy.h"
 #include "shell/Introduction.h"
 #include "shell/RankController.h"
 #include "tests/online/RecordingHost.h"
@@ -111,10 +112,27 @@ TEST_F(RankScreenTest, RowsFollowTheCacheWithMedalsForTheFirstThree) {
         EXPECT_EQ(view->rank2->activeSelf(), i == 1);
         EXPECT_EQ(view->rank3->activeSelf(), i == 2);
         EXPECT_EQ(view->rankText->gameObject().activeSelf(), i == 3);
+        EXPECT_EQ(view->trophy->GetLevel(), rows[i]["trophy"]) << i;
     }
     // Trophies by the table of the board shown: a day total of 1.5M is the top level.
     EXPECT_EQ(rows[3]["trophy"], Main::ScoreManager::CreateScoreDayTotalLevel(1500000)["level"]);
     EXPECT_EQ(rows[4]["trophy"], 0);
+
+    // Each board's table: the all-time total and today's total have their own, the two highs
+    // share the highest-score table.
+    using Row = Modules::Rank::Scripts::RankScrollDynamicObject;
+    using Main::ScoreManager;
+    const std::int64_t score = 60000;
+    EXPECT_EQ(Row::TrophyLevel(RANK_TYPE::SCORE_TOTAL, score),
+              ScoreManager::CreateScoreTotalLevel(score)["level"]);
+    EXPECT_EQ(Row::TrophyLevel(RANK_TYPE::SCORE_DAY_TOTAL, score),
+              ScoreManager::CreateScoreDayTotalLevel(score)["level"]);
+    for (auto type : {std::optional(RANK_TYPE::SCORE_HIGHEST), std::optional(RANK_TYPE::SCORE_DAY_HIGHEST),
+                      std::optional<RANK_TYPE>()})
+        EXPECT_EQ(Row::TrophyLevel(type, score), ScoreManager::CreateScoreHighestTotalLevel(score)["level"]);
+    EXPECT_NE(ScoreManager::CreateScoreTotalLevel(score)["level"],
+              ScoreManager::CreateScoreDayTotalLevel(score)["level"])
+        << "a score that tells the tables apart";
 }
 
 TEST_F(RankScreenTest, TabsSwitchOnceAndEveryOpeningStartsOnTodaysTotal) {

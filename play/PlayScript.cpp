@@ -7,6 +7,7 @@
 #include "board/BlockShape.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "play/GuideScript.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/TheBlock.h"
@@ -119,5 +120,5 @@ nlohmann::ordered_json PlayScript::TrayDump() {
 }
 
 std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> PlayScript::DumpSections() {
-    return {{"board", &BoardDump}, {"tray", &TrayDump}};
+    return {{"board", &BoardDump}, {"tray", &TrayDump}, {"guide", &GuideScript::Dump}};
 }

@@ -21,6 +21,7 @@
 #include "play/BoardManager.h"
 #include "play/CombEffect.h"
 #include "play/EliminateEffect.h"
+#include "play/GuideTemplates.h"
 #include "play/LightTips.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -304,4 +305,5 @@ void PlayTemplates::Register(Platform::Scene& scene) {
     t.Register("StreakEffect", [s] { return Comb(*s, "StreakEffect", BOARD_Y + 3.0f, true); });
     t.Register("ScoreTips", [s] { return ScorePopup(*s); });
     t.Register("LightTips", [s] { return Tip(*s); });
+    GuideTemplates::Register(scene);
 }

@@ -19,6 +19,7 @@
 #include "play/BoardManager.h"
 #include "play/CombEffect.h"
 #include "play/LightTips.h"
+#include "play/NewbGuideManager.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -188,6 +189,11 @@ void TheBlock::PickUp() {
     _canEliminateList = {};
     gameObject().SetLocalScale(Scaled(_theBlockDefaultScale, ZoomScaleMouseDragDown));
     SettingBlockSorting();
+    if (NewbGuideManager* guide = _theBlockManager ? _theBlockManager->newbGuideManager : nullptr) {
+        // The forced finger goes for the rest of the step, its text and the mask stay with it.
+        if (!GuideFinished() && guide->guideForceFinger) guide->Close(*guide->guideForceFinger, nullptr);
+        if (GuideFinished() && guide->guideSaveBoxFinger) guide->Close(*guide->guideSaveBoxFinger, guide->saveBoxText);
+    }
     if (_theBlockManager) _theBlockManager->GameVibrator(50);
     _held = true;
 }

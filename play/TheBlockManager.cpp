@@ -20,7 +20,9 @@
 #include "play/BoardManager.h"
 #include "play/CombEffect.h"
 #include "play/EliminateEffect.h"
+#include "play/Guide4Controller.h"
 #include "play/LightTips.h"
+#include "play/NewbGuideManager.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -31,6 +33,7 @@
 #include "progress/Audio.h"
 #include "progress/PropsManager.h"
 #include "progress/PropsUIWindowController.h"
+#include "progress/Helper.h"
 
 using Modules::BlockGame::Scripts::BlockShape;
 using Modules::BlockGame::Scripts::Helper;
@@ -96,6 +99,9 @@ void TheBlockManager::Awake() {
         combOrStreakEffectList.push_back(fx ? fx->GetComponent<CombEffect>() : nullptr);
     }
     if (saveBox) saveBox->SetActive(GuideFinished());
+    // Made while the manager is still active, so the overlay wakes and registers now.
+    if (Platform::GameObject* overlay = scene()->Instantiate("NewbGuideManager", &gameObject()))
+        newbGuideManager = overlay->GetComponent<NewbGuideManager>();
     gameObject().SetActive(false);
 }
 
@@ -137,7 +143,12 @@ void TheBlockManager::CreateBlocks(int count) {
     if (!GuideFinished()) {
         RoundScreen* screen = RoundScreen::Current();
         const int step = screen ? screen->forceGuideStep() : -1;
-        if (step >= 0 && step < static_cast<int>(GuideSteps().size())) LayOutGuideBoard(step);
+        if (step >= 0 && step < static_cast<int>(GuideSteps().size())) {
+            LayOutGuideBoard(step);
+            if (newbGuideManager)
+                newbGuideManager->SlideForceFinger(NewbGuideManager::FORCE_FROM, step == 0 ? NewbGuideManager::FORCE_TO_STEP0
+                                                                                          : NewbGuideManager::FORCE_TO_LATER);
+        }
     }
 }
 
@@ -196,7 +207,6 @@ void TheBlockManager::LayOutGuideBoard(int step) {
         if (board) lightTipsList[i]->gameObject().SetPosition(board->blockConvertPositionList[guide.tips[i][1]][guide.tips[i][0]]);
         lightTipsList[i]->ShowOrHide(true);
     }
-    // The guide's finger slides from (-0.9, -9, 0) to the step's target once the guide layer exists.
 }
 
 void TheBlockManager::DeletEmptyBlocks() {
@@ -280,7 +290,33 @@ void TheBlockManager::NextNewbGuideStep(float duration) {
         Main::ArchiveManager::SaveArchive();
         windows->HideGame(true);
         windows->ShowGame();
+        RoundScreen* next = RoundScreen::Current();
+        if (next && next->NewbGuideFinished()) Guide4Controller::OnShow();
     }, this);
+}
+
+void TheBlockManager::ShowSaveBoxGuide() {
+    ResetSaveBoxGuideLimit();
+    const int shown = Main::ArchiveValue::GetInt16({"newbie", "current_save_box_count_guide"});
+    if (shown >= Main::ArchiveValue::GetInt16({"newbie", "max_save_box_count_guide"})) return;
+    RoundScreen* screen = RoundScreen::Current();
+    std::vector<TheBlock*> stuck;
+    for (TheBlock* piece : theBlocksScriptList)
+        if (screen && !piece->IsFitBoard && !screen->blockGame().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
+            stuck.push_back(piece);
+    // A hint that cannot be shown must not use up one of the day's.
+    if (stuck.empty() || !newbGuideManager || !saveBoxManager) return;
+    Main::ArchiveValue::SetInt16({"newbie", "current_save_box_count_guide"}, static_cast<std::int16_t>(shown + 1));
+    // Which piece the finger starts from is only a look: the effects' stream, not the rules'.
+    TheBlock* from = stuck[static_cast<std::size_t>(scene()->effectRandom().Range(0, static_cast<int>(stuck.size())))];
+    newbGuideManager->SlideSaveBoxFinger(from->gameObject().position(), saveBoxManager->SaveBoxPosition());
+}
+
+void TheBlockManager::ResetSaveBoxGuideLimit() {
+    const std::string today = Main::Helper::CreateDayKey(Main::Helper::CreateDateTime());
+    if (Main::ArchiveValue::GetString({"newbie", "save_box_guide_lastday"}) == today) return;
+    Main::ArchiveValue::SetString({"newbie", "save_box_guide_lastday"}, today);
+    Main::ArchiveValue::SetInt16({"newbie", "current_save_box_count_guide"}, 0);
 }
 
 void TheBlockManager::GameVibrator(int duration) {

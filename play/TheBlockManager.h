@@ -22,6 +22,7 @@ class GameObject;
 }
 class CombEffect;
 class LightTips;
+class NewbGuideManager;
 class SaveBoxManager;
 class SingleBlock;
 class TheBlock;
@@ -46,6 +47,8 @@ public:
     Platform::GameObject* saveBox = nullptr;
     SaveBoxManager* saveBoxManager = nullptr;
     std::vector<LightTips*> lightTipsList;
+    /// The guide overlay made beneath this manager.
+    NewbGuideManager* newbGuideManager = nullptr;
     TheBlock* canRevokeTheBlock = nullptr;
     Modules::BlockGame::Scripts::EliminateList eliminateList;
     std::map<int, std::vector<Platform::GameObject*>> _blockBoomList;
@@ -99,8 +102,15 @@ public:
     std::size_t RunningFallDowns() const { return _falls.size() + _pendingFalls.size(); }
     /// Whether the world point lies inside the save box's area.
     bool InSaveBox(const Platform::Vector3& world) const;
-    /// Advances the guide once falling cells reach the catch area; the guide's steps hook in here.
+    /// Completes the current guide step after duration seconds (0.8 once falling cells reach the
+    /// catch area, 0 for the skip button): saves the count and rebuilds the game screen, with the
+    /// closing window after the last step. Only once per manager.
     void NextNewbGuideStep(float duration);
+    /// The save-box hint for a tray piece that fits nowhere, at most "max_save_box_count_guide"
+    /// times a game-clock day; called while the save box is empty.
+    void ShowSaveBoxGuide();
+    /// Starts the hint counter afresh when the game-clock day has changed since it last counted.
+    static void ResetSaveBoxGuideLimit();
 
     void OnTriggerEnter2D(Platform::Collider2D& other) override;
 

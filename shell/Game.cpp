@@ -7,12 +7,14 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "play/BoardManager.h"
+#include "play/NewbGuideManager.h"
 #include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
 #include "progress/PropsManager.h"
+#include "progress/LevelUpHooks.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Game::Scripts {
@@ -35,6 +37,9 @@ void Game::Awake() {
         if (instance) instance->SetOpenUIWindow(open);
     };
     ::Main::PropsManager::newbGuideFinished = [] { return !instance || instance->NewbGuideFinished(); };
+    ::Main::LevelUpHooks::onClosed = [] {
+        if (instance) instance->ShowSettingGuide();
+    };
     root = gameObject().Find("Root");
     if (Platform::GameObject* revoke = root ? root->Find("Btn_Revoke") : nullptr) {
         Btn_Revoke = revoke->GetComponent<Platform::Button>();
@@ -101,7 +106,12 @@ bool Game::NewbGuideFinished() {
 
 void Game::OnClickSetting() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
-    // The settings window and the guide's settings hint come with their own features.
+    // The settings window comes with its own feature.
+    if (NewbGuideManager::Instance) NewbGuideManager::Instance->AnswerSettingGuide();
+}
+
+void Game::ShowSettingGuide() {
+    if (NewbGuideManager::Instance && btnSetting) NewbGuideManager::Instance->ShowSettingGuide(btnSetting->position());
 }
 
 void Game::OnClickRevoke() {

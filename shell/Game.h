@@ -34,6 +34,8 @@ public:
     /// Hides (or destroys) tray manager, board and screen, in that order.
     void OnHide(bool isDestroy);
     void OnClickSetting();
+    /// Once a level-up window has closed: the guide's settings hint, unless answered before.
+    void ShowSettingGuide();
     void OnClickRevoke();
     void SetOpenUIWindow(bool open) { _openUIWindow = open; }
 

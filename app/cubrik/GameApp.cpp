@@ -24,6 +24,7 @@
 #include "platform/net/CurlHttp.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
+#include "play/Guide4Controller.h"
 #include "play/PlayTemplates.h"
 #include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
@@ -134,6 +135,7 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
         ZolvoSystem::instance->GameShowRewardVideoAd(
             channel, [done = std::move(done)](int result, const std::string&) { done(result); });
     };
+    Guide4Controller::Use(&scene);
     return true;
 }
 
@@ -163,6 +165,7 @@ GameApp::~GameApp() {
     Main::PropsHost::logEvent = nullptr;
     Main::PropsHost::showRewardVideo = nullptr;
     Main::PropsUIWindowController::UseScene(nullptr);
+    Guide4Controller::Use(nullptr);
     Main::WindowHost::setDebugConsole = nullptr;
     Main::WindowHost::Use(nullptr, nullptr);
     Main::CtrManager::UseTimers(nullptr);

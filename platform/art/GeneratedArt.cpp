@@ -244,11 +244,52 @@ ArtAtlas UiAtlas(float ppc) {
     return atlas;
 }
 
+/// The guide's pointing hand, index finger straight up; the fingertip touches the top edge at
+/// 38 % of the width, so a hint can put that point on what it shows.
+PixelImage Finger(int w, int h) {
+    PixelImage img(w, h);
+    const float u = static_cast<float>(w);
+    auto capsule = [](float x, float y, float ax, float ay, float bx, float by, float r) {
+        const float ex = bx - ax, ey = by - ay;
+        const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
+        return std::hypot(x - ax - ex * t, y - ay - ey * t) - r;
+    };
+    const float tipX = u * 0.38f, fingerR = u * 0.12f;
+    auto hand = [=](float x, float y) {
+        const float index = capsule(x, y, tipX, fingerR + 2, tipX, h * 0.55f, fingerR);
+        const float palm = P::RoundedBox(x, y, u * 0.56f, h * 0.7f, u * 0.3f, h * 0.2f, u * 0.16f);
+        float knuckles = 1e9f;
+        for (int i = 0; i < 3; ++i)
+            knuckles = std::min(knuckles, P::Circle(x, y, u * (0.55f + 0.14f * i), h * 0.52f, u * 0.1f));
+        const float thumb = capsule(x, y, u * 0.24f, h * 0.78f, u * 0.34f, h * 0.6f, u * 0.09f);
+        return std::min({index, palm, knuckles, thumb});
+    };
+    const float line = std::max(1.5f, u * 0.05f);
+    P::Glow(img, hand, Hex(0x1E0E0A, 90), line * 2.0f);
+    P::Fill(
+        img, [=](float x, float y) { return hand(x, y) - line; }, Palette::INK);
+    P::Fill(img, hand, P::Vertical(Palette::WHITE, Hex(0xFFE7CC), 0, static_cast<float>(h)));
+    // Creases between the curled fingers, so the fist reads as a hand at a glance.
+    for (int i = 0; i < 2; ++i) {
+        const float cx = u * (0.62f + 0.14f * i);
+        P::Fill(
+            img, [=](float x, float y) { return capsule(x, y, cx, h * 0.5f, cx, h * 0.6f, line * 0.35f); },
+            Shade(Palette::INK, 1.3f));
+    }
+    // The cuff.
+    P::Fill(
+        img,
+        [=](float x, float y) { return P::RoundedBox(x, y, u * 0.56f, h * 0.93f, u * 0.28f, h * 0.055f, u * 0.04f); },
+        Palette::HONEY_DEEP);
+    return img;
+}
+
 ArtAtlas FxAtlas(float ppu) {
     AtlasPacker packer;
     packer.Add("spark", Dot(Px(0.5f, ppu), Hex(0xFFF3C4)), 0.5f, 0.5f);
     packer.Add("star", StarImage(Px(0.6f, ppu), Palette::GOLD), 0.6f, 0.6f);
     packer.Add("rotate", PropsArt::RotateArrow(Px(0.9f, ppu), Palette::WHITE), 0.9f, 0.9f);
+    packer.Add("finger", Finger(Px(1.5f, ppu), Px(1.96f, ppu)), 1.5f, 1.96f);
     ArtAtlas atlas;
     packer.Pack(atlas);
     return atlas;

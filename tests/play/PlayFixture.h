@@ -87,7 +87,7 @@ inline std::shared_ptr<const Platform::SpriteAtlas> StandInAtlas(const std::stri
             for (int y = 0; y < 9; ++y) add(std::to_string(x) + std::to_string(y));
         for (const char* n : {"000", "slot", "highlight", "shadow", "board", "savebox"}) add(n);
     } else {
-        for (const char* n : {"spark", "star", "button"}) add(n);
+        for (const char* n : {"spark", "star", "button", "finger", "white", "item", "panel"}) add(n);
     }
     return std::make_shared<const Platform::SpriteAtlas>(path.substr(6), 1000, 1000, std::move(frames));
 }

@@ -1,0 +1,25 @@
+#include "play/Guide4.h"
+
+#include "platform/engine/Button.h"
+#include "platform/engine/GameObject.h"
+#include "progress/Audio.h"
+
+void Guide4::Awake() {
+    instance = this;
+    if (btnStart)
+        if (auto* button = btnStart->GetComponent<Platform::Button>()) button->SetOnClick([this] { OnClose(); });
+}
+
+void Guide4::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Guide4::OnShow() {
+    gameObject().SetActive(true);
+    OnScaleShow(panel ? *panel : gameObject());
+}
+
+void Guide4::OnClose() {
+    Main::Audio::PlayAudio(Main::AUDIO_LIST::COMMON_BUTTON);
+    gameObject().SetActive(false);
+}

@@ -1,0 +1,14 @@
+#include "play/Guide4Controller.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "play/Guide4.h"
+
+void Guide4Controller::OnShow() {
+    if (!Guide4::instance && _scene) {
+        Platform::GameObject* window = _scene->Instantiate("Guide4");
+        if (!window) return;
+        window->SetActive(false);
+    }
+    if (Guide4::instance) Guide4::instance->OnShow();
+}

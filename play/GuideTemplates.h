@@ -1,0 +1,28 @@
+// The templates of the new-player guide: the overlay "NewbGuideManager" (mask, fingers, hint
+// bubbles and the skip button) and the closing window "Guide4", drawn from the generated
+// atlases "ui" and "fx".
+#pragma once
+
+#include "platform/engine/Vector3.h"
+
+namespace Platform {
+class Scene;
+}
+
+class GuideTemplates final {
+public:
+    /// Drawing orders on the "Default" layer: the mask lies over placed cells (under 90) and
+    /// under the lifted guide piece and the pre-filled cells (from 122).
+    static constexpr int MASK_ORDER = 110;
+    /// On the "Block" layer, over every effect: the hint bubbles, then the fingers.
+    static constexpr int TEXT_ORDER = 400;
+    static constexpr int FINGER_ORDER = 600;
+    /// Where the forced-step finger's tip stands from the finger's own point: it points at the
+    /// middle of the step's target while the finger stands at the step's end point.
+    static constexpr Platform::Vector3 FORCE_TIP{-0.6f, 1.6f, 0.0f};
+    /// Canvas height of the forced steps' text (over the board), and of the settings hint's.
+    static constexpr float FORCE_TEXT_Y = 655.0f;
+    static constexpr float SETTING_TEXT_Y = 430.0f;
+
+    static void Register(Platform::Scene& scene);
+};

@@ -1,0 +1,145 @@
+#include "play/NewbGuideManager.h"
+
+#include <string>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "platform/localization/Localization.h"
+#include "play/GuideTemplates.h"
+#include "play/RoundScreen.h"
+#include "play/TheBlockManager.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+
+using Main::ArchiveValue;
+
+void NewbGuideManager::Awake() {
+    Instance = this;
+    if (skipButton)
+        if (auto* button = skipButton->GetComponent<Platform::Button>()) button->SetOnClick([this] { Skip(); });
+    Reset();
+    RoundScreen* screen = RoundScreen::Current();
+    if (skipButton) skipButton->SetActive(screen && !screen->NewbGuideFinished());
+}
+
+void NewbGuideManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+bool NewbGuideManager::Visible(const Platform::GameObject* finger) {
+    return finger && finger->activeSelf();
+}
+
+void NewbGuideManager::ShowText(Platform::Text* text, bool show) {
+    if (!text) return;
+    // The text sits on a bubble of its own, which must not stand empty on the screen.
+    Platform::GameObject* bubble = text->gameObject().parent();
+    if (bubble && bubble != &gameObject()) bubble->SetActive(show);
+}
+
+void NewbGuideManager::PlaceBubble(Platform::Text* text, float canvasY) {
+    if (!text || !text->gameObject().parent()) return;
+    Platform::GameObject& bubble = *text->gameObject().parent();
+    const Platform::Vector3 at = bubble.localPosition();
+    bubble.SetLocalPosition({at.x, canvasY, at.z});
+}
+
+void NewbGuideManager::SetHint(Platform::Text* text, const char* key) {
+    if (!text) return;
+    text->SetText(key ? Main::Localization::T(key) : std::string());
+    ShowText(text, key != nullptr);
+}
+
+void NewbGuideManager::SlideForceFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+    RoundScreen* screen = RoundScreen::Current();
+    const std::string key = "newb-guide-step" + std::to_string(screen ? screen->forceGuideStep() : 0);
+    SetHint(forceOrSettingText, key.c_str());
+    PlaceBubble(forceOrSettingText, GuideTemplates::FORCE_TEXT_Y);
+    if (guideForceFinger) Move(*guideForceFinger, fromPosition, toPosition, MOVE_SECONDS);
+}
+
+void NewbGuideManager::SlideSaveBoxFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+    SetHint(saveBoxText, "newb-guide-savebox");
+    if (guideSaveBoxFinger) Move(*guideSaveBoxFinger, fromPosition, toPosition, MOVE_SECONDS);
+}
+
+void NewbGuideManager::SlideRotateFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+    SetHint(rotateText, "newb-guide-rotate");
+    if (guideRotateFinger) Move(*guideRotateFinger, fromPosition, toPosition, MOVE_SECONDS);
+}
+
+void NewbGuideManager::SlideSettingFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+    SetHint(forceOrSettingText, "newb-guide-displaylevel");
+    // The top bar is back by now: the settings line goes over the dimmed board instead.
+    PlaceBubble(forceOrSettingText, GuideTemplates::SETTING_TEXT_Y);
+    if (guideSettingFinger) Move(*guideSettingFinger, fromPosition, toPosition, MOVE_SECONDS);
+}
+
+void NewbGuideManager::Move(Platform::GameObject& finger, const Platform::Vector3& fromPosition,
+                            const Platform::Vector3& toPosition, float duration) {
+    if (mask) mask->SetActive(true);
+    finger.SetActive(true);
+    // A hint shown again restarts from its start instead of stacking a second loop.
+    scene()->KillTweens(finger);
+    finger.SetPosition(fromPosition);
+    Platform::Tweens::Move(finger, toPosition, duration)
+        .SetEase(Platform::Ease::LINEAR)
+        .SetLoops(-1, Platform::LoopType::YOYO);
+}
+
+void NewbGuideManager::Close(Platform::GameObject& finger, Platform::Text* text) {
+    scene()->KillTweens(finger);
+    finger.SetActive(false);
+    if (!text) return;
+    SetHint(text, nullptr);
+    if (!mask) return;
+    const bool dimmed = Visible(guideSettingFinger) || Visible(guideForceFinger) || Visible(guideSaveBoxFinger);
+    mask->SetActive(dimmed || Visible(guideRotateFinger));
+}
+
+void NewbGuideManager::Reset() {
+    for (Platform::GameObject* finger : {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger}) {
+        if (!finger) continue;
+        scene()->KillTweens(*finger);
+        finger->SetActive(false);
+    }
+    if (mask) mask->SetActive(false);
+    for (Platform::Text* text : {forceOrSettingText, rotateText, saveBoxText}) SetHint(text, nullptr);
+}
+
+void NewbGuideManager::Skip() {
+    if (TheBlockManager::Instance) TheBlockManager::Instance->NextNewbGuideStep(0.0f);
+}
+
+void NewbGuideManager::CloseRotateGuide() {
+    if (guideRotateFinger) Close(*guideRotateFinger, rotateText);
+}
+
+void NewbGuideManager::ShowSettingGuide(const Platform::Vector3& settingButton) {
+    if (ArchiveValue::GetBool({"newbie", "guide_displaylevel"})) return;
+    SlideSettingFinger(settingButton + Platform::Vector3(0.0f, TAP_RISE, 0.0f), settingButton);
+}
+
+bool NewbGuideManager::AnswerSettingGuide() {
+    if (Visible(guideForceFinger) || ArchiveValue::GetBool({"newbie", "guide_displaylevel"})) return false;
+    ArchiveValue::SetBool({"newbie", "guide_displaylevel"}, true);
+    Main::ArchiveManager::SaveArchive();
+    if (guideSettingFinger) Close(*guideSettingFinger, forceOrSettingText);
+    return true;
+}
+
+void NewbGuideManager::ReplayGuide() {
+    ArchiveValue::SetBool({"newbie", "force_guide_finished"}, false);
+    ArchiveValue::SetInt({"newbie", "max_force_guide_count"}, 3);
+    ArchiveValue::SetInt({"newbie", "force_guide_count"}, 0);
+    ArchiveValue::SetBool({"newbie", "guide_displaylevel"}, false);
+    Main::ArchiveManager::SaveArchive();
+    RoundWindows* windows = RoundWindows::Current();
+    if (!windows) return;
+    // A round kept from before would resume as it was and never reach the first step.
+    windows->HideGame(true);
+    windows->ShowGame();
+}

@@ -7,7 +7,8 @@
 void Guide4::Awake() {
     instance = this;
     if (btnStart)
-        if (auto* button = btnStart->GetComponent<Platform::Button>()) button->SetOnClick([this] { OnClose(); });
+        if (auto* button = btnStart->GetComponent<Platform::Button>())
+            button->SetOnClick([this] { OnClose(); });
 }
 
 void Guide4::OnDestroy() {

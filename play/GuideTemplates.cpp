@@ -46,9 +46,11 @@ GameObject& Finger(Platform::Scene& s, GameObject& parent, const char* name, Vec
 
 Platform::Text& Bubble(GameObject& canvas, const Platform::Sprite& face, const char* name, Vector2 centre,
                        Vector2 size, float fontSize) {
-    GameObject& bubble = UiFactory::Image(canvas, std::string(name) + "Bubble", face, centre, size).gameObject();
+    GameObject& bubble =
+        UiFactory::Image(canvas, std::string(name) + "Bubble", face, centre, size).gameObject();
     bubble.GetComponent<Platform::Image>()->raycastTarget = false;
-    Platform::Text& text = UiFactory::Text(bubble, name, "", {0, 0}, {size.x - 60, size.y - 24}, fontSize, INK, true);
+    Platform::Text& text =
+        UiFactory::Text(bubble, name, "", {0, 0}, {size.x - 60, size.y - 24}, fontSize, INK, true);
     text.wrap = true;
     bubble.SetActive(false);
     return text;
@@ -66,8 +68,8 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s) {
     // Over the board and the placed cells, under the pieces the guide lifts above it.
     maskCanvas.SetSortingLayerName("Default");
     maskCanvas.SetSortingOrder(GuideTemplates::MASK_ORDER);
-    UiFactory::Image(mask, "Dim", Platform::Sprite::Of(ui, "white"), {0, 0}, {1080, 1920}, DIM).raycastTarget =
-        false;
+    UiFactory::Image(mask, "Dim", Platform::Sprite::Of(ui, "white"), {0, 0}, {1080, 1920}, DIM)
+        .raycastTarget = false;
     guide.mask = &mask;
 
     guide.guideForceFinger = &Finger(s, *root, "GuideForceFinger", GuideTemplates::FORCE_TIP);
@@ -97,14 +99,16 @@ std::unique_ptr<GameObject> Closing(Platform::Scene& s) {
     canvas.SetSortingLayerName("UIWindow");
     // A full-screen veil: it takes the presses meant for the board underneath.
     UiFactory::Image(*root, "Veil", Platform::Sprite::Of(ui, "white"), {0, 0}, {1080, 1920}, DIM);
-    GameObject& panel = UiFactory::Image(*root, "Panel", Platform::Sprite::Of(ui, "panel"), {0, 40}, {900, 860})
-                            .gameObject();
+    GameObject& panel =
+        UiFactory::Image(*root, "Panel", Platform::Sprite::Of(ui, "panel"), {0, 40}, {900, 860}).gameObject();
     for (int i = -1; i <= 1; ++i)
-        UiFactory::Image(panel, "Star", Platform::Sprite::Of(ui, "star"), {i * 150.0f, 290.0f + (i == 0 ? 30 : 0)},
+        UiFactory::Image(panel, "Star", Platform::Sprite::Of(ui, "star"),
+                         {i * 150.0f, 290.0f + (i == 0 ? 30 : 0)},
                          i == 0 ? Vector2{150, 150} : Vector2{110, 110});
-    UiFactory::Text(panel, "Title", Main::Localization::T("guide-finish-title"), {0, 130}, {800, 110}, 76, INK, true);
-    Platform::Text& body = UiFactory::Text(panel, "Text", Main::Localization::T("guide-finish"), {0, -50},
-                                           {760, 220}, 50, INK);
+    UiFactory::Text(panel, "Title", Main::Localization::T("guide-finish-title"), {0, 130}, {800, 110}, 76,
+                    INK, true);
+    Platform::Text& body =
+        UiFactory::Text(panel, "Text", Main::Localization::T("guide-finish"), {0, -50}, {760, 220}, 50, INK);
     body.wrap = true;
     auto& start = UiFactory::Button(panel, "BtnStart", Platform::Sprite::Of(ui, "button"),
                                     Main::Localization::T("guide-start"), {0, -290}, {480, 150}, 60, nullptr);

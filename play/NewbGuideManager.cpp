@@ -19,7 +19,8 @@ using Main::ArchiveValue;
 void NewbGuideManager::Awake() {
     Instance = this;
     if (skipButton)
-        if (auto* button = skipButton->GetComponent<Platform::Button>()) button->SetOnClick([this] { Skip(); });
+        if (auto* button = skipButton->GetComponent<Platform::Button>())
+            button->SetOnClick([this] { Skip(); });
     Reset();
     RoundScreen* screen = RoundScreen::Current();
     if (skipButton) skipButton->SetActive(screen && !screen->NewbGuideFinished());
@@ -53,7 +54,8 @@ void NewbGuideManager::SetHint(Platform::Text* text, const char* key) {
     ShowText(text, key != nullptr);
 }
 
-void NewbGuideManager::SlideForceFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+void NewbGuideManager::SlideForceFinger(const Platform::Vector3& fromPosition,
+                                        const Platform::Vector3& toPosition) {
     RoundScreen* screen = RoundScreen::Current();
     const std::string key = "newb-guide-step" + std::to_string(screen ? screen->forceGuideStep() : 0);
     SetHint(forceOrSettingText, key.c_str());
@@ -61,17 +63,20 @@ void NewbGuideManager::SlideForceFinger(const Platform::Vector3& fromPosition, c
     if (guideForceFinger) Move(*guideForceFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
-void NewbGuideManager::SlideSaveBoxFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+void NewbGuideManager::SlideSaveBoxFinger(const Platform::Vector3& fromPosition,
+                                          const Platform::Vector3& toPosition) {
     SetHint(saveBoxText, "newb-guide-savebox");
     if (guideSaveBoxFinger) Move(*guideSaveBoxFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
-void NewbGuideManager::SlideRotateFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+void NewbGuideManager::SlideRotateFinger(const Platform::Vector3& fromPosition,
+                                         const Platform::Vector3& toPosition) {
     SetHint(rotateText, "newb-guide-rotate");
     if (guideRotateFinger) Move(*guideRotateFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
-void NewbGuideManager::SlideSettingFinger(const Platform::Vector3& fromPosition, const Platform::Vector3& toPosition) {
+void NewbGuideManager::SlideSettingFinger(const Platform::Vector3& fromPosition,
+                                          const Platform::Vector3& toPosition) {
     SetHint(forceOrSettingText, "newb-guide-displaylevel");
     // The top bar is back by now: the settings line goes over the dimmed board instead.
     PlaceBubble(forceOrSettingText, GuideTemplates::SETTING_TEXT_Y);
@@ -96,12 +101,14 @@ void NewbGuideManager::Close(Platform::GameObject& finger, Platform::Text* text)
     if (!text) return;
     SetHint(text, nullptr);
     if (!mask) return;
-    const bool dimmed = Visible(guideSettingFinger) || Visible(guideForceFinger) || Visible(guideSaveBoxFinger);
+    const bool dimmed =
+        Visible(guideSettingFinger) || Visible(guideForceFinger) || Visible(guideSaveBoxFinger);
     mask->SetActive(dimmed || Visible(guideRotateFinger));
 }
 
 void NewbGuideManager::Reset() {
-    for (Platform::GameObject* finger : {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger}) {
+    for (Platform::GameObject* finger :
+         {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger}) {
         if (!finger) continue;
         scene()->KillTweens(*finger);
         finger->SetActive(false);

@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStart = "wait 0.5\ntap Main(Clone)/BtnPlay\nwait 1.5\n";
-constexpr const char* kSkip = "tap Main Camera/TheBlockManager(Clone)/NewbGuideManager(Clone)/UI/BtnSkip\nwait 0.3\n";
+constexpr const char* kSkip =
+    "tap Main Camera/TheBlockManager(Clone)/NewbGuideManager(Clone)/UI/BtnSkip\nwait 0.3\n";
 constexpr const char* kGuide4Start = "tap Guide4(Clone)/Panel/BtnStart\nwait 0.5\n";
 
 const std::vector<std::string> kEmpty(9, "000000000");

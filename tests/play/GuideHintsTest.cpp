@@ -22,8 +22,9 @@ public:
 
 // Every third cell of each row and column is filled: no three free cells in a line anywhere, but
 // single cells fit.
-const std::vector<std::string> kNoThreeInALine{"100100100", "001001001", "010010010", "100100100", "001001001",
-                                               "010010010", "100100100", "001001001", "010010010"};
+const std::vector<std::string> kNoThreeInALine{"100100100", "001001001", "010010010",
+                                               "100100100", "001001001", "010010010",
+                                               "100100100", "001001001", "010010010"};
 
 class GuideHints : public PlayFixture {
 protected:
@@ -58,8 +59,10 @@ TEST_F(GuideHints, SaveBoxHintAtMostTheDailyLimitThenAgainTheNextDay) {
         EXPECT_EQ(SaveBoxHintsToday(), i);
         // Pressing any piece closes it, with its text and the mask.
         TheBlock* piece = TrayDrag::TrayPiece(1);
-        Play({{PointerStep::Phase::PRESS, Platform::Vector2{piece->gameObject().position().x, piece->gameObject().position().y}},
-              {PointerStep::Phase::RELEASE, Platform::Vector2{piece->gameObject().position().x, piece->gameObject().position().y}}});
+        Play({{PointerStep::Phase::PRESS,
+               Platform::Vector2{piece->gameObject().position().x, piece->gameObject().position().y}},
+              {PointerStep::Phase::RELEASE,
+               Platform::Vector2{piece->gameObject().position().x, piece->gameObject().position().y}}});
         EXPECT_FALSE(Shown(Guide().guideSaveBoxFinger));
         EXPECT_TRUE(Guide().saveBoxText->text().empty());
         EXPECT_FALSE(Shown(Guide().mask));

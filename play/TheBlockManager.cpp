@@ -233,7 +233,7 @@ void TheBlockManager::OnClickRotate(bool rotate) {
         if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
         return;
     }
-    // The rotate hint of the guide closes here once the guide's overlay exists.
+    if (newbGuideManager) newbGuideManager->CloseRotateGuide();
     TheBLockScriptListResetRotation(rotate, false);
 }
 

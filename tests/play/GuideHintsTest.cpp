@@ -129,6 +129,18 @@ TEST_F(GuideHints, ClosingAHintKeepsTheMaskOnlyWhileAnotherNeedsIt) {
     }
 }
 
+TEST_F(GuideHints, RotateHintClosesWhenRotateModeIsSwitched) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
+    for (bool rotate : {true, false}) {
+        Guide().SlideRotateFinger({0, -8, 0}, {0, -8.1f, 0});
+        ASSERT_TRUE(Shown(Guide().guideRotateFinger));
+        manager->OnClickRotate(rotate);
+        EXPECT_FALSE(Shown(Guide().guideRotateFinger)) << "rotate " << rotate;
+        EXPECT_TRUE(Guide().rotateText->text().empty());
+        EXPECT_FALSE(Shown(Guide().mask));
+    }
+}
+
 TEST_F(GuideHints, SettingsHintOnceAnsweredNeverReturnsUntilTheGuideIsReplayed) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
     const Platform::Vector3 button{-4.0f, 8.3f, 0.0f};

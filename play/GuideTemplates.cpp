@@ -73,9 +73,10 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s) {
     guide.mask = &mask;
 
     guide.guideForceFinger = &Finger(s, *root, "GuideForceFinger", GuideTemplates::FORCE_TIP);
-    guide.guideSettingFinger = &Finger(s, *root, "GuideSettingFinger", {});
+    // The button fingers touch their button's lower edge, so its label stays readable.
+    guide.guideSettingFinger = &Finger(s, *root, "GuideSettingFinger", GuideTemplates::BUTTON_TIP);
     guide.guideSaveBoxFinger = &Finger(s, *root, "GuideSaveBoxFinger", {});
-    guide.guideRotateFinger = &Finger(s, *root, "GuideRotateFinger", {});
+    guide.guideRotateFinger = &Finger(s, *root, "GuideRotateFinger", GuideTemplates::BUTTON_TIP);
 
     GameObject& layer = root->CreateChild("UI");
     auto& canvas = layer.AddComponent<Platform::Canvas>();
@@ -85,7 +86,7 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s) {
     guide.forceOrSettingText =
         &Bubble(layer, bubble, "ForceOrSettingText", {0, GuideTemplates::FORCE_TEXT_Y}, {1000, 170}, 50);
     guide.saveBoxText = &Bubble(layer, bubble, "SaveBoxText", {0, -440}, {1000, 130}, 44);
-    guide.rotateText = &Bubble(layer, bubble, "RotateText", {0, -280}, {1000, 130}, 44);
+    guide.rotateText = &Bubble(layer, bubble, "RotateText", {-90, 470}, {820, 130}, 44);
     auto& skip = UiFactory::Button(layer, "BtnSkip", Platform::Sprite::Of(ui, "button"),
                                    Main::Localization::T("guide-skip"), {390, 800}, {230, 110}, 46, nullptr);
     guide.skipButton = &skip.gameObject();

@@ -20,9 +20,12 @@ public:
     /// Where the forced-step finger's tip stands from the finger's own point: it points at the
     /// middle of the step's target while the finger stands at the step's end point.
     static constexpr Platform::Vector3 FORCE_TIP{-0.6f, 1.6f, 0.0f};
+    /// The settings and rotate fingers point at their button's centre; the tip stands this far
+    /// below it.
+    static constexpr Platform::Vector3 BUTTON_TIP{0.0f, -0.45f, 0.0f};
     /// Canvas height of the forced steps' text (over the board), and of the settings hint's.
     static constexpr float FORCE_TEXT_Y = 655.0f;
-    static constexpr float SETTING_TEXT_Y = 430.0f;
+    static constexpr float SETTING_TEXT_Y = 330.0f;
 
     static void Register(Platform::Scene& scene);
 };

@@ -6,6 +6,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Log.h"
 #include "platform/SecretRedaction.h"
+#include "progress/GameRankState.h"
 #include "progress/ScoreManager.h"
 
 namespace Main {
@@ -50,6 +51,15 @@ std::string ForLog(const std::string& body) { return body.empty() ? body : Platf
 void RankManager::Initialize() {
     _scoreHighest = ScoreManager::GetScoreHighest();
     _scoreDayHighest = ScoreManager::GetScoreDayHighest();
+    // The round's rank notices read today's boards through this, as progress cannot see us.
+    GameRankState::source = [](GameRankState::Board board) {
+        const RANK_TYPE type = board == GameRankState::Board::SCORE_DAY_TOTAL ? RANK_TYPE::SCORE_DAY_TOTAL
+                                                                               : RANK_TYPE::SCORE_DAY_HIGHEST;
+        DayRankBoard state;
+        state.myRank = MyRank(type);
+        for (const auto& entry : RankList(type)) state.scores.push_back(EntryScore(entry));
+        return state;
+    };
 }
 
 void RankManager::UpdateMyRankScore(std::function<void()> done) {

@@ -40,6 +40,11 @@ void Game::Awake() {
     ::Main::LevelUpHooks::onClosed = [] {
         if (instance) instance->ShowSettingGuide();
     };
+    ::Main::GameProgress::forgetUndo = [] {
+        if (!TheBlockManager::Instance) return;
+        TheBlockManager::Instance->canRevokeTheBlock = nullptr;
+        if (instance) instance->ChangeRevokeButtonStatus(false);
+    };
     root = gameObject().Find("Root");
     if (Platform::GameObject* revoke = root ? root->Find("Btn_Revoke") : nullptr) {
         Btn_Revoke = revoke->GetComponent<Platform::Button>();

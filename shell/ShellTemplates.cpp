@@ -11,8 +11,8 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
-#include "progress/GameProgress.h"
-#include "progress/GameRoundScore.h"
+#include "platform/ui/UiFactory.h"
+#include "progress/ProgressTemplates.h"
 #include "progress/PropsTemplates.h"
 #include "shell/Game.h"
 #include "shell/IntroductionController.h"
@@ -21,7 +21,6 @@
 #include "shell/RoundEndTemplates.h"
 #include "online/Rank.h"
 #include "online/RankTemplates.h"
-#include "platform/ui/UiFactory.h"
 
 namespace Main {
 
@@ -93,15 +92,10 @@ std::unique_ptr<GameObject> BuildMain(Scene& scene) {
     return root;
 }
 
-void BuildTop(GameObject& rootUi) {
+void BuildTop(Scene& scene, GameObject& rootUi) {
     GameObject& top = rootUi.CreateChild("Top");
-    top.SetLocalPosition({0, 780, 0});
-    UiFactory::Text(top, "Label", Localization::T("game-score"), {0, 70}, {600, 60}, 40, SOFT);
-    Text& score = UiFactory::Text(top, "TextScore", "0", {0, -20}, {900, 130}, 110, CREAM, true);
-    auto& round = top.AddComponent<GameRoundScore>();
-    round.textScore = &score;
-    round.updateEffect = &score.gameObject();
-    top.AddComponent<GameProgress>();
+    top.SetLocalPosition({0, 790, 0});
+    ProgressTemplates::BuildTop(scene, top);
 }
 
 std::unique_ptr<GameObject> BuildGame(Scene& scene) {
@@ -113,7 +107,7 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     UiFactory::Image(*screen, "Bg", Sprite::Of(ui, "sky"), {0, 0}, {1080, 1920}, Color{1, 1, 1, 1});
     UiFactory::Image(*screen, "Shelf", white, {0, -780}, {1080, 360}, SHELF).raycastTarget = false;
     GameObject& rootUi = screen->CreateChild("Root");
-    BuildTop(rootUi);
+    BuildTop(scene, rootUi);
     const Sprite face = Sprite::Of(ui, "button");
     UiFactory::Button(rootUi, "Btn_Revoke", face, Localization::T("game-undo"), {390, 800}, {230, 110}, 42,
                       nullptr);
@@ -121,12 +115,14 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
                                       {-390, 800}, {230, 110}, 42, nullptr);
     game.btnSetting = &setting.gameObject();
     PropsTemplates::BuildRotateButton(scene, rootUi, ROTATE_X, ROTATE_Y);
+    ProgressTemplates::BuildNotices(scene, rootUi);
     return screen;
 }
 
 }  // namespace
 
 void ShellTemplates::Register(Scene& scene) {
+    ProgressTemplates::Register(scene);
     scene.templates().Register("Main", [&scene] { return BuildMain(scene); });
     scene.templates().Register("Game", [&scene] { return BuildGame(scene); });
     RoundEndTemplates::Register(scene);

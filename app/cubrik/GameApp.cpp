@@ -34,6 +34,7 @@
 #include "progress/PropsHost.h"
 #include "progress/PropsTemplates.h"
 #include "progress/PropsUIWindowController.h"
+#include "progress/ProgressDump.h"
 #include "shell/Game.h"
 #include "shell/GameScene.h"
 #include "shell/ShellTemplates.h"
@@ -182,6 +183,7 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         auto* round = Main::GameRoundScore::instance;
         return round ? nlohmann::ordered_json(round->GetScore()) : nlohmann::ordered_json(nullptr);
     });
+    target.AddDumpSection("progress", &Main::ProgressDump::Dump);
     target.AddDumpSection("archive", [] { return Main::ArchiveManager::archive; });
     target.AddDumpSection("rank", [] { return Modules::Rank::Scripts::Rank::Dump(); });
 }

@@ -86,6 +86,7 @@ TEST_F(GameRoundScoreTest, ProgressStartsARoundAndForwardsEveryChange) {
     progress->IncrScore(-40);
     progress->IncrScore(25);
     EXPECT_EQ(round->GetScore(), 25);
+    Frames(70);  // the bar's day total follows its tweens
     EXPECT_FLOAT_EQ(progress->roundScoreDayTotal, 525.0f);
     EXPECT_EQ(progress->startTimestamp, clock.UnixSeconds());
 }

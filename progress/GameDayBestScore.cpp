@@ -1,0 +1,57 @@
+#include "progress/GameDayBestScore.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "progress/ArchiveValue.h"
+#include "progress/GameNoticeScoreDay.h"
+#include "progress/GameNoticeScoreDayHighest.h"
+#include "progress/GameRoundScore.h"
+#include "progress/Helper.h"
+#include "progress/ScoreManager.h"
+
+namespace Main {
+
+void GameDayBestScore::Awake() {
+    instance = this;
+}
+
+void GameDayBestScore::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameDayBestScore::Initialize() {
+    if (GameNoticeScoreDay::instance) GameNoticeScoreDay::instance->Initialize();
+    if (GameNoticeScoreDayHighest::instance) GameNoticeScoreDayHighest::instance->Initialize();
+    if (textDate) textDate->SetText(ScoreManager::GetCurrentDate());
+    score = ScoreManager::GetScoreDayHighest();
+    SetText(score);
+}
+
+void GameDayBestScore::SetScore(std::int64_t newScore) {
+    if (updateEffect && scene()) {
+        scene()->KillTweens(*updateEffect);
+        updateEffect->SetLocalScale({1.25f, 1.25f, 1});
+        Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+    }
+    if (Platform::Scene* s = scene()) {
+        s->tweens()
+            .Value(static_cast<float>(score), static_cast<float>(newScore), COUNT_UP_SECONDS,
+                   [this](float v) { SetText(GameRoundScore::RoundTweened(v)); })
+            .SetTarget(this);
+    } else {
+        SetText(newScore);
+    }
+    score = newScore;
+    // The stored day total does not hold this round yet: it is added when the round ends.
+    const std::int64_t dayTotal = ArchiveValue::GetLong({"score", "score_day_total", "value"});
+    if (GameNoticeScoreDay::instance) GameNoticeScoreDay::instance->CheckRank(dayTotal + score);
+    if (GameNoticeScoreDayHighest::instance) GameNoticeScoreDayHighest::instance->CheckRank(score);
+}
+
+void GameDayBestScore::SetText(std::int64_t value) {
+    if (textScore) textScore->SetText(Helper::CreateScoreString(value));
+}
+
+}  // namespace Main

@@ -1,0 +1,68 @@
+#include "progress/OpenTreasure.h"
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/engine/ClipAnimation.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Audio.h"
+#include "progress/GameProgress.h"
+
+namespace Modules::OpenTreasure::Scripts {
+
+namespace {
+
+// The player's at once; stored with the next archive save.
+void AddToStock(int count) {
+    using ::Main::ArchiveValue;
+    ArchiveValue::SetInt({"props", "init_count"}, ArchiveValue::GetInt({"props", "init_count"}) + count);
+}
+
+}  // namespace
+
+void OpenTreasure::Awake() {
+    instance = this;
+}
+
+void OpenTreasure::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int OpenTreasure::CreatePropCount(int level) {
+    (void)level;
+    return 1;
+}
+
+void OpenTreasure::OnShow(int level) {
+    Platform::Log::Write("OpenTreasure:" + std::to_string(level));
+    if (::Main::GameProgress::forgetUndo) ::Main::GameProgress::forgetUndo();
+    gameObject().SetActive(true);
+    if (particle) particle->Play();
+    if (animationTreasure) animationTreasure->Play();
+    if (textPropCount) textPropCount->SetText("");
+    const int count = CreatePropCount(level);
+    AddToStock(count);
+    Platform::Scene* s = scene();
+    if (!s) return;
+    s->timers().After(
+        SOUND_DELAY, [] { ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::OPEN_TREASURE); }, this);
+    s->timers().After(
+        COUNT_DELAY,
+        [this, count] {
+            if (textPropCount) textPropCount->SetText("X" + std::to_string(count));
+        },
+        this);
+    s->timers().After(
+        HIDE_DELAY, [this] { gameObject().SetActive(false); }, this);
+}
+
+void OpenTreasure::OnClose() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    gameObject().SetActive(false);
+}
+
+}  // namespace Modules::OpenTreasure::Scripts

@@ -1,0 +1,14 @@
+#include "progress/OpenTreasureController.h"
+
+#include "platform/engine/GameObject.h"
+#include "progress/OpenTreasure.h"
+#include "progress/ProgressWindows.h"
+
+namespace Modules::OpenTreasure::Scripts {
+
+void OpenTreasureController::OnShow(int level) {
+    if (!OpenTreasure::instance) ::Main::ProgressWindows::Create(OpenTreasure::TEMPLATE);
+    if (OpenTreasure::instance) OpenTreasure::instance->OnShow(level);
+}
+
+}  // namespace Modules::OpenTreasure::Scripts

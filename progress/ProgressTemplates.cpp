@@ -22,6 +22,7 @@
 #include "progress/LevelUp.h"
 #include "progress/OpenTreasure.h"
 #include "progress/ProgressWindows.h"
+#include "progress/Trophy.h"
 
 namespace Main {
 
@@ -29,6 +30,7 @@ namespace {
 
 using namespace Platform;
 using Anim = AnimationClip;
+using Modules::Achievement::Scripts::Trophy;
 
 const Color CREAM = Color::FromRgb8(255, 244, 224);
 const Color HONEY = Color::FromRgb8(255, 215, 102);
@@ -180,14 +182,14 @@ void LevelBar(GameObject& top, Scene& scene, GameProgress& progress) {
           {Anim::Channel::ROTATION, "Shine", {{0, 0}, {1.2f, 90}}}})
         .playAutomatically = true;
     // The treasure waits at half-way.
-    GameObject& treasure = Chest(row, scene, "Treasure", {0, 46}, 0.4f);
+    GameObject& treasure = Chest(row, scene, "Treasure", {0, 22}, 0.36f);
     progress.particleTreasure = &Sparkle(treasure, scene, "star", GOLD, "Default", 1);
     progress.animationTreasure = &Clip(treasure, "open", 0.6f, false,
-                                       {{Anim::Channel::SCALE, "", {{0, 0.4f}, {0.2f, 0.56f}, {0.6f, 0.4f}}},
+                                       {{Anim::Channel::SCALE, "", {{0, 0.36f}, {0.2f, 0.5f}, {0.6f, 0.36f}}},
                                         {Anim::Channel::ROTATION, "Lid", {{0, 0}, {0.2f, 18}, {0.6f, 0}}}});
     treasure.SetActive(false);
-    row.CreateChild("Trophy1").SetLocalPosition({-w / 2 - 70, 4, 0});
-    row.CreateChild("Trophy2").SetLocalPosition({w / 2 + 70, 4, 0});
+    progress.trophy1.trophy = &Trophy::Build(scene, row, "Trophy1", {-w / 2 - 70, 8}, 120);
+    progress.trophy2.trophy = &Trophy::Build(scene, row, "Trophy2", {w / 2 + 70, 8}, 120);
 }
 
 // ----- the rank notices -----
@@ -200,8 +202,8 @@ void NoticeAt(GameObject& anchor, Scene& scene, const char* name) {
     auto& face = UiFactory::Image(o, "Face", Sprite::Of(Atlas(scene, "ui"), "item"), {0, 0}, {360, 150},
                                   Color::FromRgb8(255, 251, 242, 240));
     face.raycastTarget = false;
-    o.CreateChild("Trophy").SetLocalPosition({-110, 12, 0});
     auto& notice = o.AddComponent<Notice>();
+    notice.trophy.trophy = &Trophy::Build(scene, o, "Trophy", {-110, 10}, 110);
     UiFactory::Text(o, "Hash", "No.", {10, 22}, {80, 60}, 30, INK);
     notice.textNewRank =
         &UiFactory::Text(o, "TextNewRank", "", {95, 18}, {120, 90}, 76, Color::FromRgb8(242, 85, 94), true);
@@ -244,17 +246,18 @@ std::unique_ptr<GameObject> BuildLevelUp(Scene& scene) {
                           ProgressTemplates::WINDOW_ORDER + 1);
         e.looping = true;
         e.duration = 2.0f;
-        e.bursts = {{0.0f, 18 + 3 * tier}};
-        e.ratePerSecond = 4.0f + tier;
-        e.speed = {0.8f, 2.0f + 0.2f * tier};
-        e.size = {0.3f, 0.6f};
+        // Born on a ring around the cup and flying outwards, so they frame it instead of hiding it.
+        e.bursts = {{0.0f, 10 + 2 * tier}};
+        e.ratePerSecond = 3.0f + 0.6f * tier;
+        e.speed = {0.6f, 1.6f + 0.15f * tier};
+        e.size = {0.3f, 0.55f};
         e.lifetime = {0.8f, 1.4f};
-        e.spawnRadius = 1.4f;
+        e.spawnRadius = 2.3f;
         e.gravity = 0.4f;
         p.SetActive(false);
         window.listParticles.push_back(&p);
     }
-    panel.CreateChild("Trophy").SetLocalPosition({0, 130, 0});
+    window.trophy.trophy = &Trophy::Build(scene, panel, "Trophy", {0, 130}, 220);
     Pill(panel, scene, "RomanBadge", {0, -50}, {120, 120}, Color::FromRgb8(112, 56, 30));
     auto& roman = UiFactory::Image(panel, "ImageRoman", Sprite(), {0, -50}, {96, 96});
     roman.raycastTarget = false;

@@ -1,11 +1,12 @@
 #include "progress/TrophySlot.h"
 
+#include "progress/Trophy.h"
+
 namespace Main {
 
 void TrophySlot::Set(int newLevel, bool anima, bool setNativeSize) {
     level = newLevel;
-    (void)anima;
-    (void)setNativeSize;
+    if (trophy) trophy->SetTrophy(newLevel, anima, setNativeSize);
 }
 
 }  // namespace Main

@@ -8,21 +8,11 @@
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
-#include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
+#include "progress/PropsManager.h"
 
 namespace Modules::OpenTreasure::Scripts {
-
-namespace {
-
-// The player's at once; stored with the next archive save.
-void AddToStock(int count) {
-    using ::Main::ArchiveValue;
-    ArchiveValue::SetInt({"props", "init_count"}, ArchiveValue::GetInt({"props", "init_count"}) + count);
-}
-
-}  // namespace
 
 void OpenTreasure::Awake() {
     instance = this;
@@ -45,7 +35,8 @@ void OpenTreasure::OnShow(int level) {
     if (animationTreasure) animationTreasure->Play();
     if (textPropCount) textPropCount->SetText("");
     const int count = CreatePropCount(level);
-    AddToStock(count);
+    // The player's at once; stored with the next archive save.
+    ::Main::PropsManager::ObtainOrReturnRotateProsCount(count);
     Platform::Scene* s = scene();
     if (!s) return;
     s->timers().After(

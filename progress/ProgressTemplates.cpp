@@ -116,8 +116,8 @@ GameObject& Pill(GameObject& parent, Scene& scene, const char* name, Vector2 cen
 // ----- the game screen's top bar -----
 
 void RoundScore(GameObject& top) {
-    UiFactory::Text(top, "Label", Localization::T("game-score"), {0, 80}, {600, 56}, 38, SOFT);
-    Text& score = UiFactory::Text(top, "TextScore", "0", {0, 6}, {520, 120}, 104, CREAM, true);
+    UiFactory::Text(top, "Label", Localization::T("game-score"), {0, 50}, {400, 50}, 34, SOFT);
+    Text& score = UiFactory::Text(top, "TextScore", "0", {0, -16}, {520, 110}, 96, CREAM, true);
     auto& round = top.AddComponent<GameRoundScore>();
     round.textScore = &score;
     round.updateEffect = &score.gameObject();
@@ -136,23 +136,25 @@ void DayBest(GameObject& top, Scene& scene) {
 GameObject& Celebration(GameObject& top, Scene& scene, const char* name, const std::string& text,
                         Color colour, ParticleEmitter*& particle, ClipAnimation*& animation) {
     GameObject& o = top.CreateChild(name);
-    o.SetLocalPosition({0, 6, 0});
+    o.SetLocalPosition({0, -16, 0});
     particle = &Sparkle(o, scene, "star", colour, "Default", 1);
     particle->bursts = {{0.0f, 30}, {0.35f, 20}};
     GameObject& banner = o.CreateChild("Banner");
-    banner.SetLocalPosition({0, 110, 0});
-    Pill(banner, scene, "Face", {0, 0}, {380, 70}, colour);
-    UiFactory::Text(banner, "Text", text, {0, 0}, {360, 64}, 36, INK, true);
+    banner.SetLocalPosition({0, -130, 0});
+    Pill(banner, scene, "Face", {0, 0}, {340, 70}, colour);
+    UiFactory::Text(banner, "Text", text, {0, 0}, {320, 64}, 36, INK, true);
     animation =
         &Clip(o, "celebrate", 3.0f, false,
               {{Anim::Channel::SCALE, "Banner", {{0, 0}, {0.25f, 1.15f}, {0.4f, 1}, {2.6f, 1}, {3.0f, 0}}},
-               {Anim::Channel::POSITION_Y, "Banner", {{0, 80}, {0.4f, 110}}}});
+               {Anim::Channel::POSITION_Y, "Banner", {{0, -100}, {0.4f, -130}}}});
     return o;
 }
 
 void LevelBar(GameObject& top, Scene& scene, GameProgress& progress) {
     GameObject& row = top.CreateChild("Progress");
-    row.SetLocalPosition({0, -176, 0});
+    // Along the top edge: the corner buttons and the rotate button below the undo one leave
+    // no full-width room lower down.
+    row.SetLocalPosition({0, 112, 0});
     const float w = GameProgress::BAR_WIDTH;
     UiFactory::Image(row, "Track", Sprite::Of(Atlas(scene, "ui"), "item"), {0, 0}, {w + 20, 48}, TRACK)
         .raycastTarget = false;
@@ -182,14 +184,14 @@ void LevelBar(GameObject& top, Scene& scene, GameProgress& progress) {
           {Anim::Channel::ROTATION, "Shine", {{0, 0}, {1.2f, 90}}}})
         .playAutomatically = true;
     // The treasure waits at half-way.
-    GameObject& treasure = Chest(row, scene, "Treasure", {0, 22}, 0.36f);
+    GameObject& treasure = Chest(row, scene, "Treasure", {0, 6}, 0.3f);
     progress.particleTreasure = &Sparkle(treasure, scene, "star", GOLD, "Default", 1);
     progress.animationTreasure = &Clip(treasure, "open", 0.6f, false,
-                                       {{Anim::Channel::SCALE, "", {{0, 0.36f}, {0.2f, 0.5f}, {0.6f, 0.36f}}},
+                                       {{Anim::Channel::SCALE, "", {{0, 0.3f}, {0.2f, 0.42f}, {0.6f, 0.3f}}},
                                         {Anim::Channel::ROTATION, "Lid", {{0, 0}, {0.2f, 18}, {0.6f, 0}}}});
     treasure.SetActive(false);
-    progress.trophy1.trophy = &Trophy::Build(scene, row, "Trophy1", {-w / 2 - 70, 8}, 120);
-    progress.trophy2.trophy = &Trophy::Build(scene, row, "Trophy2", {w / 2 + 70, 8}, 120);
+    progress.trophy1.trophy = &Trophy::Build(scene, row, "Trophy1", {-w / 2 - 66, 8}, 104);
+    progress.trophy2.trophy = &Trophy::Build(scene, row, "Trophy2", {w / 2 + 66, 8}, 104);
 }
 
 // ----- the rank notices -----

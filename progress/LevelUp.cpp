@@ -11,6 +11,7 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
+#include "progress/LevelUpHooks.h"
 
 namespace Modules::LevelUp::Scripts {
 
@@ -64,8 +65,8 @@ void LevelUp::OnShow(int level) {
 void LevelUp::OnClose() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
     gameObject().SetActive(false);
-    if (!::Main::ArchiveValue::GetBool({"newbie", "guide_displaylevel"}) && slideSettingFinger)
-        slideSettingFinger();
+    // The settings hint, for a player who has not answered it yet.
+    if (!::Main::ArchiveValue::GetBool({"newbie", "guide_displaylevel"})) ::Main::LevelUpHooks::RaiseClosed();
 }
 
 }  // namespace Modules::LevelUp::Scripts

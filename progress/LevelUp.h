@@ -3,7 +3,6 @@
 // bring the settings hint of the new-player guide.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,10 +23,6 @@ public:
     static constexpr const char* TEMPLATE = "LevelUp";
 
     static inline LevelUp* instance = nullptr;
-
-    /// Slides the guide's settings hint onto the game screen's settings button, when the guide's
-    /// overlay exists. Installed by the guide; empty until then.
-    static inline std::function<void()> slideSettingFinger;
 
     /// The panel that scales in.
     Platform::GameObject* main = nullptr;

@@ -46,6 +46,20 @@ bool IsDaily(RANK_TYPE type) {
     return type == RANK_TYPE::SCORE_DAY_HIGHEST || type == RANK_TYPE::SCORE_DAY_TOTAL;
 }
 
+const char* BoardTitleKey(RANK_TYPE type) {
+    switch (type) {
+        case RANK_TYPE::SCORE_HIGHEST:
+            return "rank-title-score-highest";
+        case RANK_TYPE::SCORE_TOTAL:
+            return "rank-title-score-total";
+        case RANK_TYPE::SCORE_DAY_HIGHEST:
+            return "rank-title-score-day-highest";
+        case RANK_TYPE::SCORE_DAY_TOTAL:
+            return "rank-title-score-day-total";
+    }
+    return "";
+}
+
 std::string TwoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -91,6 +105,7 @@ void Rank::ChangeRank(RANK_TYPE rankType) {
     if (old->currentRankType == rankType) return;
     Platform::Log::Write(Platform::StringFormat::Format("ChangeRank:{0}", {RankTypeName(rankType)}));
     if (textRestCountDown) textRestCountDown->gameObject().SetActive(IsDaily(rankType));
+    if (textBoard) textBoard->SetText(::Main::Localization::T(BoardTitleKey(rankType)));
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
 
     // The old view goes at the end of the frame; hidden now so it never draws beside the new one.

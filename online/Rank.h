@@ -39,6 +39,8 @@ public:
     RankScrollDynamicObject* myRank = nullptr;
     Platform::Text* textRestCountDown = nullptr;
     Platform::Text* textEmpty = nullptr;
+    /// The name of the leaderboard shown, over the list.
+    Platform::Text* textBoard = nullptr;
     Platform::Toggle* toggleScoreDayTotal = nullptr;
     /// The four tabs by RANK_TYPE value; only one is on at a time.
     std::array<Platform::Toggle*, 4> toggles{};

@@ -55,9 +55,10 @@ void BuildRowFace(Scene& scene, GameObject& row, const std::shared_ptr<const Spr
     // Built at the cup's own size and shown smaller: rows draw it with its native size.
     auto& trophy = Modules::Achievement::Scripts::Trophy::Build(scene, row, "Trophy", {-265, 0}, TROPHY_SIZE);
     trophy.gameObject().SetLocalScale({TROPHY_SCALE, TROPHY_SCALE, 1});
-    auto& name = UiFactory::Text(row, "UsernameText", "", {0, 0}, {400, 80}, 46, INK);
+    // Ten wide characters and "..." at this size end before the widest score starts.
+    auto& name = UiFactory::Text(row, "UsernameText", "", {30, 0}, {440, 80}, 40, INK);
     name.alignment = TextAnchor::MIDDLE_LEFT;
-    auto& score = UiFactory::Text(row, "ScoreText", "", {325, 0}, {230, 80}, 48, SCORE, true);
+    auto& score = UiFactory::Text(row, "ScoreText", "", {345, 0}, {190, 80}, 44, SCORE, true);
     score.alignment = TextAnchor::MIDDLE_RIGHT;
 }
 
@@ -99,7 +100,7 @@ void BuildTabs(GameObject& root, Modules::Rank::Scripts::Rank& rank,
                             .gameObject();
         auto& on = UiFactory::Image(o, "Checkmark", Sprite::Of(ui, "button"), {0, 0}, {240, 100});
         on.raycastTarget = false;
-        UiFactory::Text(o, "Label", Localization::T(tab.key), {0, 0}, {225, 90}, 36, INK, true);
+        UiFactory::Text(o, "Label", Localization::T(tab.key), {0, 0}, {228, 90}, 33, INK, true);
         auto& toggle = o.AddComponent<Toggle>();
         toggle.checkmark = &on.gameObject();
         const RANK_TYPE type = tab.type;
@@ -127,9 +128,10 @@ std::unique_ptr<GameObject> BuildRank(Scene& scene) {
     GameObject& main =
         UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 20}, {980, 1200}).gameObject();
     rank.main = &main;
+    rank.textBoard = &UiFactory::Text(main, "TextBoard", "", {0, 548}, {900, 60}, 44, INK, true);
     rank.textRestCountDown =
-        &UiFactory::Text(main, "TextRestCountDown", "", {0, 530}, {900, 70}, 40, SOFT_INK);
-    UiFactory::Image(main, "Divider", Sprite::Of(ui, "white"), {0, 470}, {900, 4}, SOFT_INK).raycastTarget =
+        &UiFactory::Text(main, "TextRestCountDown", "", {0, 497}, {900, 50}, 34, SOFT_INK);
+    UiFactory::Image(main, "Divider", Sprite::Of(ui, "white"), {0, 463}, {900, 4}, SOFT_INK).raycastTarget =
         false;
     rank.textEmpty =
         &UiFactory::Text(main, "TextEmpty", Localization::T("rank-empty"),

@@ -6,6 +6,7 @@
 #include "platform/ZolvoAppEnvironment.h"
 #include "platform/engine/Ease.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
@@ -73,7 +74,7 @@ void Introduction::OnShow() {
         panels->SetLocalPosition({0, PANELS_Y, 0});
     }
     if (inputFieldUsername) inputFieldUsername->SetText(ZolvoAppEnvironment::username);
-    ShowNextLabel();
+    ShowPage();
     gameObject().SetActive(true);
 }
 
@@ -116,10 +117,14 @@ void Introduction::OnStep() {
         Platform::Tweens::LocalMoveX(*panels, PAGE_WIDTH - step * PAGE_WIDTH, SLIDE_SECONDS)
             .SetEase(Platform::Ease::OUT_QUINT);
     }
-    ShowNextLabel();
+    ShowPage();
 }
 
-void Introduction::ShowNextLabel() {
+void Introduction::ShowPage() {
+    static const Platform::Color LIT = Platform::Color::FromRgb8(255, 201, 77);
+    static const Platform::Color DIM = Platform::Color::FromRgb8(255, 244, 224, 110);
+    for (std::size_t i = 0; i < pageDots.size(); ++i)
+        pageDots[i]->SetColor(static_cast<int>(i) + 1 == step ? LIT : DIM);
     if (textNext)
         textNext->SetText(
             ::Main::Localization::T(step >= PAGES ? "introduction-start" : "introduction-next"));

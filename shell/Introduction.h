@@ -14,6 +14,7 @@
 
 namespace Platform {
 class GameObject;
+class Image;
 class InputField;
 class Text;
 }  // namespace Platform
@@ -42,6 +43,8 @@ public:
     Platform::InputField* inputFieldUsername = nullptr;
     /// The next button's label: "next" until the last page.
     Platform::Text* textNext = nullptr;
+    /// One dot per page under the pages; the current page's is lit.
+    std::vector<Platform::Image*> pageDots;
     int step = 1;
     /// Applied in this order.
     std::vector<Pattern> patten = DefaultPatterns();
@@ -60,7 +63,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ShowNextLabel();
+    void ShowPage();
 };
 
 }  // namespace Modules::Introduction::Scripts

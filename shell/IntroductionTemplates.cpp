@@ -129,6 +129,14 @@ std::unique_ptr<GameObject> BuildIntroduction(Scene& scene) {
     TrophyPicture(Page(panels, 1, art, "introduction-page2"), art);
     StarsPicture(Page(panels, 2, art, "introduction-page3"), art);
 
+    GameObject& dots = main.CreateChild("PageDots");
+    dots.SetLocalPosition({0, -435, 0});
+    for (int i = 0; i < Introduction::PAGES; ++i) {
+        auto& dot = UiFactory::Image(dots, "Dot" + std::to_string(i + 1), Sprite::Of(art.ui, "toggle_knob"),
+                                     {(i - 1) * 60.0f, 0}, {34, 34});
+        dot.raycastTarget = false;
+        intro.pageDots.push_back(&dot);
+    }
     auto& next =
         UiFactory::Button(main, "BtnNext", Sprite::Of(art.ui, "button"), Localization::T("introduction-next"),
                           {0, -700}, {520, 150}, 60, [w] { w->OnStep(); });
@@ -146,8 +154,8 @@ std::unique_ptr<GameObject> BuildToast(Scene& scene) {
     group.interactable = false;
     toast.canvasGroupImage = &group;
     GameObject& pill =
-        UiFactory::Image(*root, "Image", Sprite::Of(ui, "button"), {0, -540}, {860, 130}, TOAST).gameObject();
-    auto& text = UiFactory::Text(pill, "TextToast", "", {0, 0}, {800, 110}, 44, CREAM, true);
+        UiFactory::Image(*root, "Image", Sprite::Of(ui, "button"), {0, -550}, {860, 110}, TOAST).gameObject();
+    auto& text = UiFactory::Text(pill, "TextToast", "", {0, 0}, {800, 96}, 42, CREAM, true);
     text.wrap = true;
     toast.textToast = &text;
     return root;

@@ -1,0 +1,149 @@
+// The rank screen of the real game binary over a real leaderboard: three players upload their
+// totals to cubrik-server through the game's client, then the game (headless, going online like
+// a windowed run) fetches the boards at start and shows them in rank order with its own row.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+
+#include "online/RankManager.h"
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/FilePreferenceStore.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/ZolvoAppConstant.h"
+#include "platform/ZolvoAppEnvironment.h"
+#include "platform/net/CurlHttp.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ScoreManager.h"
+#include "tests/support/HeadlessRun.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+using Json = nlohmann::ordered_json;
+
+class RankScreenOnlineTest : public ::testing::Test {
+protected:
+    RankScreenOnlineTest() {
+        EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
+        base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
+            *setting = base;
+        ZolvoAppApi::SetHttp(&http);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+    }
+    ~RankScreenOnlineTest() override {
+        ZolvoAppApi::SetHttp(nullptr);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+        ZolvoAppEnvironment::Reset();
+        Main::ArchiveManager::Reset();
+        Main::RankManager::Reset();
+    }
+
+    void Settle() {
+        for (int i = 0; i < 1000 && http.Pending() > 0; ++i) {
+            http.Wait(10);
+            http.Poll();
+        }
+        ASSERT_EQ(http.Pending(), 0u);
+    }
+
+    /// A player of another device: logs in, takes a name, plays one round of score, uploads.
+    void Player(const std::string& deviceId, const std::string& name, std::int64_t score) {
+        ZolvoAppEnvironment::Reset();
+        Main::ArchiveManager::Reset();
+        Main::RankManager::Reset();
+        Platform::MemoryPreferenceStore store;
+        Main::ArchiveManager::UseStore(&store);
+        ASSERT_TRUE(Main::ArchiveManager::Initialize().Ok());
+        {
+            ZolvoSystem system;
+            system.SetDesktopDeviceId(deviceId);
+            system.initialize(Json::parse(R"({"isOversea": false})"));
+            Settle();
+        }
+        ASSERT_GT(ZolvoAppEnvironment::uid, 0);
+        ZolvoAppApi::UpdateUsername(name);
+        Settle();
+        Main::RankManager::Initialize();
+        const std::string today = Main::ScoreManager::GetCurrentDate();
+        Main::ScoreManager::IncrScoreDayTotal(score, today);
+        Main::ScoreManager::SetScoreHighest(score);
+        Main::RankManager::UpdateMyRankScore();
+        Settle();
+        Main::ArchiveManager::UseStore(nullptr);
+    }
+
+    Testing::TempFolder serverFolder;
+    Testing::ServerProcess server{serverFolder.Path().string()};
+    Platform::Net::CurlHttp http;
+    std::string base;
+    Testing::TempFolder game;
+};
+
+TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
+    Player("a1a1a1a1-1111-4111-8111-111111111111", "Bo", 4200);
+    Player("c3c3c3c3-3333-4333-8333-333333333333", "Ada", 98000);
+    Player("b2b2b2b2-2222-4222-8222-222222222222", "一二三四五六七八九十壹", 150);
+
+    const auto data = game.Path() / "data";
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(Testing::StoreReturningPlayer(data));
+    {
+        // The introduction was seen on an earlier day, so nothing covers the tabs.
+        Platform::FilePreferenceStore store(data);
+        Json archive = Json::parse(store.GetString("CubrikArchive"));
+        archive["has_showed_introduction"] = true;
+        store.SetString("CubrikArchive", archive.dump());
+        ASSERT_TRUE(store.Save());
+    }
+    Json settings = Json::object();
+    for (const char* key : {"BASE_API_DEBUG", "BASE_API_DEBUG_CN", "BASE_API_STAGING", "BASE_API_STAGING_CN",
+                            "BASE_API_PRODUCTION", "BASE_API_PRODUCTION_CN"})
+        settings[key] = base;
+    std::ofstream(data / "settings.json") << settings.dump();
+
+    // Game time runs faster than the network in a headless run: the long wait lets the login and
+    // the four fetches come back before the screen opens.
+    const std::string script =
+        "wait 20\n"
+        "tap Main(Clone)/BtnRank\n"
+        "wait 0.5\n"
+        "tap Rank(Clone)/Tabs/ToggleSCORE_TOTAL\n"
+        "wait 0.5\n"
+        "dump " +
+        (game.Path() / "rank.json").string() + "\n";
+    // The server refuses signatures from far off its own time: the game's clock starts now.
+    char now[32];
+    const std::time_t seconds = std::time(nullptr);
+    std::strftime(now, sizeof(now), "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&seconds));
+    const auto run =
+        Testing::RunCubrik(game.Path(), script, " --run-mode desktop --clock " + std::string(now));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::ifstream in(game.Path() / "rank.json");
+    const Json rank = Json::parse(in)["rank"];
+    ASSERT_TRUE(rank.is_object()) << rank.dump();
+    EXPECT_EQ(rank["tab"], "SCORE_TOTAL");
+    EXPECT_EQ(rank["countdown"], nullptr);
+    const Json& rows = rank["rows"];
+    ASSERT_GE(rows.size(), 3u) << rank.dump();
+    const char* names[] = {"Ada", "Bo", "一二三四五六七八九十..."};
+    const char* scores[] = {"98000", "4200", "150"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]["rank"], std::to_string(i + 1));
+        EXPECT_EQ(rows[i]["name"], names[i]);
+        EXPECT_EQ(rows[i]["score"], scores[i]);
+    }
+    // The game's own player has a name of the default form and no score yet.
+    ASSERT_TRUE(rank["me"].is_object());
+    EXPECT_EQ(rank["me"]["score"], "0");
+    EXPECT_EQ(rank["me"]["name"].get<std::string>().rfind("User", 0), 0u) << rank["me"].dump();
+}
+
+}  // namespace

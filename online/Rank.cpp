@@ -19,6 +19,7 @@
 #include "progress/Audio.h"
 #include "progress/Helper.h"
 #include "progress/ScoreManager.h"
+#include "progress/Trophy.h"
 
 namespace Modules::Rank::Scripts {
 
@@ -245,11 +246,13 @@ nlohmann::ordered_json Rank::Dump() {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     if (list)
         for (const auto& row : list->rows()) rows.push_back(RowDump(row, type));
+    // The own row as drawn: reading the records again could roll a day over in the archive.
     nlohmann::ordered_json me = nullptr;
-    if (instance->myRank && type) {
-        me = RowDump(RankScrollData(::Main::RankManager::MyRank(*type), LocalRecord(*type),
-                                    ZolvoAppEnvironment::username),
-                     type);
+    if (const RankScrollDynamicObject* row = instance->myRank; row && type && row->rankText) {
+        me = {{"rank", row->rankText->text()},
+              {"name", row->usernameText ? row->usernameText->text() : ""},
+              {"score", row->scoreText ? row->scoreText->text() : ""},
+              {"trophy", row->trophy ? row->trophy->GetLevel() : 0}};
     }
     const Platform::Text* countdown = instance->textRestCountDown;
     return {{"active", instance->gameObject().activeInHierarchy()},

@@ -15,6 +15,7 @@
 #include "progress/GameProgress.h"
 #include "progress/PropsManager.h"
 #include "progress/LevelUpHooks.h"
+#include "shell/SettingController.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Game::Scripts {
@@ -111,7 +112,7 @@ bool Game::NewbGuideFinished() {
 
 void Game::OnClickSetting() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
-    // The settings window comes with its own feature.
+    Modules::Settings::Scripts::SettingController::OnShow(true);
     if (NewbGuideManager::Instance) NewbGuideManager::Instance->AnswerSettingGuide();
 }
 

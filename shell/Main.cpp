@@ -13,6 +13,8 @@
 #include "progress/Audio.h"
 #include "shell/GameController.h"
 #include "shell/RankController.h"
+#include "shell/SettingController.h"
+#include "shell/TestController.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Main::Scripts {
@@ -61,14 +63,17 @@ void Main::OnShowRank() {
     Modules::Rank::Scripts::RankController::OnShow();
 }
 
-// The settings and trophy windows arrive with their own features; until then the buttons
-// answer with their sound only.
 void Main::OnShowSetting() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    Modules::Settings::Scripts::SettingController::OnShow(false);
 }
+
+// The trophy window arrives with its own feature; until then the button answers with its sound.
 void Main::OnShowAchievement() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
 }
-void Main::OnShowTest() {}
+void Main::OnShowTest() {
+    TestController::OnShow(false);
+}
 
 }  // namespace Modules::Main::Scripts

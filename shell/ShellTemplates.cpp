@@ -21,6 +21,7 @@
 #include "shell/RoundEndTemplates.h"
 #include "online/Rank.h"
 #include "online/RankTemplates.h"
+#include "shell/SettingTemplates.h"
 
 namespace Main {
 
@@ -131,6 +132,7 @@ void ShellTemplates::Register(Scene& scene) {
     Modules::Rank::Scripts::Rank::openIntroduction = [] {
         Modules::Introduction::Scripts::IntroductionController::OnShow();
     };
+    SettingTemplates::Register(scene);
 }
 
 }  // namespace Main

@@ -186,6 +186,17 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
     target.AddDumpSection("progress", &Main::ProgressDump::Dump);
     target.AddDumpSection("archive", [] { return Main::ArchiveManager::archive; });
     target.AddDumpSection("rank", [] { return Modules::Rank::Scripts::Rank::Dump(); });
+    target.AddDumpSection("audio", [] {
+        nlohmann::ordered_json audio = nullptr;
+        if (!Main::Audio::instance) return audio;
+        const AudioDevice& device = Main::Audio::instance->device();
+        audio = nlohmann::ordered_json::object();
+        audio["music_volume"] = device.Volume(Main::AUDIO_LIST::BGM);
+        audio["music_playing"] = device.IsPlaying(Main::AUDIO_LIST::BGM);
+        // Every sound channel shares one volume.
+        audio["sound_volume"] = device.Volume(Main::AUDIO_LIST::COMMON_BUTTON);
+        return audio;
+    });
 }
 
 }  // namespace Cubrik

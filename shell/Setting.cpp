@@ -1,0 +1,104 @@
+#include "shell/Setting.h"
+
+#include "online/CtrManager.h"
+#include "online/RankManager.h"
+#include "platform/engine/GameObject.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Audio.h"
+#include "shell/GameController.h"
+#include "shell/SettingToggle.h"
+
+namespace Modules::Settings::Scripts {
+
+using ::Main::ArchiveValue;
+using ::Main::Audio;
+using ::Main::AUDIO_LIST;
+
+void Setting::Awake() {
+    instance = this;
+    toggleMusic->OnSwitch(ArchiveValue::GetBool({"setting", "music"}));
+    toggleSound->OnSwitch(ArchiveValue::GetBool({"setting", "sound"}));
+    toggleVibration->OnSwitch(ArchiveValue::GetBool({"setting", "vibration"}));
+    gameObject().SetActive(false);
+}
+
+void Setting::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Setting::OnShow(bool inGame) {
+    if (inGame) ::Main::RankManager::UpdateRank();
+    if (gameButtons) gameButtons->SetActive(inGame);
+    if (itemTeaching) itemTeaching->SetActive(!inGame);
+    gameObject().SetActive(true);
+    if (main) OnScaleShow(*main);
+}
+
+void Setting::SetCallBackOnHome(GameEndCallBack callback) {
+    _onHomeCallBack = callback ? std::move(callback) : [] {};
+}
+
+void Setting::SetCallBackOnRestart(GameEndCallBack callback) {
+    _onRestartCallBack = callback ? std::move(callback) : [] {};
+}
+
+void Setting::Update() {
+    const bool music = toggleMusic->isOn();
+    const bool sound = toggleSound->isOn();
+    const bool changed = ArchiveValue::GetBool({"setting", "music"}) != music ||
+                         ArchiveValue::GetBool({"setting", "sound"}) != sound;
+    ArchiveValue::SetBool({"setting", "music"}, music);
+    ArchiveValue::SetBool({"setting", "sound"}, sound);
+    ArchiveValue::SetBool({"setting", "vibration"}, toggleVibration->isOn());
+    // Saved only on close: a player flicking a switch back and forth writes nothing until then.
+    if (changed) Audio::LoadSetting();
+}
+
+void Setting::OnClose() {
+    Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
+    ::Main::ArchiveManager::SaveArchive();
+    gameObject().SetActive(false);
+}
+
+void Setting::OnShowRank() {
+    Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
+    // The rank screen arrives with its own feature.
+}
+
+void Setting::OnShowAchievement() {
+    Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
+    // The trophy window arrives with its own feature.
+}
+
+void Setting::CallBackOnHome() {
+    ::Main::CtrManager::ShowInterstitialAd("tarn_setting_home");
+    // Copied: the callback may replace itself.
+    const GameEndCallBack home = _onHomeCallBack;
+    home();
+    OnClose();
+}
+
+void Setting::CallBackOnRestart() {
+    RestartConfirmed();
+}
+
+void Setting::RestartConfirmed() {
+    ::Main::CtrManager::ShowInterstitialAd("tarn_setting_restart");
+    const GameEndCallBack restart = _onRestartCallBack;
+    restart();
+    OnClose();
+}
+
+void Setting::OnTeaching() {
+    ArchiveValue::SetBool({"newbie", "force_guide_finished"}, false);
+    ArchiveValue::SetInt({"newbie", "max_force_guide_count"}, 3);
+    ArchiveValue::SetInt({"newbie", "force_guide_count"}, 0);
+    ArchiveValue::SetBool({"newbie", "guide_displaylevel"}, false);
+    OnClose();
+    // A round kept by home would otherwise come back instead of the guide's first step.
+    Modules::Game::Scripts::GameController::OnHide(true);
+    Modules::Game::Scripts::GameController::OnShow();
+}
+
+}  // namespace Modules::Settings::Scripts

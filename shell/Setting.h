@@ -1,0 +1,60 @@
+// The settings window: switches for music, sound and vibration kept in the archive, buttons to
+// the rank screen and the trophies, and either the round's home and restart (opened from a
+// round) or the replay of the guided first game (opened from the menu). While it is open the
+// archive follows the switches every frame and the volumes follow the archive; closing saves.
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/BaseBehaviour.h"
+
+namespace Platform {
+class GameObject;
+}
+
+namespace Modules::Settings::Scripts {
+
+class SettingToggle;
+
+class Setting final : public ::Main::BaseBehaviour {
+public:
+    using GameEndCallBack = std::function<void()>;
+
+    static inline Setting* instance = nullptr;
+
+    Platform::GameObject* main = nullptr;
+    /// Home and restart; shown only over a round.
+    Platform::GameObject* gameButtons = nullptr;
+    /// The guide replay; shown only over the menu.
+    Platform::GameObject* itemTeaching = nullptr;
+    SettingToggle* toggleMusic = nullptr;
+    SettingToggle* toggleSound = nullptr;
+    SettingToggle* toggleVibration = nullptr;
+
+    /// Fills and shows the window; over a round it also refreshes the leaderboards.
+    void OnShow(bool inGame);
+    void SetCallBackOnHome(GameEndCallBack callback);
+    void SetCallBackOnRestart(GameEndCallBack callback);
+
+    void CallBackOnHome();
+    /// Asks for confirmation first; declining leaves window and round as they are.
+    void CallBackOnRestart();
+    void OnTeaching();
+    void OnClose();
+    void OnShowRank();
+    void OnShowAchievement();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    /// What the confirmed restart does.
+    void RestartConfirmed();
+
+    GameEndCallBack _onHomeCallBack = [] {};
+    GameEndCallBack _onRestartCallBack = [] {};
+};
+
+}  // namespace Modules::Settings::Scripts

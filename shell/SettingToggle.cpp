@@ -1,0 +1,27 @@
+#include "shell/SettingToggle.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Toggle.h"
+#include "platform/engine/Tweens.h"
+
+namespace Modules::Settings::Scripts {
+
+void SettingToggle::Awake() {
+    if (toggle) toggle->onValueChanged.AddListener([this](bool on) { OnSwitch(on); });
+}
+
+void SettingToggle::OnSwitch(bool isOn) {
+    // Silent: the value-change listener is what calls this for a player's tap.
+    if (toggle) toggle->SetIsOn(isOn, false);
+    if (!checkedButton || !checkedButton->scene()) return;
+    checkedButton->scene()->KillTweens(*checkedButton);
+    Platform::Tweens::LocalMoveX(*checkedButton, isOn ? KNOB_X : -KNOB_X, KNOB_SECONDS);
+    Platform::Tweens::LocalRotate(*checkedButton, isOn ? KNOB_ROTATION : 0.0f, KNOB_SECONDS);
+}
+
+bool SettingToggle::isOn() const {
+    return toggle && toggle->isOn();
+}
+
+}  // namespace Modules::Settings::Scripts

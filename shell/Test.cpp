@@ -1,0 +1,72 @@
+#include "shell/Test.h"
+
+#include <string>
+
+#include "board/BlockShape.h"
+#include "online/CtrManager.h"
+#include "online/RankManager.h"
+#include "platform/StringFormat.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
+#include "progress/Audio.h"
+#include "progress/ScoreManager.h"
+#include "shell/SettingToggle.h"
+
+namespace Modules::Main::Scripts {
+
+using ::Main::RankManager;
+using ::Main::ScoreManager;
+using Modules::BlockGame::Scripts::BlockShape;
+
+void Test::Awake() {
+    instance = this;
+    BlockShape::SetToggleBlockQuery(&Test::ToggleBlockOn);
+    gameObject().SetActive(false);
+}
+
+void Test::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    BlockShape::SetToggleBlockQuery(nullptr);
+}
+
+bool Test::ToggleBlockOn() {
+    return instance && instance->toggleBlock && instance->toggleBlock->isOn();
+}
+
+void Test::OnShow() {
+    _closing = false;
+    gameObject().SetActive(true);
+    RankManager::Initialize();
+    const std::string banner = std::to_string(::Main::CtrManager::showBanner.load());
+    const std::string interval = std::to_string(::Main::CtrManager::interstitialAdInterval.load());
+    if (textShowBanner)
+        textShowBanner->SetText(Platform::StringFormat::Format("是否显示Banner:{0}", {banner}));
+    if (textInterstitialAdInterval)
+        textInterstitialAdInterval->SetText(
+            Platform::StringFormat::Format("插屏广告间隔时间:{0}", {interval}));
+    if (main) OnScaleShow(*main);
+}
+
+void Test::IncrScoreTotal(std::int64_t score) {
+    ScoreManager::IncrScoreDayTotal(score, ScoreManager::GetCurrentDate());
+}
+
+void Test::IncrScoreHighest(std::int64_t score) {
+    ScoreManager::SetScoreDayHighest(ScoreManager::GetScoreDayHighest() + score,
+                                     ScoreManager::GetCurrentDate());
+}
+
+void Test::OnClose() {
+    ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    if (_closing) return;
+    _closing = true;
+    RankManager::UpdateMyRankScore([] {
+        RankManager::UpdateRank();
+        if (!instance) return;
+        instance->_closing = false;
+        instance->gameObject().SetActive(false);
+    });
+}
+
+}  // namespace Modules::Main::Scripts

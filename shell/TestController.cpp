@@ -1,0 +1,14 @@
+#include "shell/TestController.h"
+
+#include "platform/engine/Scene.h"
+#include "shell/Test.h"
+#include "shell/WindowHost.h"
+
+namespace Modules::Main::Scripts {
+
+void TestController::OnShow(bool) {
+    if (!Test::instance) ::Main::WindowHost::scene().Instantiate("Test");
+    if (Test::instance) Test::instance->OnShow();
+}
+
+}  // namespace Modules::Main::Scripts

@@ -3,9 +3,11 @@
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/localization/Localization.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
+#include "shell/Confirm.h"
 #include "shell/GameController.h"
 #include "shell/SettingToggle.h"
 
@@ -80,7 +82,11 @@ void Setting::CallBackOnHome() {
 }
 
 void Setting::CallBackOnRestart() {
-    RestartConfirmed();
+    Modules::Confirm::Scripts::ConfirmController::OnShow(::Main::Localization::T("confirm-restart"));
+    if (auto* confirm = Modules::Confirm::Scripts::Confirm::instance)
+        confirm->SetConfirmCallback([] {
+            if (instance) instance->RestartConfirmed();
+        });
 }
 
 void Setting::RestartConfirmed() {

@@ -203,6 +203,44 @@ TEST_F(SettingsGame, HomeFromTheSettingsKeepsTheRoundAndPlayResumesIt) {
     EXPECT_EQ(Read("again.json")["board"].get<std::vector<std::string>>(), rows);
 }
 
+TEST_F(SettingsGame, RestartAsksFirstAndOnlyTheConfirmationStartsANewRound) {
+    ASSERT_TRUE(Run(std::string(kRound) + Dump("tray.json")));
+    const auto tray = Read("tray.json")["tray"];
+    BlockGame game;
+    const auto at = Fit(game, tray[0]);
+    ASSERT_GE(at.first, 0);
+
+    const std::string restart = "tap " + kSetting + "GameButtons/BtnRestart\nwait 0.5\n";
+    const std::string script = std::string(kRound) + Drag(0, at) + Dump("played.json") +
+                               "tap Game(Clone)/BtnSetting\nwait 0.5\n" + restart + Dump("asked.json") +
+                               "tap Confirm(Clone)/Main/BtnCancel\nwait 0.5\n" + Dump("declined.json") +
+                               restart + "tap Confirm(Clone)/Main/BtnConfirm\nwait 1.5\n" +
+                               Dump("restarted.json");
+    ASSERT_TRUE(Run(script));
+    const auto played = Read("played.json");
+    const auto asked = Read("asked.json");
+    ASSERT_TRUE(WindowOpen(asked, "Confirm(Clone)"));
+    const auto* question = Object(asked, "Confirm(Clone)/Main/Content");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ((*question)["text"], "确定要重新开始吗？本局分数将不会保留。");
+
+    const auto declined = Read("declined.json");
+    EXPECT_FALSE(WindowOpen(declined, "Confirm(Clone)"));
+    EXPECT_TRUE(WindowOpen(declined, "Setting(Clone)")) << "declining leaves the settings open";
+    EXPECT_EQ(declined["board"], played["board"]);
+    EXPECT_EQ(declined["tray"], played["tray"]);
+    EXPECT_EQ(declined["roundScore"], played["roundScore"]);
+
+    const auto restarted = Read("restarted.json");
+    EXPECT_FALSE(WindowOpen(restarted, "Confirm(Clone)"));
+    EXPECT_FALSE(WindowOpen(restarted, "Setting(Clone)"));
+    EXPECT_TRUE(WindowOpen(restarted, "Game(Clone)"));
+    EXPECT_EQ(restarted["board"], nlohmann::json(std::vector<std::string>(9, "000000000")));
+    EXPECT_EQ(restarted["tray"].size(), 3u);
+    EXPECT_EQ(restarted["roundScore"], 0);
+    EXPECT_NE(Shapes(restarted["tray"]), Shapes(tray)) << "a new deal";
+}
+
 TEST_F(SettingsGame, TheGuideReplayStartsTheGuidedGameAgainAtItsFirstStep) {
     ASSERT_TRUE(Run(std::string(kRound) + Dump("first.json"), true));
     const auto first = Read("first.json");

@@ -1,10 +1,12 @@
 // The settings window and the debug panel on a bare scene with a scripted backend and a recording
-// host: the round actions ask for their own interstitials and leave the round as they should, the
-// leaderboards refresh only when the settings open over a round, and the debug panel closes only
-// once its upload has been answered, its squares-only switch living no longer than the panel.
+// host: the round actions ask for their own interstitials and leave the round as they should
+// (restart only once confirmed), the leaderboards refresh only when the settings open over a
+// round, and the debug panel closes only once its upload has been answered, its squares-only
+// switch living no longer than the panel.
 #include "board/BlockShape.h"
 #include "online/ZolvoAppInteraction.h"
 #include "play/BoardManager.h"
+#include "shell/Confirm.h"
 #include "shell/GameController.h"
 #include "shell/Setting.h"
 #include "shell/SettingController.h"
@@ -94,6 +96,34 @@ TEST_F(SettingWindowTest, HomeAsksForItsInterstitialHidesTheRoundAndSaves) {
     EXPECT_FALSE(screen->gameObject().activeSelf());
     EXPECT_FALSE(screen->OpenUIWindow());
     EXPECT_TRUE(Stored().is_object()) << "closing saves";
+}
+
+TEST_F(SettingWindowTest, RestartRunsOnlyOnConfirmationWithItsInterstitial) {
+    Play();
+    Game* screen = Game::instance;
+    SettingController::OnShow(true);
+    Frames(30);
+    Setting::instance->CallBackOnRestart();
+    Frames(30);
+    auto* confirm = Modules::Confirm::Scripts::Confirm::instance;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->gameObject().activeSelf());
+    confirm->OnCancel();
+    Frames(2);
+    EXPECT_EQ(Game::instance, screen);
+    EXPECT_TRUE(Setting::instance->gameObject().activeSelf());
+    EXPECT_FALSE(Interstitial("tarn_setting_restart"));
+
+    Setting::instance->CallBackOnRestart();
+    Frames(30);
+    confirm->OnConfirm();
+    Frames(2);
+    EXPECT_TRUE(Interstitial("tarn_setting_restart"));
+    ASSERT_NE(Game::instance, nullptr);
+    EXPECT_NE(Game::instance, screen) << "a new screen for the new round";
+    EXPECT_TRUE(Game::instance->gameObject().activeSelf());
+    EXPECT_FALSE(Setting::instance->gameObject().activeSelf());
+    EXPECT_FALSE(Game::instance->OpenUIWindow());
 }
 
 TEST_F(SettingWindowTest, DebugPanelClosesOnlyOnceItsUploadIsAnswered) {

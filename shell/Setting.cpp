@@ -4,11 +4,12 @@
 #include "online/RankManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/localization/Localization.h"
+#include "play/NewbGuideManager.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "shell/Confirm.h"
-#include "shell/GameController.h"
+#include "shell/RankController.h"
 #include "shell/SettingToggle.h"
 
 namespace Modules::Settings::Scripts {
@@ -65,7 +66,7 @@ void Setting::OnClose() {
 
 void Setting::OnShowRank() {
     Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
-    // The rank screen arrives with its own feature.
+    Modules::Rank::Scripts::RankController::OnShow();
 }
 
 void Setting::OnShowAchievement() {
@@ -97,14 +98,8 @@ void Setting::RestartConfirmed() {
 }
 
 void Setting::OnTeaching() {
-    ArchiveValue::SetBool({"newbie", "force_guide_finished"}, false);
-    ArchiveValue::SetInt({"newbie", "max_force_guide_count"}, 3);
-    ArchiveValue::SetInt({"newbie", "force_guide_count"}, 0);
-    ArchiveValue::SetBool({"newbie", "guide_displaylevel"}, false);
     OnClose();
-    // A round kept by home would otherwise come back instead of the guide's first step.
-    Modules::Game::Scripts::GameController::OnHide(true);
-    Modules::Game::Scripts::GameController::OnShow();
+    NewbGuideManager::ReplayGuide();
 }
 
 }  // namespace Modules::Settings::Scripts

@@ -263,6 +263,9 @@ TEST_F(SettingsGame, TheGuideReplayStartsTheGuidedGameAgainAtItsFirstStep) {
     EXPECT_EQ(replay["board"], first["board"]) << "the first guide step's board";
     EXPECT_EQ(Shapes(replay["tray"]), Shapes(first["tray"]));
     EXPECT_FALSE(Shows(replay, "Game(Clone)/Root/Top")) << "no score during the guide";
+    EXPECT_EQ(replay["guide"]["step"], 0);
+    EXPECT_EQ(replay["guide"]["finished"], false);
+    EXPECT_EQ(replay["guide"]["fingers"]["force"], true) << "the first step's finger shows";
 }
 
 TEST_F(SettingsGame, DebugPanelAddsToTodaysRecordsAndItsSwitchDealsOnlySquares) {

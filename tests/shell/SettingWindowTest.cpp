@@ -1,9 +1,10 @@
 // The settings window and the debug panel on a bare scene with a scripted backend and a recording
 // host: the round actions ask for their own interstitials and leave the round as they should
 // (restart only once confirmed), the leaderboards refresh only when the settings open over a
-// round, and the debug panel closes only once its upload has been answered, its squares-only
-// switch living no longer than the panel.
+// round and the rank button opens them, and the debug panel closes only once its upload has
+// been answered, its squares-only switch living no longer than the panel.
 #include "board/BlockShape.h"
+#include "online/Rank.h"
 #include "online/ZolvoAppInteraction.h"
 #include "play/BoardManager.h"
 #include "shell/Confirm.h"
@@ -65,7 +66,7 @@ protected:
     Testing::RecordingHost host;
 };
 
-TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyWhenOpenedOverARound) {
+TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyOverARoundAndTheRankButtonOpensThem) {
     std::size_t before = http.sent.size();
     SettingController::OnShow(false);
     Frames(2);
@@ -78,6 +79,12 @@ TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyWhenOpenedOverARound) {
     Frames(2);
     EXPECT_EQ(SentTo("scores/rank", before), 4);
     EXPECT_TRUE(Game::instance->OpenUIWindow()) << "the window holds the pieces";
+
+    Setting::instance->OnShowRank();
+    Frames(2);
+    ASSERT_NE(Modules::Rank::Scripts::Rank::instance, nullptr);
+    EXPECT_TRUE(Modules::Rank::Scripts::Rank::instance->gameObject().activeSelf());
+    EXPECT_TRUE(Setting::instance->gameObject().activeSelf()) << "the rank screen opens over the settings";
 }
 
 TEST_F(SettingWindowTest, HomeAsksForItsInterstitialHidesTheRoundAndSaves) {

@@ -105,6 +105,30 @@ protected:
             if (game.IsFitBoardInPosition(k % 9, k / 9, shape, piece["rotation"])) return {k % 9, k / 9};
         return {-1, -1};
     }
+    /// The anchor at which the dumped 3 x 3 square covers the cells right and down of corner.
+    static std::pair<int, int> Covering(const BlockGame& game, const nlohmann::json& piece,
+                                        std::pair<int, int> corner) {
+        for (int k = 0; k < 81; ++k) {
+            BlockGame trial = game;
+            if (!trial.IsFitBoardInPosition(k % 9, k / 9, BlockShape::SHAPE_9_1, piece["rotation"])) continue;
+            Place(trial, piece, {k % 9, k / 9});
+            bool covers = true;
+            for (int dy = 0; dy < 3; ++dy)
+                for (int dx = 0; dx < 3; ++dx)
+                    covers = covers && trial.board[corner.second + dy][corner.first + dx] == 1;
+            if (covers) return {k % 9, k / 9};
+        }
+        return {-1, -1};
+    }
+    static std::vector<std::string> Rows(const BlockGame& game) {
+        std::vector<std::string> rows;
+        for (const auto& row : game.board) {
+            std::string r;
+            for (int v : row) r += static_cast<char>('0' + v);
+            rows.push_back(r);
+        }
+        return rows;
+    }
     static void Place(BlockGame& game, const nlohmann::json& piece, std::pair<int, int> at) {
         game.SetBoard(at.first, at.second, BlockShape::FromName(piece["shape"].get<std::string>()),
                       piece["rotation"]);
@@ -194,13 +218,7 @@ TEST_F(SettingsGame, HomeFromTheSettingsKeepsTheRoundAndPlayResumesIt) {
 
     // The pieces take input again once the window is gone.
     Place(game, tray[1], second);
-    std::vector<std::string> rows;
-    for (const auto& row : game.board) {
-        std::string r;
-        for (int v : row) r += static_cast<char>('0' + v);
-        rows.push_back(r);
-    }
-    EXPECT_EQ(Read("again.json")["board"].get<std::vector<std::string>>(), rows);
+    EXPECT_EQ(Read("again.json")["board"].get<std::vector<std::string>>(), Rows(game));
 }
 
 TEST_F(SettingsGame, RestartAsksFirstAndOnlyTheConfirmationStartsANewRound) {
@@ -298,13 +316,15 @@ TEST_F(SettingsGame, DebugPanelAddsToTodaysRecordsAndItsSwitchDealsOnlySquares) 
     EXPECT_EQ(score["score_day_highest"], nlohmann::json::parse(R"({"date":"3-8","value":2000})"));
     EXPECT_FALSE(WindowOpen(Read("closed.json"), "Test(Clone)")) << "closed once the upload answered";
 
-    // Three squares fill the top three rows, which clear; the next deal is squares again.
+    // Three squares placed so that no line or square fills (a clear would bring the level-up
+    // window over the round); the next deal is squares again.
     const auto round = Read("round.json");
     ASSERT_EQ(Shapes(round["tray"]), std::vector<std::string>(3, "SHAPE_9_1"));
     BlockGame game;
     std::string drops;
+    const std::pair<int, int> corners[] = {{0, 1}, {0, 5}, {4, 1}};
     for (int slot = 0; slot < 3; ++slot) {
-        const auto at = Fit(game, round["tray"][slot]);
+        const auto at = Covering(game, round["tray"][slot], corners[slot]);
         ASSERT_GE(at.first, 0);
         Place(game, round["tray"][slot], at);
         drops += Drag(0, at);  // the pieces left move up to the first slot
@@ -313,7 +333,7 @@ TEST_F(SettingsGame, DebugPanelAddsToTodaysRecordsAndItsSwitchDealsOnlySquares) 
                     "tap Main(Clone)/BtnPlay\nwait 1.5\n" + drops + "wait 1\n" + Dump("refilled.json")));
     const auto refilled = Read("refilled.json");
     EXPECT_EQ(Shapes(refilled["tray"]), std::vector<std::string>(3, "SHAPE_9_1"));
-    EXPECT_EQ(refilled["board"], nlohmann::json(std::vector<std::string>(9, "000000000")));
+    EXPECT_EQ(refilled["board"].get<std::vector<std::string>>(), Rows(game));
 }
 
 }  // namespace

@@ -132,9 +132,9 @@ std::unique_ptr<GameObject> BuildTest(Scene& scene) {
         return StringFormat::Format(Localization::T(key), {std::to_string(amount)});
     };
     UiFactory::Button(main, "BtnScoreTotal", face, step("debug-add-total", Test::SCORE_TOTAL_STEP),
-                      {-200, 50}, {380, 130}, 44, [t] { t->IncrScoreTotal(Test::SCORE_TOTAL_STEP); });
+                      {-200, 50}, {380, 130}, 40, [t] { t->IncrScoreTotal(Test::SCORE_TOTAL_STEP); });
     UiFactory::Button(main, "BtnScoreHighest", face, step("debug-add-highest", Test::SCORE_HIGHEST_STEP),
-                      {200, 50}, {380, 130}, 44, [t] { t->IncrScoreHighest(Test::SCORE_HIGHEST_STEP); });
+                      {200, 50}, {380, 130}, 40, [t] { t->IncrScoreHighest(Test::SCORE_HIGHEST_STEP); });
     test.toggleBlock = &SwitchRow(main, "ItemBlock", Localization::T("debug-toggle-block"), -140, ui);
 
     UiFactory::Button(main, "BtnClose", face, Localization::T("common-close"), {0, -400}, {480, 140}, 54,

@@ -4,6 +4,8 @@
 // debug panel adds to today's records and deals nothing but 3 × 3 squares while its switch is on.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,8 +141,54 @@ protected:
                std::to_string(at.second) + "\nwait 0.3\n";
     }
 
+    /// How many pixels of a box of a 540 x 960 screenshot pass a colour test.
+    template <class Test>
+    int Count(const std::string& png, int x0, int y0, int w, int h, Test test) const {
+        SDL_Surface* loaded = IMG_Load((dir / png).string().c_str());
+        if (!loaded) return -1;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        int n = 0;
+        for (int y = y0; y < y0 + h && y < argb->h; ++y)
+            for (int x = x0; x < x0 + w && x < argb->w; ++x) {
+                const Uint32 p = static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x];
+                n += test(static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                          static_cast<int>(p & 255));
+            }
+        SDL_FreeSurface(argb);
+        return n;
+    }
+    static bool Ink(int r, int g, int b) { return r < 150 && g < 100 && b < 80; }
+    static bool Mint(int r, int g, int b) { return g > 170 && r < 170 && b > 120; }
+    static bool Cream(int r, int g, int b) { return r > 235 && g > 220 && b > 195; }
+
     fs::path dir;
 };
+
+TEST_F(SettingsGame, BothWindowsDrawTheirTextsAndSwitches) {
+    const std::string script = std::string(kMenu) + "tap Main(Clone)/BtnSetting\nwait 1\nscreenshot " +
+                               (dir / "setting.png").string() + "\ntap " + kSetting +
+                               "ItemSound/Toggle\nwait 0.5\nscreenshot " + (dir / "sound-off.png").string() +
+                               "\ntap " + kSetting +
+                               "BtnClose\nwait 0.5\ntap Main(Clone)/BtnTest\nwait 1\nscreenshot " +
+                               (dir / "test.png").string() + "\n";
+    ASSERT_TRUE(Run(script));
+    // Window pixels: the panel's centre is the screen's; the title sits 275 above it, the three
+    // rows 190, 112 and 35 above, each label on the left and its switch on the right.
+    EXPECT_GT(Count("setting.png", 200, 180, 140, 50, Ink), 300) << "the title is drawn";
+    EXPECT_GT(Count("setting.png", 60, 385, 420, 20, Cream), 4000) << "the panel is drawn";
+    for (int y : {290, 368, 445}) {
+        EXPECT_GT(Count("setting.png", 85, y - 15, 120, 30, Ink), 150) << "the label of the row at " << y;
+        EXPECT_GT(Count("setting.png", 350, y - 18, 90, 36, Mint), 1000) << "the switch of the row at " << y;
+    }
+    EXPECT_LT(Count("sound-off.png", 350, 368 - 18, 90, 36, Mint), 100) << "the sound switch is off";
+    EXPECT_GT(Count("sound-off.png", 350, 290 - 18, 90, 36, Mint), 1000) << "the music switch stays on";
+
+    EXPECT_GT(Count("test.png", 180, 215, 180, 50, Ink), 300) << "the debug panel's title";
+    EXPECT_GT(Count("test.png", 90, 310, 250, 26, Ink), 200) << "the banner value";
+    EXPECT_GT(Count("test.png", 90, 355, 250, 26, Ink), 200) << "the interval value";
+    EXPECT_GT(Count("test.png", 85, 535, 200, 30, Ink), 200) << "the switch's label";
+}
 
 TEST_F(SettingsGame, MusicOffAndOnReloadsTheVolumesTwiceAndOnlyClosingSavesTheSwitches) {
     const std::string music = kSetting + "ItemMusic/Toggle";

@@ -63,6 +63,12 @@ void RankManager::Initialize() {
 }
 
 void RankManager::UpdateMyRankScore(std::function<void()> done) {
+    UpdateMyRankScore([done = std::move(done)](bool) {
+        if (done) done();
+    });
+}
+
+void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
     Json parameters = Json::object();
     parameters["today_sum_score"] = ScoreManager::GetScoreDayTotal();
     parameters["history_sum_score"] = ScoreManager::GetScoreTotal();
@@ -80,7 +86,7 @@ void RankManager::UpdateMyRankScore(std::function<void()> done) {
     ZolvoAppApi::SendPostRequest("scores", parameters, false,
                                  [parameters, done = std::move(done)](const std::string& body) {
                                      Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + ForLog(body));
-                                     if (done) done();
+                                     if (done) done(!body.empty());
                                  });
 }
 
@@ -96,16 +102,23 @@ void RankManager::UpdateScoreTotalRank() { Fetch(RANK_TYPE::SCORE_TOTAL, nullptr
 void RankManager::UpdateScoreHighestRank() { Fetch(RANK_TYPE::SCORE_HIGHEST, nullptr); }
 void RankManager::UpdateScoreDayHighestRank() { Fetch(RANK_TYPE::SCORE_DAY_HIGHEST, nullptr); }
 void RankManager::UpdateScoreDayTotalRank(std::function<void()> done) {
+    UpdateScoreDayTotalRank([done = std::move(done)](bool) {
+        if (done) done();
+    });
+}
+
+void RankManager::UpdateScoreDayTotalRank(std::function<void(bool ok)> done) {
     Fetch(RANK_TYPE::SCORE_DAY_TOTAL, std::move(done));
 }
 
-void RankManager::Fetch(RANK_TYPE type, std::function<void()> done) {
+void RankManager::Fetch(RANK_TYPE type, std::function<void(bool ok)> done) {
     Json parameters = Json::object();
     parameters["rank_key"] = std::string(Modules::Rank::Scripts::RankKey(type));
     parameters["page"] = 1;
     ZolvoAppApi::SendGetRequest("scores/rank", parameters, false, [type, done = std::move(done)](const std::string& body) {
-        if (Apply(type, body)) LogEventByMyRank(type, MyRankOf(type));
-        if (done) done();
+        const bool ok = Apply(type, body);
+        if (ok) LogEventByMyRank(type, MyRankOf(type));
+        if (done) done(ok);
     });
 }
 

@@ -36,6 +36,8 @@ public:
     static void Initialize();
     /// Uploads the sums, and each high that rose since the last upload; done runs after the reply.
     static void UpdateMyRankScore(std::function<void()> done = nullptr);
+    /// The same; ok is false when no reply came back.
+    static void UpdateMyRankScore(std::function<void(bool ok)> done);
     /// Starts the four fetches: total, highest, day total, day highest.
     static void UpdateRank();
     static void UpdateScoreTotalRank();
@@ -43,6 +45,8 @@ public:
     static void UpdateScoreDayHighestRank();
     /// done runs once the reply was handled, whatever it held.
     static void UpdateScoreDayTotalRank(std::function<void()> done = nullptr);
+    /// The same; ok tells whether the reply was a board and replaced the cached one.
+    static void UpdateScoreDayTotalRank(std::function<void(bool ok)> done);
     /// Logs "tarn_rank_{name}_top_3/10/50/100" for ranks 1..100; nothing otherwise.
     static void LogEventByMyRank(RANK_TYPE rankType, int myRank);
 
@@ -56,7 +60,7 @@ public:
     static void Reset();
 
 private:
-    static void Fetch(RANK_TYPE type, std::function<void()> done);
+    static void Fetch(RANK_TYPE type, std::function<void(bool ok)> done);
     static bool Apply(RANK_TYPE type, const std::string& body);
 };
 

@@ -216,9 +216,20 @@ std::string ZolvoSystem::KeepDesktopDeviceId(Platform::PreferenceStore& store) {
     return made;
 }
 
+bool ZolvoSystem::IsCallbackMethod(const std::string& method) {
+    return method == "NativeSetUserInfo" || method == "NativeShowRewardVideoAd" || method == "NativeShowRewardWindow";
+}
+
+void ZolvoSystem::Deliver(std::string method, std::string json) {
+    _delivered.emplace_back(std::move(method), std::move(json));
+}
+
 void ZolvoSystem::Poll() {
-    if (_host == nullptr) return;
-    for (const Platform::HostCallback& callback : _host->TakeCallbacks()) {
+    std::vector<Platform::HostCallback> callbacks;
+    if (_host != nullptr) callbacks = _host->TakeCallbacks();
+    for (auto& [method, json] : _delivered) callbacks.push_back({std::move(method), std::move(json)});
+    _delivered.clear();
+    for (const Platform::HostCallback& callback : callbacks) {
         if (callback.method == "NativeSetUserInfo") {
             NativeSetUserInfo(callback.json);
         } else if (callback.method == "NativeShowRewardVideoAd") {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,8 +47,14 @@ public:
     void NativeShowRewardVideoAd(const std::string& json);
     void NativeShowRewardWindow(const std::string& json);
 
-    /// Delivers the host callbacks that arrived since the last frame. Main thread, between frames.
+    /// Delivers the host callbacks that arrived since the last frame, then those queued by
+    /// Deliver. Main thread, between frames.
     void Poll();
+    /// Queues a callback as if the host had sent it (the headless driver's "host" command); it
+    /// runs at the next Poll.
+    void Deliver(std::string method, std::string json);
+    /// The callback methods the game knows.
+    static bool IsCallbackMethod(const std::string& method);
 
     /// The device id of the made-up desktop user, kept in the data folder so that the player keeps
     /// one backend account across launches. Without one a fresh GUID stands in for each launch.
@@ -62,6 +70,7 @@ private:
     void RaiseUserInfoUpdated();
 
     Platform::HostLink* _host;
+    std::vector<std::pair<std::string, std::string>> _delivered;
     std::string _desktopDeviceId;
     OnUserInfoUpdated _onUserInfoUpdated;
     ShowRewardVideoCallback _showRewardVideoCallback;

@@ -119,6 +119,12 @@ nlohmann::ordered_json PlayScript::TrayDump() {
     return pieces;
 }
 
+nlohmann::ordered_json PlayScript::RoundDump() {
+    TheBlockManager* manager = TheBlockManager::Instance;
+    if (!manager) return nullptr;
+    return {{"over", manager->_isGameOver}, {"canResurgence", manager->_canRsesurrection}};
+}
+
 std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> PlayScript::DumpSections() {
-    return {{"board", &BoardDump}, {"tray", &TrayDump}, {"guide", &GuideScript::Dump}};
+    return {{"board", &BoardDump}, {"tray", &TrayDump}, {"guide", &GuideScript::Dump}, {"round", &RoundDump}};
 }

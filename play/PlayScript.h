@@ -37,6 +37,8 @@ public:
                          Platform::Scene& scene);
     static nlohmann::ordered_json BoardDump();
     static nlohmann::ordered_json TrayDump();
+    /// Whether the round has ended and whether its revival is still to come.
+    static nlohmann::ordered_json RoundDump();
     /// Name and filler of each dump member, for the driver's AddDumpSection.
     static std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> DumpSections();
 };

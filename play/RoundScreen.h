@@ -4,6 +4,8 @@
 // and RoundWindows::Current() and never includes the shell, so the dependency points one way.
 #pragma once
 
+#include <functional>
+
 namespace Modules::BlockGame::Scripts {
 class BlockGame;
 }
@@ -53,8 +55,17 @@ public:
     virtual void ShowGame() = 0;
     /// Hides the game screen; isDestroy discards the round with it.
     virtual void HideGame(bool isDestroy) = 0;
-    /// The game-end screen; the revive button only when canResurgence.
+    /// The game-end screen with the board preview; the revive button only when canResurgence.
     virtual void ShowGameEnd(bool canResurgence) { (void)canResurgence; }
+    /// Replaces the game-end screen's three actions: revive, home and restart.
+    virtual void SetGameEndCallBacks(std::function<void()> resurgence, std::function<void()> home,
+                                     std::function<void()> restart) {
+        (void)resurgence, (void)home, (void)restart;
+    }
+    /// Hides the game-end screen (a revival took place).
+    virtual void HideGameEnd() {}
+    /// Takes the copy of the board off the game-end screen.
+    virtual void HideBoardPreview() {}
     /// The free rotate-props window.
     virtual void ShowPropsWindow() {}
 

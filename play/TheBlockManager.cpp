@@ -7,10 +7,14 @@
 #include "board/BlockShape.h"
 #include "board/Helper.h"
 #include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
+#include "platform/Log.h"
+#include "platform/ui/BaseBehaviour.h"
 #include "progress/ArchiveManager.h"
 #include "platform/box2d/Collider2D.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/ClipAnimation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputArea.h"
@@ -267,11 +271,140 @@ void TheBlockManager::OnClickRevoke() {
     if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
 }
 
+bool TheBlockManager::SetSingleBlockColor() {
+    _greySingleBlockList.clear();
+    _normalTheBlockList.clear();
+    _isNeedRotate = false;
+    for (TheBlock* piece : theBlocksScriptList) {
+        // Pieces already on the board (the guide's pre-filled cells) are no longer in the tray.
+        if (piece->IsFitBoard) continue;
+        (piece->ChangeBlockColor() ? _normalTheBlockList : _greySingleBlockList).push_back(piece);
+    }
+    const bool stuck = _normalTheBlockList.empty();
+    if (!stuck || Main::PropsManager::GetRotatePropsCount() == 0) return stuck;
+    RoundScreen* screen = RoundScreen::Current();
+    if (!screen) return stuck;
+    for (TheBlock* piece : _greySingleBlockList)
+        for (int rotation : _cubeRotationArray)
+            if (screen->blockGame().IsFitBoard(piece->theBlockShape, rotation)) {
+                _isNeedRotate = true;
+                return false;
+            }
+    return true;
+}
+
+bool TheBlockManager::CheckGuide() {
+    const bool stuck = SetSingleBlockColor();
+    // The save box only exists once the guide is over.
+    const bool boxFree = saveBoxManager && !saveBoxManager->saveBoxTheBlock && GuideFinished();
+    if (stuck) {
+        if (!boxFree || _greySingleBlockList.size() != 1) return true;
+        ShowSaveBoxGuide();
+        return false;
+    }
+    if (boxFree && !_greySingleBlockList.empty()) ShowSaveBoxGuide();
+    if (_isNeedRotate && !Main::PropsManager::RotateModeOn()) ShowRotateGuide();
+    if (_normalTheBlockList.size() == 1) ShowSingleFitLightTips();
+    return false;
+}
+
+void TheBlockManager::ShowRotateGuide() {
+    Main::PropsManager* props = Main::PropsManager::Instance;
+    if (!newbGuideManager || !props || !props->_btnRotate) return;
+    const Platform::Vector3 button = props->_btnRotate->gameObject().position();
+    newbGuideManager->SlideRotateFinger(button + Platform::Vector3(0.0f, NewbGuideManager::TAP_RISE, 0.0f), button);
+}
+
+void TheBlockManager::ShowSingleFitLightTips() {
+    RoundScreen* screen = RoundScreen::Current();
+    BoardManager* board = BoardManager::instance;
+    if (!screen || !board) return;
+    const TheBlock& piece = *_normalTheBlockList.front();
+    const auto places = screen->blockGame().IsFitBoardLightTips(piece.theBlockShape, piece.lateCubeRotation);
+    if (places.size() != 1) return;
+    const auto cover = Modules::BlockGame::Scripts::BlockGame::CreateCoverPositions(
+        places[0].x, places[0].y, piece.theBlockShape, piece.lateCubeRotation);
+    for (std::size_t k = 0; k < cover.size() && k < lightTipsList.size(); ++k) {
+        lightTipsList[k]->gameObject().SetPosition(board->blockConvertPositionList[cover[k].y][cover[k].x]);
+        lightTipsList[k]->ShowOrHide(true);
+    }
+}
+
 void TheBlockManager::CheckGameIsOver() {
-    // The end of a round and the revival come with the game-end screen; until then the test
-    // only shows which pieces still fit.
-    for (TheBlock* piece : theBlocksScriptList)
-        if (!piece->IsFitBoard) piece->ChangeBlockColor();
+    const bool over = CheckGuide();
+    const auto left = std::count_if(theBlocksScriptList.begin(), theBlocksScriptList.end(),
+                                    [](const TheBlock* piece) { return !piece->IsFitBoard; });
+    Platform::Log::Write("还剩下" + std::to_string(left) + "个Block 游戏状态为【" + (over ? "True" : "False") + " 】");
+    if (!over || _isGameOver) return;
+    _isGameOver = true;
+    RoundScreen* screen = RoundScreen::Current();
+    if (screen) screen->ChangeRevokeButtonStatus(false);
+    canRevokeTheBlock = nullptr;
+    if (Main::BaseBehaviour::setOpenUIWindow) Main::BaseBehaviour::setOpenUIWindow(true);
+    // Owned by this manager: a round left during the pause opens no game-end screen.
+    scene()->timers().After(GAME_OVER_DELAY_SECONDS, [this] { ShowGameEnd(); }, this);
+}
+
+void TheBlockManager::ShowGameEnd() {
+    Platform::Log::Write("游戏结束！！");
+    RoundWindows* windows = RoundWindows::Current();
+    if (!windows) return;
+    const bool offered = _canRsesurrection;
+    windows->ShowGameEnd(offered);
+    _canRsesurrection = false;
+    std::weak_ptr<bool> alive = _alive;
+    windows->SetGameEndCallBacks(
+        [this, alive, offered] {
+            auto* system = ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem::instance;
+            // Only the round end that showed the revive button can be revived.
+            if (!offered || alive.expired() || !system) return;
+            system->GameShowRewardVideoAd(RESURGENCE_CHANNEL, [this, alive](int isSuccess, const std::string&) {
+                if (!alive.expired()) OnResurgence(isSuccess);
+            });
+        },
+        [] {
+            if (RoundWindows* w = RoundWindows::Current()) {
+                w->HideBoardPreview();
+                w->HideGame(true);
+            }
+        },
+        [] {
+            if (RoundWindows* w = RoundWindows::Current()) {
+                w->HideBoardPreview();
+                w->HideGame(true);
+                w->ShowGame();
+            }
+        });
+}
+
+void TheBlockManager::OnResurgence(int isSuccess) {
+    Platform::Log::Write("tarn_resurgence is " + std::to_string(isSuccess));
+    // A second reward for the same round end (a double tap, a repeated answer) revives nothing.
+    if (isSuccess != 1 || !_isGameOver) return;
+    _isGameOver = false;
+    if (RoundWindows* windows = RoundWindows::Current()) {
+        windows->HideGameEnd();
+        windows->HideBoardPreview();
+    }
+    Resurgence(Rules().Range(0, 2));
+}
+
+void TheBlockManager::Resurgence(int half) {
+    RoundScreen* screen = RoundScreen::Current();
+    BoardManager* board = BoardManager::instance;
+    std::vector<SingleBlock*> emptied;
+    for (std::size_t i = fitSingleBlockList.size(); i-- > 0;) {
+        SingleBlock* cell = fitSingleBlockList[i];
+        if (!cell->isFit || cell->falling || !Helper::InRange(cell->x, 0, 9) || !Helper::InRange(cell->y, 0, 9)) continue;
+        if ((half == 1 ? cell->x : cell->y) < 4) continue;
+        if (screen) screen->blockGame().board[cell->y][cell->x] = 0;
+        emptied.push_back(cell);
+        if (board) board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
+        cell->falling = true;
+        fitSingleBlockList.erase(fitSingleBlockList.begin() + static_cast<std::ptrdiff_t>(i));
+        SetSingleBlockColor();
+    }
+    FallDownBlocks(emptied, true);
 }
 
 bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {

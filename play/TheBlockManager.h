@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,20 @@ public:
     int _fallBlockCount = 0;
     int _fallBlockCountAdd = -1;
     bool isTriggerEnterOver = false;
+    /// Tray pieces that fit somewhere in their current rotation, and those that do not; both
+    /// rebuilt by every move test.
+    std::vector<TheBlock*> _normalTheBlockList;
+    std::vector<TheBlock*> _greySingleBlockList;
+    /// No piece fits as it stands, but one would after a turn (and a rotate prop is owned).
+    bool _isNeedRotate = false;
+    /// The one revival of the round is still on offer.
+    bool _canRsesurrection = true;
+    /// The round has ended: from the start of the pause until a revival.
+    bool _isGameOver = false;
+
+    /// Seconds between the move test that finds no move and the game-end screen.
+    static constexpr float GAME_OVER_DELAY_SECONDS = 1.0f;
+    static constexpr const char* RESURGENCE_CHANNEL = "tarn_resurgence";
 
     /// The rules' stream for shapes and rotations; a fresh seeded stream when none is set.
     static void SetRulesRandom(Platform::Random* random) { _rulesRandom = random; }
@@ -86,8 +101,20 @@ public:
     void EndRotateModeWithoutProps();
     /// Takes back the drop of canRevokeTheBlock, with its score.
     void OnClickRevoke();
-    /// The move test after a deal or a drop; recolours the tray by what still fits.
+    /// Paints every tray piece by whether it fits; true when nothing fits, not even after a
+    /// turn that an owned rotate prop would pay for.
+    bool SetSingleBlockColor();
+    /// The move test with its hints; true when no move is left. A single leftover piece that
+    /// fits nowhere is a move while the save box is empty: dropping it there deals three more.
+    bool CheckGuide();
+    /// The move test after a deal or a drop; with no move left the input stops and the game-end
+    /// screen opens GAME_OVER_DELAY_SECONDS later.
     void CheckGameIsOver();
+    /// The rewarded video's answer for the revival; isSuccess 1 is a reward.
+    void OnResurgence(int isSuccess);
+    /// Empties the placed cells of one half in reverse creation order and lets them fall:
+    /// half 1 is columns 4 to 8, half 0 rows 4 to 8.
+    void Resurgence(int half);
 
     /// Pops cleared cells off the board and lets them fall; one cell per frame.
     void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
@@ -135,9 +162,14 @@ private:
     void FallOneCell(FallDown& fall);
     void ReleaseBoom(Platform::GameObject& boom, float offsetX);
     bool GuideFinished() const;
+    void ShowGameEnd();
+    void ShowSingleFitLightTips();
+    void ShowRotateGuide();
 
     static inline Platform::Random* _rulesRandom = nullptr;
     std::unique_ptr<Platform::SeededRandom> _ownRandom;
     std::vector<FallDown> _falls;
     std::vector<PendingFall> _pendingFalls;
+    // Lets a late video answer see that this round is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

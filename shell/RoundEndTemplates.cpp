@@ -11,7 +11,10 @@
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "shell/BoardPreview.h"
 #include "shell/Confirm.h"
+#include "shell/GameEnd.h"
 
 namespace Main {
 
@@ -21,6 +24,9 @@ using namespace Platform;
 
 const Color INK = Color::FromRgb8(90, 52, 32);
 const Color VEIL = Color::FromRgb8(30, 14, 28, 150);
+const Color HONEY = Color::FromRgb8(243, 168, 47);
+const Color SOFT_INK = Color::FromRgb8(90, 52, 32, 190);
+const Color CORAL = Color::FromRgb8(242, 85, 94);
 
 std::unique_ptr<GameObject> WindowRoot(const char* name, const char* layer, int order) {
     auto root = std::make_unique<GameObject>(name);
@@ -53,10 +59,79 @@ std::unique_ptr<GameObject> BuildConfirm(Scene& scene) {
     return root;
 }
 
+void NewRecordEffect(GameObject& parent, const std::shared_ptr<const SpriteAtlas>& fx, Modules::Game::Scripts::GameEnd& end) {
+    GameObject& o = parent.CreateChild("ParticleNewRecord");
+    o.SetLocalPosition({0, 520, 0});
+    auto& burst = o.AddComponent<ParticleEmitter>();
+    burst.sprite = Sprite::Of(fx, "star");
+    burst.SetSortingLayerName("UIWindow2");
+    burst.SetSortingOrder(RoundEndTemplates::CONFIRM_ORDER - 1);
+    burst.playOnAwake = false;
+    burst.duration = 1.6f;
+    burst.lifetime = {0.9f, 1.5f};
+    burst.speed = {3.0f, 7.0f};
+    burst.size = {0.25f, 0.55f};
+    burst.spin = {-180.0f, 180.0f};
+    burst.gravity = 5.0f;
+    burst.spreadDegrees = 150.0f;
+    burst.endSizeFactor = 0.4f;
+    burst.bursts = {{0.0f, 40}, {0.45f, 25}, {0.9f, 20}};
+    burst.startColor = Color::FromRgb8(255, 215, 102);
+    burst.endColor = Color::FromRgb8(242, 85, 94, 0);
+    end.particleNewRecord = &burst;
+    o.SetActive(false);
+}
+
+std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
+    auto& cache = UIResourceLoadManager::Instance(scene);
+    const auto ui = cache.GetSpriteAtlas("ui");
+    auto root = WindowRoot("GameEnd", "UIWindow", 100);
+    Veil(*root, Sprite::Of(ui, "white"));
+    auto& end = root->AddComponent<Modules::Game::Scripts::GameEnd>();
+    // The board preview fills the middle of the panel, between the score and the buttons.
+    GameObject& panel = UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 10}, {980, 1660}).gameObject();
+    end.main = &panel;
+    UiFactory::Text(panel, "Title", Localization::T("game-end-title"), {0, 720}, {900, 110}, 76, INK, true);
+    UiFactory::Text(panel, "ScoreLabel", Localization::T("game-end-score"), {0, 625}, {700, 60}, 40, SOFT_INK);
+    end.textScore = &UiFactory::Text(panel, "TextScore", "0", {0, 530}, {900, 130}, 120, HONEY, true);
+    GameObject& banner = UiFactory::Text(panel, "NewRecord", Localization::T("game-end-new-record"), {250, 610},
+                                         {380, 70}, 46, CORAL, true).gameObject();
+    banner.SetLocalRotation(12.0f);
+    end.newRecord = &banner;
+    banner.SetActive(false);
+    Text& rankLabel = UiFactory::Text(panel, "RankLabel", Localization::T("game-end-rank"), {-70, 420}, {500, 60}, 40,
+                                      SOFT_INK);
+    rankLabel.alignment = TextAnchor::MIDDLE_RIGHT;
+    end.textRanking = &UiFactory::Text(panel, "TextRanking", "", {110, 420}, {300, 60}, 44, INK, true);
+    end.textRanking->alignment = TextAnchor::MIDDLE_LEFT;
+
+    auto* e = &end;
+    const Sprite face = Sprite::Of(ui, "button");
+    auto& revive = UiFactory::Button(panel, "BtnResurgence", face, Localization::T("game-end-revive"), {0, -390},
+                                     {640, 150}, 60, [e] { e->CallBackOnResurgence(); });
+    end.buttonResurgence = &revive.gameObject();
+    UiFactory::Text(revive.gameObject(), "Tip", Localization::T("game-end-revive-tip"), {0, -110}, {880, 60}, 34,
+                    SOFT_INK);
+    UiFactory::Button(panel, "BtnHome", face, Localization::T("game-end-home"), {-225, -640}, {400, 140}, 52,
+                      [e] { e->CallBackOnHome(); });
+    UiFactory::Button(panel, "BtnRestart", face, Localization::T("game-end-restart"), {225, -640}, {400, 140}, 52,
+                      [e] { e->CallBackOnRestart(); });
+    NewRecordEffect(panel, cache.GetSpriteAtlas("fx"), end);
+    return root;
+}
+
+std::unique_ptr<GameObject> BuildBoardPreview() {
+    auto root = std::make_unique<GameObject>("BoardPreview");
+    root->AddComponent<Modules::Game::Scripts::BoardPreview>();
+    return root;
+}
+
 }  // namespace
 
 void RoundEndTemplates::Register(Scene& scene) {
     scene.templates().Register("Confirm", [&scene] { return BuildConfirm(scene); });
+    scene.templates().Register("GameEnd", [&scene] { return BuildGameEnd(scene); });
+    scene.templates().Register("BoardPreview", [] { return BuildBoardPreview(); });
 }
 
 }  // namespace Main

@@ -10,6 +10,11 @@ class ShellWindows final : public RoundWindows {
 public:
     void ShowGame() override;
     void HideGame(bool isDestroy) override;
+    void ShowGameEnd(bool canResurgence) override;
+    void SetGameEndCallBacks(std::function<void()> resurgence, std::function<void()> home,
+                             std::function<void()> restart) override;
+    void HideGameEnd() override;
+    void HideBoardPreview() override;
 };
 
 }  // namespace Main

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/headless/LaunchOptions.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
+#include "online/ZolvoSystem.h"
 #include "play/PlayScript.h"
 
 namespace {
@@ -54,6 +57,26 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
+/// "host NAME JSON": the host's callback NAME with its JSON text, delivered before the next frame.
+void AddHostCommand(Headless::ScriptCommands& commands) {
+    using namespace Headless;
+    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
+    auto check = [](const ScriptStep& step) -> std::optional<std::string> {
+        if (!ZolvoSystem::IsCallbackMethod(step.args[0]))
+            return "unknown host callback '" + step.args[0] +
+                   "' (NativeSetUserInfo, NativeShowRewardVideoAd or NativeShowRewardWindow)";
+        if (nlohmann::json::parse(step.args[1], nullptr, false).is_discarded())
+            return "the host callback's text is not JSON: " + step.args[1];
+        return std::nullopt;
+    };
+    auto run = [](const ScriptStep& step) -> StepOutcome {
+        if (!ZolvoSystem::instance) return StepOutcome::Fail("no host-link object to deliver to");
+        ZolvoSystem::instance->Deliver(step.args[0], step.args[1]);
+        return StepOutcome::Frames(1);
+    };
+    commands.Add("host", {ArgKind::WORD, ArgKind::REST}, run, check);
+}
+
 /// Steps the game one fixed frame at a time; the pinned clock moves with game time.
 int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock, bool game) {
     if (options.script.empty()) {
@@ -70,6 +93,7 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
     Headless::EngineCommands::Register(commands, target);
     if (game) {
         PlayScript::Register(commands, target, engine.scene());
+        AddHostCommand(commands);
         for (auto& [name, fill] : PlayScript::DumpSections()) target.AddDumpSection(name, fill);
         Cubrik::GameApp::AddDumpSections(target);
     }

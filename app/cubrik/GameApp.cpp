@@ -36,6 +36,7 @@
 #include "progress/PropsUIWindowController.h"
 #include "progress/ProgressDump.h"
 #include "shell/Game.h"
+#include "shell/GameEnd.h"
 #include "shell/GameScene.h"
 #include "shell/ShellTemplates.h"
 #include "shell/ShellWindows.h"
@@ -197,6 +198,7 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         audio["sound_volume"] = device.Volume(Main::AUDIO_LIST::COMMON_BUTTON);
         return audio;
     });
+    target.AddDumpSection("gameEnd", [] { return Modules::Game::Scripts::GameEnd::DumpState(); });
 }
 
 }  // namespace Cubrik

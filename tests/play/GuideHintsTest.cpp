@@ -52,7 +52,8 @@ TEST_F(GuideHints, SaveBoxHintAtMostTheDailyLimitThenAgainTheNextDay) {
     const int limit = ArchiveValue::GetInt16({"newbie", "max_save_box_count_guide"});
     ASSERT_GT(limit, 0);
     for (int i = 1; i <= limit; ++i) {
-        manager->ShowSaveBoxGuide();
+        // The move test after the deal showed the first: the plus fits nowhere and the box is empty.
+        if (i > 1) manager->ShowSaveBoxGuide();
         EXPECT_TRUE(Shown(Guide().guideSaveBoxFinger)) << "hint " << i;
         EXPECT_TRUE(Shown(Guide().mask));
         EXPECT_FALSE(Guide().saveBoxText->text().empty());

@@ -278,6 +278,11 @@ std::unique_ptr<GameObject> BuildOpenTreasure(Scene& scene) {
     GameObject& panel = Panel(*root, scene, {760, 800});
     UiFactory::Text(panel, "Title", Localization::T("open-treasure-title"), {0, 300}, {700, 110}, 86, INK,
                     true);
+    auto& halo = UiFactory::Image(panel, "Halo", Sprite::Of(Atlas(scene, "ui"), "star"), {0, 40}, {560, 560},
+                                  Color::FromRgb8(255, 215, 102, 120));
+    halo.raycastTarget = false;
+    Clip(halo.gameObject(), "turn", 10.0f, true, {{Anim::Channel::ROTATION, "", {{0, 0}, {10.0f, 360}}}})
+        .playAutomatically = true;
     GameObject& chest = Chest(panel, scene, "Chest", {0, 40}, 1.3f);
     window.particle = &Sparkle(chest, scene, "star", GOLD, "UIWindow", ProgressTemplates::WINDOW_ORDER + 1);
     window.particle->bursts = {{0.0f, 30}, {0.5f, 40}};
@@ -286,14 +291,14 @@ std::unique_ptr<GameObject> BuildOpenTreasure(Scene& scene) {
         &Clip(chest, "open", 1.0f, false,
               {{Anim::Channel::SCALE, "", {{0, 0.6f}, {0.3f, 1.45f}, {0.5f, 1.3f}}},
                {Anim::Channel::ROTATION, "", {{0, -8}, {0.1f, 8}, {0.2f, -8}, {0.3f, 8}, {0.4f, 0}}},
-               {Anim::Channel::POSITION_Y, "Lid", {{0.4f, 50}, {0.6f, 120}}},
-               {Anim::Channel::ROTATION, "Lid", {{0.4f, 0}, {0.6f, 20}}}});
-    UiFactory::Text(panel, "Prop", Localization::T("props-title"), {0, -140}, {700, 60}, 40, INK);
-    window.textPropCount = &UiFactory::Text(panel, "TextPropCount", "", {0, -210}, {300, 90}, 76,
+               {Anim::Channel::POSITION_Y, "Lid", {{0.4f, 50}, {0.6f, 80}}},
+               {Anim::Channel::ROTATION, "Lid", {{0.4f, 0}, {0.6f, 14}}}});
+    UiFactory::Text(panel, "Prop", Localization::T("props-title"), {0, -140}, {700, 56}, 38, INK);
+    window.textPropCount = &UiFactory::Text(panel, "TextPropCount", "", {0, -222}, {300, 96}, 80,
                                             Color::FromRgb8(242, 85, 94), true);
     auto* w = &window;
     UiFactory::Button(panel, "BtnClose", Sprite::Of(Atlas(scene, "ui"), "button"),
-                      Localization::T("common-ok"), {0, -320}, {360, 120}, 50, [w] { w->OnClose(); });
+                      Localization::T("common-ok"), {0, -330}, {360, 110}, 50, [w] { w->OnClose(); });
     return root;
 }
 

@@ -1,6 +1,7 @@
 #include "progress/GameDayBestScore.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
@@ -34,6 +35,8 @@ void GameDayBestScore::SetScore(std::int64_t newScore) {
         scene()->KillTweens(*updateEffect);
         updateEffect->SetLocalScale({1.25f, 1.25f, 1});
         Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+        for (auto* sparks : updateEffect->GetComponentsInChildren<Platform::ParticleEmitter>(true))
+            sparks->Play();
     }
     if (Platform::Scene* s = scene()) {
         s->tweens()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
@@ -52,6 +53,8 @@ void GameRoundScore::PlayEffect() {
     scene()->KillTweens(*updateEffect);
     updateEffect->SetLocalScale({1.25f, 1.25f, 1});
     Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+    for (auto* sparks : updateEffect->GetComponentsInChildren<Platform::ParticleEmitter>(true))
+        sparks->Play();
 }
 
 }  // namespace Main

@@ -115,12 +115,24 @@ GameObject& Pill(GameObject& parent, Scene& scene, const char* name, Vector2 cen
 
 // ----- the game screen's top bar -----
 
-void RoundScore(GameObject& top) {
+/// A few sparks that fly off a score as it changes.
+void ScoreSparks(GameObject& text, Scene& scene, int count) {
+    auto& sparks = Sparkle(text.CreateChild("Sparks"), scene, "spark", HONEY, "Default", 1);
+    sparks.bursts = {{0.0f, count}};
+    sparks.duration = 0.6f;
+    sparks.lifetime = {0.3f, 0.6f};
+    sparks.speed = {1.0f, 2.5f};
+    sparks.size = {0.12f, 0.28f};
+    sparks.spawnRadius = 0.4f;
+}
+
+void RoundScore(GameObject& top, Scene& scene) {
     UiFactory::Text(top, "Label", Localization::T("game-score"), {0, 50}, {400, 50}, 34, SOFT);
     Text& score = UiFactory::Text(top, "TextScore", "0", {0, -16}, {520, 110}, 96, CREAM, true);
     auto& round = top.AddComponent<GameRoundScore>();
     round.textScore = &score;
     round.updateEffect = &score.gameObject();
+    ScoreSparks(score.gameObject(), scene, 12);
 }
 
 void DayBest(GameObject& top, Scene& scene) {
@@ -130,6 +142,7 @@ void DayBest(GameObject& top, Scene& scene) {
     display.textDate = &UiFactory::Text(best, "TextDate", "", {-30, 0}, {110, 56}, 30, SOFT);
     display.textScore = &UiFactory::Text(best, "TextScore", "0", {120, 0}, {200, 56}, 38, CREAM, true);
     display.updateEffect = &display.textScore->gameObject();
+    ScoreSparks(display.textScore->gameObject(), scene, 8);
 }
 
 /// A burst and a banner that pops in over the round score; hidden until a record is beaten.
@@ -313,7 +326,7 @@ void ProgressTemplates::Register(Scene& scene) {
 }
 
 void ProgressTemplates::BuildTop(Scene& scene, GameObject& top) {
-    RoundScore(top);
+    RoundScore(top, scene);
     DayBest(top, scene);
     auto& progress = top.AddComponent<GameProgress>();
     Celebration(top, scene, "BestRecord", Localization::T("game-day-best-record"), HONEY,

@@ -75,6 +75,7 @@ void Trophy::SetTrophy(int newLevel, bool anima, bool setNativeSize) {
         star->SetLocalScale({1, 1, 1});
         star->SetActive(!anima && i <= k);
         if (!anima || i > k || !scene()) continue;
+        _popping = true;
         scene()->timers().After(
             STAR_DELAY + STAR_STEP * i,
             [star] {
@@ -94,7 +95,9 @@ int Trophy::LitStars() const {
 
 void Trophy::StopStars() {
     Scene* s = scene();
-    if (!s) return;
+    // Rows redraw every trophy every frame: only a trophy with pops in flight has work here.
+    if (!s || !_popping) return;
+    _popping = false;
     s->timers().CancelOwner(this);
     for (GameObject* star : listStar)
         if (star) s->KillTweens(*star);

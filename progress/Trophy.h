@@ -57,6 +57,7 @@ protected:
 
 private:
     void StopStars();
+    bool _popping = false;
 };
 
 }  // namespace Modules::Achievement::Scripts

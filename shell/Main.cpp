@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputRouter.h"
 #include "platform/engine/Scene.h"
+#include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
@@ -68,9 +69,9 @@ void Main::OnShowSetting() {
     Modules::Settings::Scripts::SettingController::OnShow(false);
 }
 
-// The trophy window arrives with its own feature; until then the button answers with its sound.
 void Main::OnShowAchievement() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    Modules::Achievement::Scripts::AchievementController::OnShow();
 }
 void Main::OnShowTest() {
     TestController::OnShow(false);

@@ -11,7 +11,11 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
+#include "platform/Log.h"
 #include "platform/ui/UiFactory.h"
+#include "progress/Achievement.h"
+#include "progress/AchievementScroll.h"
+#include "progress/AchievementTemplates.h"
 #include "progress/ProgressTemplates.h"
 #include "progress/PropsTemplates.h"
 #include "shell/Game.h"
@@ -22,6 +26,8 @@
 #include "online/Rank.h"
 #include "online/RankTemplates.h"
 #include "shell/SettingTemplates.h"
+#include "shell/JsonHelper.h"
+#include "shell/WindowHost.h"
 
 namespace Main {
 
@@ -120,6 +126,23 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     return screen;
 }
 
+/// The month pages of the achievement pager; an unreadable list leaves the pager empty, the days
+/// of the month are still shown.
+std::vector<Modules::Achievement::Scripts::AchievementScrollData> AchievementPages(Scene& scene) {
+    using Modules::Achievement::Scripts::AchievementScrollData;
+    const auto text = scene.resources().LoadText("achievement_scroll_data");
+    if (!text) {
+        Log::Write("achievement_scroll_data: " + text.ErrorMessage());
+        return {};
+    }
+    auto pages = JsonHelper::getJsonArray<AchievementScrollData>(text.Value());
+    if (!pages) {
+        Log::Write("achievement_scroll_data: " + pages.ErrorMessage());
+        return {};
+    }
+    return std::move(pages.Value());
+}
+
 }  // namespace
 
 void ShellTemplates::Register(Scene& scene) {
@@ -133,6 +156,9 @@ void ShellTemplates::Register(Scene& scene) {
         Modules::Introduction::Scripts::IntroductionController::OnShow();
     };
     SettingTemplates::Register(scene);
+    Modules::Achievement::Scripts::AchievementTemplates::Register(scene);
+    Modules::Achievement::Scripts::AchievementController::windowScene = [] { return &WindowHost::scene(); };
+    Modules::Achievement::Scripts::AchievementScroll::getScrollData = [] { return AchievementPages(WindowHost::scene()); };
 }
 
 }  // namespace Main

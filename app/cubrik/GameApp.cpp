@@ -27,6 +27,7 @@
 #include "play/Guide4Controller.h"
 #include "play/PlayTemplates.h"
 #include "play/TheBlockManager.h"
+#include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
@@ -199,6 +200,7 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         return audio;
     });
     target.AddDumpSection("gameEnd", [] { return Modules::Game::Scripts::GameEnd::DumpState(); });
+    target.AddDumpSection("achievement", &Modules::Achievement::Scripts::Achievement::Dump);
 }
 
 }  // namespace Cubrik

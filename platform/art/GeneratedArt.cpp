@@ -205,6 +205,7 @@ std::optional<PixelImage> PaintFace(const std::string& name, int w, int h, float
 }
 
 PixelImage Medal(int px, int place);
+PixelImage Arrow(int px, bool right);
 
 ArtAtlas UiAtlas(float ppc) {
     AtlasPacker packer;
@@ -233,6 +234,8 @@ ArtAtlas UiAtlas(float ppc) {
     add("star", 96, 96, [&](int w, int) { return StarImage(w, Palette::GOLD); });
     for (int place = 1; place <= 3; ++place)
         add(("medal_" + std::to_string(place)).c_str(), 110, 110, [&](int w, int) { return Medal(w, place); });
+    add("arrow_left", 110, 110, [&](int w, int) { return Arrow(w, false); });
+    add("arrow_right", 110, 110, [&](int w, int) { return Arrow(w, true); });
     add("white", 8, 8, [&](int w, int h) {
         PixelImage img(w, h);
         P::Fill(
@@ -300,6 +303,25 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float ha
     const float t =
         std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
     return std::hypot(x - ax - ex * t, y - ay - ey * t) - halfWidth;
+}
+
+/// A round honey button with a brown chevron pointing left or right.
+PixelImage Arrow(int px, bool right) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f;
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, c, c + px * 0.03f, px * 0.46f); },
+        Shade(Palette::HONEY_DEEP, 0.75f));
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.44f); },
+        P::Vertical(Palette::HONEY, Palette::HONEY_DEEP, px * 0.06f, px * 0.94f));
+    const float s = right ? 1.0f : -1.0f, tip = c + s * px * 0.12f, back = c - s * px * 0.1f;
+    auto chevron = [=](float x, float y) {
+        return std::min(Segment(x, y, back, c - px * 0.2f, tip, c, px * 0.06f),
+                        Segment(x, y, back, c + px * 0.2f, tip, c, px * 0.06f));
+    };
+    P::Fill(img, chevron, Palette::LABEL);
+    return img;
 }
 
 Rgba TierColour(int tier) {

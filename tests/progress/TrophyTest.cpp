@@ -13,24 +13,17 @@
 #include "platform/engine/UIResourceLoadManager.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"
+#include "tests/progress/TrophyAtlas.h"
 
 namespace {
 
 using namespace Platform;
 using Modules::Achievement::Scripts::Trophy;
 
-std::shared_ptr<const SpriteAtlas> TrophyAtlas(const std::string& path) {
-    std::vector<SpriteFrame> frames;
-    for (int tier = 1; tier <= 10; ++tier) frames.push_back({"Trophy_" + std::to_string(tier), 0, 0, 220, 220});
-    frames.push_back({"TrophyShadow", 0, 0, 220, 220});
-    frames.push_back({"star", 0, 0, 96, 96});
-    return std::make_shared<const SpriteAtlas>(path.substr(6), 1000, 1000, std::move(frames));
-}
-
 class TrophyTest : public ::testing::Test {
 protected:
     TrophyTest() {
-        UIResourceLoadManager::SetAtlasLoader(TrophyAtlas);
+        UIResourceLoadManager::SetAtlasLoader(Testing::TrophyAtlas);
         trophy = &Trophy::Build(scene, scene.CreateObject("Row"), "Trophy", {0, 0}, 150);
     }
     ~TrophyTest() override { UIResourceLoadManager::SetAtlasLoader(nullptr); }

@@ -1,0 +1,52 @@
+// The achievement window: a month pager over a list of that month's days, each day showing the
+// trophy of its day total from the archive. Made once from the template "Achievement" (hidden),
+// then shown and hidden; the pager keeps its page between showings, while the day list is made
+// anew from "TrophyScrollView" for every month shown.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+#include "platform/ui/BaseBehaviour.h"
+
+namespace Platform {
+class GameObject;
+class Scene;
+}  // namespace Platform
+
+namespace Modules::Achievement::Scripts {
+
+class TrophyScroll;
+
+class Achievement final : public ::Main::BaseBehaviour {
+public:
+    static inline Achievement* instance = nullptr;
+
+    /// The panel that scales in; the day list lives under it.
+    Platform::GameObject* main = nullptr;
+
+    void OnShow();
+    /// Shows the days of month page dataIndex, unless that month is already shown.
+    void OnShowTrophyList(int dataIndex);
+    void OnClose();
+
+    /// For the headless dump: null without a window, else whether it is shown, the centred page
+    /// and its month, the month of the day list and its days on screen with their levels.
+    static nlohmann::ordered_json Dump();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+class AchievementController final {
+public:
+    /// The scene windows are made in; installed by the shell, empty (no window) until then.
+    static inline std::function<Platform::Scene*()> windowScene;
+
+    /// Creates the window on first use (hidden), then shows it.
+    static void OnShow();
+};
+
+}  // namespace Modules::Achievement::Scripts

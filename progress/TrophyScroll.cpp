@@ -1,0 +1,84 @@
+#include "progress/TrophyScroll.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
+#include "progress/AchievementHelper.h"
+#include "progress/ArchiveValue.h"
+#include "progress/Helper.h"
+#include "progress/ScoreManager.h"
+#include "progress/Trophy.h"
+
+namespace Modules::Achievement::Scripts {
+
+void TrophyScroll::Awake() {
+    instance = this;
+    gameObject().SetLocalPosition({0, -65, 0});
+    gameObject().SetLocalScale({1, 1, 1});
+}
+
+void TrophyScroll::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int TrophyScroll::DaysInMonth() const {
+    return Platform::DateTime::DaysInMonth(currentDateTime.Year(), currentDateTime.Month());
+}
+
+void TrophyScroll::Initialize(int index) {
+    dateIndex = index;
+    const std::string month = Helper::GetDateStringByDateIndex(index);
+    currentDateTime = Helper::GetDateTimeByDateIndex(index);
+    const int rows = (DaysInMonth() + DAYS_PER_ROW - 1) / DAYS_PER_ROW;
+    mData.assign(static_cast<std::size_t>(rows), TrophyScrollData{});
+    if (!verticalScroll) return;
+    verticalScroll->Initiate(std::vector<std::any>(mData.begin(), mData.end()), referenceObject, 0);
+    const Platform::DateTime today = ::Main::Helper::CreateDateTime();
+    if (month == std::to_string(today.Year()) + "-" + std::to_string(today.Month()))
+        verticalScroll->MoveToIndex(RowOfDay(today.Day()), TODAY_SECONDS);
+}
+
+const TrophyScroll* TrophyScrollDynamicObject::List() const {
+    if (const auto* list = gameObject().GetComponentInParent<TrophyScroll>()) return list;
+    return TrophyScroll::instance;
+}
+
+void TrophyScrollDynamicObject::UpdateScrollObject(const std::any&, int index) {
+    currentIndex = index;
+    Redraw();
+}
+
+void TrophyScrollDynamicObject::Update() {
+    Redraw();
+}
+
+void TrophyScrollDynamicObject::Redraw() {
+    const TrophyScroll* list = List();
+    if (!list || currentIndex < 0) return;
+    const Platform::DateTime& first = list->currentDateTime;
+    const int days = list->DaysInMonth();
+    for (std::size_t i = 0; i < listTrophy.size(); ++i) {
+        Trophy* trophy = listTrophy[i];
+        if (!trophy) continue;
+        const int day = currentIndex * TrophyScroll::DAYS_PER_ROW + static_cast<int>(i) + 1;
+        trophy->gameObject().SetActive(day <= days);
+        if (day > days) continue;
+        if (i < listTextDate.size() && listTextDate[i])
+            listTextDate[i]->SetText(std::to_string(first.Month()) + "-" + std::to_string(day));
+        const std::string key = ::Main::Helper::CreateFullDateKey(
+            Platform::DateTime::FromParts(first.Year(), first.Month(), day));
+        int level = 0;
+        if (::Main::ArchiveValue::Has({"achievement", key})) {
+            const std::int64_t total = ::Main::ArchiveValue::GetLong({"achievement", key});
+            level = static_cast<int>(::Main::ScoreManager::CreateScoreDayTotalLevel(total)["level"]);
+        }
+        trophy->SetTrophy(level, false, true);
+    }
+}
+
+void TrophyScrollDynamicObject::OnClickTrophy(int trophyId) {
+    if (trophyId < 0 || trophyId >= static_cast<int>(listTrophy.size()) || !listTrophy[trophyId]) return;
+    const int level = listTrophy[trophyId]->GetLevel();
+    if (level > 0 && showLevelUp) showLevelUp(level);
+}
+
+}  // namespace Modules::Achievement::Scripts

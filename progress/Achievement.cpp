@@ -7,6 +7,7 @@
 #include "progress/AchievementHelper.h"
 #include "progress/AchievementScroll.h"
 #include "progress/Audio.h"
+#include "progress/ProgressWindows.h"
 #include "progress/Trophy.h"
 #include "progress/TrophyScroll.h"
 
@@ -95,8 +96,7 @@ namespace Modules::Achievement::Scripts {
 
 void AchievementController::OnShow() {
     if (!Achievement::instance) {
-        Platform::Scene* s = windowScene ? windowScene() : nullptr;
-        if (s) s->Instantiate("Achievement");
+        ::Main::ProgressWindows::Create("Achievement");
     }
     if (Achievement::instance) Achievement::instance->OnShow();
 }

@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
-
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -42,8 +40,6 @@ protected:
 
 class AchievementController final {
 public:
-    /// The scene windows are made in; installed by the shell, empty (no window) until then.
-    static inline std::function<Platform::Scene*()> windowScene;
 
     /// Creates the window on first use (hidden), then shows it.
     static void OnShow();

@@ -11,8 +11,8 @@ namespace Modules::Achievement::Scripts {
 
 class AchievementTemplates final {
 public:
-    /// Sorting order of the window on the "UIWindow" layer.
-    static constexpr int ACHIEVEMENT_ORDER = 20;
+    /// Sorting order of the window on the "UIWindow" layer: under the level-up window it opens.
+    static constexpr int ACHIEVEMENT_ORDER = 5;
     /// Reference units: one month page across, one row of days down.
     static constexpr float PAGE_WIDTH = 230;
     static constexpr float ROW_HEIGHT = 350;

@@ -5,6 +5,7 @@
 #include "progress/AchievementHelper.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Helper.h"
+#include "progress/LevelUpController.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"
 
@@ -78,7 +79,7 @@ void TrophyScrollDynamicObject::Redraw() {
 void TrophyScrollDynamicObject::OnClickTrophy(int trophyId) {
     if (trophyId < 0 || trophyId >= static_cast<int>(listTrophy.size()) || !listTrophy[trophyId]) return;
     const int level = listTrophy[trophyId]->GetLevel();
-    if (level > 0 && showLevelUp) showLevelUp(level);
+    if (level > 0) Modules::LevelUp::Scripts::LevelUpController::OnShow(level);
 }
 
 }  // namespace Modules::Achievement::Scripts

@@ -52,9 +52,6 @@ protected:
 /// One row of three days.
 class TrophyScrollDynamicObject final : public Platform::Component, public Platform::ScrollListItem {
 public:
-    /// Opens the level-up window for a tapped trophy's level; installed by whoever owns that window.
-    static inline std::function<void(int level)> showLevelUp;
-
     std::vector<Trophy*> listTrophy;
     std::vector<Platform::Text*> listTextDate;
     int currentIndex = -1;

@@ -157,7 +157,6 @@ void ShellTemplates::Register(Scene& scene) {
     };
     SettingTemplates::Register(scene);
     Modules::Achievement::Scripts::AchievementTemplates::Register(scene);
-    Modules::Achievement::Scripts::AchievementController::windowScene = [] { return &WindowHost::scene(); };
     Modules::Achievement::Scripts::AchievementScroll::getScrollData = [] { return AchievementPages(WindowHost::scene()); };
 }
 

@@ -1,7 +1,7 @@
 // The achievement window on a live scene: it opens on the game clock's month and today's row,
 // months have ten or eleven rows of three days, the pager springs back into its usable pages and
-// turns with the arrows, the trophies follow the archive every frame, a tap on a lit trophy asks
-// for the level-up window, and a month already shown is not rebuilt or heard again.
+// turns with the arrows, the trophies follow the archive every frame, a tap on a lit trophy opens
+// the level-up window with its level, and a month already shown is not rebuilt or heard again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,9 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
+#include "progress/LevelUp.h"
+#include "progress/ProgressTemplates.h"
+#include "progress/ProgressWindows.h"
 #include "progress/Trophy.h"
 #include "progress/TrophyScroll.h"
 #include "tests/progress/ArchiveFixture.h"
@@ -53,21 +56,19 @@ protected:
     AchievementTest() {
         Load();
         UIResourceLoadManager::SetAtlasLoader(Testing::TrophyAtlas);
+        Main::ProgressTemplates::Register(scene);
         AchievementTemplates::Register(scene);
-        AchievementController::windowScene = [this] { return &scene; };
         AchievementScroll::getScrollData = [] {
             std::vector<AchievementScrollData> pages(100);
             for (int i = 0; i < 100; ++i) pages[i].id = i;
             return pages;
         };
-        TrophyScrollDynamicObject::showLevelUp = [this](int level) { levelUps.push_back(level); };
     }
     ~AchievementTest() override {
         for (std::size_t i = 0; i < scene.rootCount(); ++i) scene.Destroy(scene.GetRoot(i));
         scene.FlushDestroyed();
-        TrophyScrollDynamicObject::showLevelUp = nullptr;
         AchievementScroll::getScrollData = nullptr;
-        AchievementController::windowScene = nullptr;
+        Main::ProgressWindows::Use(nullptr);
         UIResourceLoadManager::SetAtlasLoader(nullptr);
     }
 
@@ -112,8 +113,12 @@ protected:
         clock.Set(DateTime::FromParts(year, month, day, hour));
     }
 
+    static bool LevelUpShown() {
+        using Modules::LevelUp::Scripts::LevelUp;
+        return LevelUp::instance && LevelUp::instance->gameObject().activeSelf();
+    }
+
     Scene scene;
-    std::vector<int> levelUps;
 };
 
 TEST_F(AchievementTest, MonthPagesCountFromJanuary2021) {
@@ -265,16 +270,17 @@ TEST_F(AchievementTest, TrophiesFollowTheArchiveEveryFrame) {
     EXPECT_EQ((*found)["level"], 50);
 }
 
-TEST_F(AchievementTest, TapOnALitTrophyAsksForItsLevelUp) {
+TEST_F(AchievementTest, TapOnALitTrophyOpensItsLevelUp) {
     Open();
     ASSERT_TRUE(Main::ArchiveValue::SetLong({"achievement", "2026-12-22"}, 3000));
     Frames(1);
     TrophyScrollDynamicObject* row = Row(7);
     ASSERT_NE(row, nullptr);
     TapAt(row->listTrophy[1]->gameObject());  // the 23rd: an empty place
-    EXPECT_TRUE(levelUps.empty());
+    EXPECT_FALSE(LevelUpShown());
     TapAt(row->listTrophy[0]->gameObject());
-    EXPECT_EQ(levelUps, std::vector<int>{6});
+    ASSERT_TRUE(LevelUpShown());
+    EXPECT_EQ(Modules::LevelUp::Scripts::LevelUp::instance->trophy.level, 6);
 }
 
 }  // namespace

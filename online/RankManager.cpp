@@ -50,7 +50,9 @@ std::string ForLog(const std::string& body) { return body.empty() ? body : Platf
 
 void RankManager::Initialize() {
     _scoreHighest = ScoreManager::GetScoreHighest();
-    _scoreDayHighest = ScoreManager::GetScoreDayHighest();
+    // This runs before the host reports the user's region, so the game clock may still be on the
+    // wrong side of the date line: a day check here would wipe a domestic player's day best.
+    _scoreDayHighest = ScoreManager::PeekScoreDayHighest();
     // The round's rank notices read today's boards through this, as progress cannot see us.
     GameRankState::source = [](GameRankState::Board board) {
         const RANK_TYPE type = board == GameRankState::Board::SCORE_DAY_TOTAL ? RANK_TYPE::SCORE_DAY_TOTAL

@@ -62,6 +62,11 @@ std::int64_t ScoreManager::GetScoreDayHighest() {
     return DayCheck("score_day_highest", GetCurrentDate());
 }
 
+std::int64_t ScoreManager::PeekScoreDayHighest() {
+    if (ArchiveValue::GetString({"score", "score_day_highest", "date"}) != GetCurrentDate()) return 0;
+    return ArchiveValue::GetLong({"score", "score_day_highest", "value"});
+}
+
 std::int64_t ScoreManager::GetScoreDayTotal() {
     return DayCheck("score_day_total", GetCurrentDate());
 }

@@ -23,6 +23,9 @@ public:
     static std::int64_t GetScoreHighest();
     /// Today's best round; a record left from another day is reset to 0 first (in memory).
     static std::int64_t GetScoreDayHighest();
+    /// Today's best round as stored, or 0 for a record of another day, leaving the record as it
+    /// is: for readers that may run before the user's region (and so the game clock) is known.
+    static std::int64_t PeekScoreDayHighest();
     /// Today's total; a record left from another day is reset to 0 first (in memory).
     static std::int64_t GetScoreDayTotal();
 

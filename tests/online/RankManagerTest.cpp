@@ -92,6 +92,21 @@ TEST_F(RankManagerTest, InitializeReadsTheLocalHighs) {
     EXPECT_EQ(OwnParams(0).size(), 2u);
 }
 
+TEST_F(RankManagerTest, InitializeBeforeTheRegionIsKnownKeepsTheDayBest) {
+    // 04:00 UTC: 12:00 on the 23rd for a domestic player, 20:00 on the 22nd overseas.
+    PlayRound(700);
+    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+    ZolvoAppEnvironment::isOversea = true;  // the default until the host reports the user
+    RankManager::Initialize();
+    EXPECT_EQ(RankManager::_scoreDayHighest, 0);
+    ZolvoAppEnvironment::isOversea = false;
+    EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 700);
+    // The cache did not hold it, so the next upload sends it again.
+    RankManager::UpdateMyRankScore();
+    EXPECT_EQ(OwnParams(0), (std::vector<std::string>{"today_sum_score=700", "history_sum_score=700",
+                                                      "today_high_score=700"}));
+}
+
 TEST_F(RankManagerTest, UpdateRankFetchesTheFourBoardsInOrder) {
     RankManager::UpdateRank();
     EXPECT_TRUE(Logged("UpdateRank"));

@@ -34,7 +34,7 @@ const Color LENS = Color::FromRgb8(74, 40, 24);
 
 constexpr float PAGER_Y = 600;
 constexpr float LIST_WIDTH = 960;
-constexpr float LIST_HEIGHT = 1080;
+constexpr float LIST_HEIGHT = 1050;
 constexpr float DAY_SPACING = 310;
 constexpr float TROPHY_SIZE = 220;
 

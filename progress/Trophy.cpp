@@ -38,19 +38,21 @@ Trophy& Trophy::Build(Scene& scene, GameObject& parent, const std::string& name,
         &Main::UiFactory::Image(root, "ImageTrophyShadow", Sprite::Of(atlas, "TrophyShadow"), {0, 0}, {size, size});
     trophy.imageTrophy =
         &Main::UiFactory::Image(root, "ImageTrophy", Sprite::Of(atlas, "Trophy_1"), {0, 0}, {size, size});
-    // Five stars in a shallow arc over the cup's foot, the middle one highest. They hang under
+    // Five stars in a shallow arc under the cup's foot, the middle one highest. They hang under
     // the cup so that the empty place never shows the stars of a level drawn before it.
     GameObject& cup = trophy.imageTrophy->gameObject();
     const float star = size * 0.2f;
+    trophy._starStep = star * 0.92f;
+    trophy._starY = -size * 0.45f;
+    trophy._starArc = star * 0.12f;
     for (int i = 0; i < STARS; ++i) {
-        const float x = (i - 2) * star * 0.92f;
-        const float y = -size * 0.4f - std::abs(i - 2) * star * 0.12f;
         GameObject& s =
-            Main::UiFactory::Image(cup, "Star" + std::to_string(i + 1), Sprite::Of(ui, "star"), {x, y}, {star, star})
+            Main::UiFactory::Image(cup, "Star" + std::to_string(i + 1), Sprite::Of(ui, "star"), {0, 0}, {star, star})
                 .gameObject();
         s.SetActive(false);
         trophy.listStar.push_back(&s);
     }
+    trophy.LayStars(STARS);
     for (Image* image : {trophy.imageTrophyShadow, trophy.imageTrophy}) image->raycastTarget = false;
     trophy.imageTrophy->gameObject().SetActive(false);
     return trophy;
@@ -69,6 +71,7 @@ void Trophy::SetTrophy(int newLevel, bool anima, bool setNativeSize) {
     // end up matching the level last set.
     StopStars();
     const int k = Stars(level) - 1;
+    LayStars(k + 1);
     for (int i = 0; i < static_cast<int>(listStar.size()); ++i) {
         GameObject* star = listStar[i];
         if (!star) continue;
@@ -84,6 +87,16 @@ void Trophy::SetTrophy(int newLevel, bool anima, bool setNativeSize) {
                 Tweens::Scale(*star, 1.0f, STAR_POP);
             },
             this);
+    }
+}
+
+void Trophy::LayStars(int lit) {
+    // The lit stars sit centred under the cup, so one star reads as well as five.
+    if (_starStep <= 0) return;
+    for (int i = 0; i < static_cast<int>(listStar.size()); ++i) {
+        if (!listStar[i]) continue;
+        const float from = i - (lit - 1) * 0.5f;
+        listStar[i]->SetLocalPosition({from * _starStep, _starY - std::abs(from) * _starArc, 0});
     }
 }
 

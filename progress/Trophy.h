@@ -57,7 +57,10 @@ protected:
 
 private:
     void StopStars();
+    void LayStars(int lit);
     bool _popping = false;
+    /// Star layout made by Build: spacing, height under the cup's centre and the arc's rise.
+    float _starStep = 0, _starY = 0, _starArc = 0;
 };
 
 }  // namespace Modules::Achievement::Scripts

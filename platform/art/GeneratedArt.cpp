@@ -325,9 +325,9 @@ PixelImage Arrow(int px, bool right) {
 }
 
 Rgba TierColour(int tier) {
-    static constexpr Rgba tiers[] = {Hex(0xC98A5A), Hex(0xD9A06B), Hex(0xC7CED6), Hex(0xE3E8EE),
-                                     Hex(0xFFC93F), Hex(0xFFB020), Hex(0x6FD3B0), Hex(0x5EB8F2),
-                                     Hex(0xB68CF2), Hex(0xF25F7A)};
+    static constexpr Rgba tiers[] = {Hex(0xA06C3E), Hex(0x8E99A4), Hex(0xE0884A), Hex(0xDDE4EC),
+                                     Hex(0xFFC93F), Hex(0x98DCE6), Hex(0x3FCB8C), Hex(0x6CC6FF),
+                                     Hex(0xB07CF2), Hex(0xF2506E)};
     return tiers[std::clamp(tier, 1, 10) - 1];
 }
 
@@ -402,11 +402,7 @@ ArtAtlas TrophyAtlas(float ppc) {
     const int px = Px(220, ppc);
     for (int tier = 1; tier <= 10; ++tier)
         packer.Add("Trophy_" + std::to_string(tier), GeneratedArt::Trophy(px, tier), 220, 220);
-    PixelImage shadow(px, px);
-    const float c = px * 0.5f;
-    P::Fill(
-        shadow, [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.4f); }, Hex(0x5A3420, 50));
-    packer.Add("TrophyShadow", shadow, 220, 220);
+    packer.Add("TrophyShadow", GeneratedArt::TrophyPlace(px), 220, 220);
     ArtAtlas atlas;
     packer.Pack(atlas);
     return atlas;
@@ -541,34 +537,155 @@ PixelImage GeneratedArt::Backdrop(int width, int height) {
     return img;
 }
 
+namespace {
+
+/// The cup every tier shares, in a `px` square: bowl under a rim, two handles, stem and foot.
+Painter::Distance CupShape(int px) {
+    const float c = px * 0.5f;
+    return [=](float x, float y) {
+        const float bowl = std::max(P::Circle(x, y, c, px * 0.24f, px * 0.25f), px * 0.24f - y);
+        const float rim = P::RoundedBox(x, y, c, px * 0.24f, px * 0.27f, px * 0.032f, px * 0.03f);
+        const float stem = P::RoundedBox(x, y, c, px * 0.58f, px * 0.045f, px * 0.1f, px * 0.02f);
+        const float foot = P::RoundedBox(x, y, c, px * 0.72f, px * 0.17f, px * 0.05f, px * 0.035f);
+        const float handles =
+            std::min(P::Ring(P::Circle(x, y, px * 0.24f, px * 0.33f, px * 0.09f), px * 0.04f),
+                     P::Ring(P::Circle(x, y, px * 0.76f, px * 0.33f, px * 0.09f), px * 0.04f));
+        return std::min({bowl, rim, stem, foot, handles});
+    };
+}
+
+/// A pointed leaf centred at (cx, cy), along the direction `angle` (radians), as two circles' lens.
+float Leaf(float x, float y, float cx, float cy, float angle, float halfLength, float halfWidth) {
+    const float dx = x - cx, dy = y - cy;
+    const float u = dx * std::cos(angle) + dy * std::sin(angle);
+    const float v = -dx * std::sin(angle) + dy * std::cos(angle);
+    const float r = (halfLength * halfLength + halfWidth * halfWidth) / (2 * halfWidth);
+    const float off = r - halfWidth;
+    return std::max(std::hypot(u, v - off) - r, std::hypot(u, v + off) - r);
+}
+
+float Gem(float x, float y, float cx, float cy, float halfW, float halfH) {
+    return (std::fabs(x - cx) * halfH + std::fabs(y - cy) * halfW - halfW * halfH) / std::hypot(halfW, halfH);
+}
+
+/// Two laurel branches hugging the bowl: the mark of gold and above.
+void Laurels(PixelImage& img, int px, Rgba colour) {
+    const float c = px * 0.5f, cy = px * 0.34f, radius = px * 0.36f;
+    auto branches = [=](float x, float y) {
+        float d = 1e9f;
+        for (int side = -1; side <= 1; side += 2)
+            for (float deg : {122.0f, 98.0f, 74.0f, 50.0f}) {
+                const float phi = deg * 3.14159265f / 180.0f;
+                const float lx = c + side * radius * std::sin(phi), ly = cy - radius * std::cos(phi);
+                // Along the arc, tips pointing up and outwards.
+                const float along = std::atan2(radius * std::sin(phi), side * radius * std::cos(phi));
+                d = std::min(d, Leaf(x, y, lx, ly, along, px * 0.07f, px * 0.028f));
+            }
+        return d;
+    };
+    P::Fill(
+        img, [=](float x, float y) { return branches(x, y - px * 0.01f); }, Shade(colour, 0.6f));
+    P::Fill(img, branches, P::Vertical(Shade(colour, 1.2f), Shade(colour, 0.85f), px * 0.1f, px * 0.6f));
+}
+
+/// A crown over the rim: three spikes with balls on a band. Master and legend wear it.
+void Crown(PixelImage& img, int px, Rgba colour, Rgba jewel) {
+    const float c = px * 0.5f;
+    auto crown = [=](float x, float y) {
+        float d = P::RoundedBox(x, y, c, px * 0.18f, px * 0.15f, px * 0.03f, px * 0.015f);
+        const float tips[3][2] = {{0.37f, 0.08f}, {0.5f, 0.045f}, {0.63f, 0.08f}};
+        for (const auto& t : tips) {
+            d = std::min(d, Segment(x, y, px * t[0] + (c - px * t[0]) * 0.25f, px * 0.18f, px * t[0], px * t[1],
+                                    px * 0.028f));
+            d = std::min(d, P::Circle(x, y, px * t[0], px * t[1], px * 0.026f));
+        }
+        return d;
+    };
+    P::Fill(
+        img, [=](float x, float y) { return crown(x, y - px * 0.012f); }, Shade(colour, 0.6f));
+    P::Fill(img, crown, P::Vertical(Shade(colour, 1.25f), Shade(colour, 0.9f), px * 0.03f, px * 0.21f));
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, c, px * 0.18f, px * 0.02f); }, jewel);
+}
+
+}  // namespace
+
+/// Ten cups that read apart at a glance: the metal of the tier's name (wood, iron, bronze, silver,
+/// gold, platinum, emerald, diamond, master's violet, legend's ruby), and from bronze on a walnut
+/// plinth, from gold on laurels, from diamond sparkles, and a crown for the last two.
 PixelImage GeneratedArt::Trophy(int px, int tier) {
+    tier = std::clamp(tier, 1, 10);
     PixelImage img(px, px);
     const Rgba metal = TierColour(tier);
     const float c = px * 0.5f;
-    auto cup = [=](float x, float y) {
-        const float bowl = std::max(P::Circle(x, y, c, px * 0.2f, px * 0.27f), px * 0.2f - y);
-        const float rim = P::RoundedBox(x, y, c, px * 0.2f, px * 0.29f, px * 0.035f, px * 0.03f);
-        const float stem = P::RoundedBox(x, y, c, px * 0.58f, px * 0.05f, px * 0.12f, px * 0.02f);
-        const float base = P::RoundedBox(x, y, c, px * 0.76f, px * 0.19f, px * 0.06f, px * 0.04f);
-        const float handles =
-            std::min(P::Ring(P::Circle(x, y, px * 0.22f, px * 0.31f, px * 0.1f), px * 0.045f),
-                     P::Ring(P::Circle(x, y, px * 0.78f, px * 0.31f, px * 0.1f), px * 0.045f));
-        return std::min({bowl, rim, stem, base, handles});
-    };
-    P::Glow(img, cup, Shade(metal, 1.3f), px * 0.06f);
+    const auto cup = CupShape(px);
+    if (tier == 10)
+        P::Glow(
+            img, [=](float x, float y) { return P::Circle(x, y, c, px * 0.42f, px * 0.2f); }, Hex(0xFF8FA3, 120),
+            px * 0.28f);
+    if (tier >= 5) Laurels(img, px, tier == 5 || tier == 6 ? Hex(0xE9B949) : Shade(metal, 0.95f));
+    if (tier >= 3) {
+        auto plinth = [=](float x, float y) {
+            return P::RoundedBox(x, y, c, px * 0.805f, px * 0.22f, px * 0.045f, px * 0.02f);
+        };
+        P::Fill(img, plinth, P::Vertical(Shade(Palette::BOARD_RIM, 1.15f), Shade(Palette::BOARD, 1.0f),
+                                         px * 0.76f, px * 0.85f));
+    }
+    P::Glow(img, cup, Shade(metal, 1.3f), px * 0.05f);
     P::Fill(
         img, [=](float x, float y) { return cup(x, y - px * 0.015f); }, Shade(metal, 0.6f));
-    P::Fill(img, cup, P::Vertical(Shade(metal, 1.35f), Shade(metal, 0.85f), px * 0.15f, px * 0.86f));
+    P::Fill(img, cup, P::Vertical(Shade(metal, 1.35f), Shade(metal, 0.82f), px * 0.15f, px * 0.78f));
+    if (tier == 1) {
+        // Wood: dark grain rings across the cup.
+        const float period = px * 0.06f;
+        P::Fill(
+            img,
+            [=](float x, float y) {
+                const float wave = y + std::sin(x * 9.0f / px) * px * 0.012f;
+                const float band = std::fabs(std::fmod(wave, period) - period * 0.5f) - period * 0.12f;
+                return std::max(cup(x, y) + px * 0.012f, band);
+            },
+            Hex(0x6B4020, 120));
+    }
     P::Fill(
         img,
         [=](float x, float y) {
-            return P::RoundedBox(x, y, px * 0.38f, px * 0.3f, px * 0.03f, px * 0.08f, px * 0.03f);
+            return P::RoundedBox(x, y, px * 0.39f, px * 0.33f, px * 0.025f, px * 0.075f, px * 0.025f);
         },
         Hex(0xFFFFFF, 110));
-    if (tier >= 6)
+    const float ey = px * 0.34f;
+    if (tier == 3 || tier == 4)
         P::Fill(
-            img, [=](float x, float y) { return P::Star(x, y, c, px * 0.31f, px * 0.1f, px * 0.045f, 5); },
-            Hex(0xFFFFFF, 200));
+            img, [=](float x, float y) { return P::Ring(P::Circle(x, y, c, ey, px * 0.055f), px * 0.022f); },
+            Hex(0xFFFFFF, 170));
+    if (tier == 5 || tier == 6 || tier == 9)
+        P::Fill(
+            img, [=](float x, float y) { return P::Star(x, y, c, ey, px * 0.085f, px * 0.038f, 5); },
+            Hex(0xFFFFFF, 210));
+    if (tier == 7 || tier == 8 || tier == 10) {
+        const Rgba jewel = tier == 10 ? Hex(0xFFE4EA) : Shade(metal, 1.45f);
+        P::Fill(
+            img, [=](float x, float y) { return Gem(x, y, c, ey, px * 0.06f, px * 0.085f); }, Shade(metal, 0.55f));
+        P::Fill(
+            img, [=](float x, float y) { return Gem(x, y, c, ey, px * 0.045f, px * 0.068f); }, jewel);
+        P::Fill(
+            img, [=](float x, float y) { return Gem(x, y, c - px * 0.012f, ey - px * 0.02f, px * 0.014f, px * 0.02f); },
+            Hex(0xFFFFFF, 230));
+    }
+    if (tier >= 9) Crown(img, px, tier == 9 ? Palette::GOLD : Hex(0xFFD45C), tier == 9 ? metal : Hex(0xE0203F));
+    if (tier >= 8) {
+        const float sparks[3][3] = {{0.14f, 0.14f, 0.05f}, {0.87f, 0.2f, 0.04f}, {0.86f, 0.62f, 0.035f}};
+        for (const auto& s : sparks)
+            P::Fill(
+                img, [=](float x, float y) { return P::Star(x, y, px * s[0], px * s[1], px * s[2], px * s[2] * 0.3f, 4); },
+                Hex(0xFFFFFF, 230));
+    }
+    return img;
+}
+
+PixelImage GeneratedArt::TrophyPlace(int px) {
+    PixelImage img(px, px);
+    P::Fill(img, CupShape(px), Hex(0x5A3420, 46));
     return img;
 }
 

@@ -35,8 +35,10 @@ public:
     static PixelImage Cell(int pixels, Rgba base);
     /// The opaque sky behind everything, made at the size of the game area in pixels.
     static PixelImage Backdrop(int width, int height);
-    /// The trophy of a tier 1..10 (bronze cups up to a crowned ruby), `pixels` square.
+    /// The trophy of a tier 1..10 (a wooden cup up to a crowned ruby), `pixels` square.
     static PixelImage Trophy(int pixels, int tier);
+    /// The empty place of a day without a trophy: the cup's outline, faint.
+    static PixelImage TrophyPlace(int pixels);
 };
 
 }  // namespace Platform::Art

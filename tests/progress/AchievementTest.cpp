@@ -170,7 +170,7 @@ TEST_F(AchievementTest, MonthsHaveRowsOfThreeDays) {
 
 TEST_F(AchievementTest, TodaysRowIsMovedIntoView) {
     const float row = AchievementTemplates::ROW_HEIGHT;
-    const float view = 1080;
+    const float view = 1050;
     const float end = 11 * row - view;
     struct Case {
         int day, row;

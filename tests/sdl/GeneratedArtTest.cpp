@@ -2,7 +2,9 @@
 // every sprite the game asks for at the scale it is shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "platform/art/AtlasPacker.h"
 #include "platform/art/GeneratedArt.h"
@@ -115,6 +117,29 @@ TEST(GeneratedArt, AtlasesHoldTheGameSpritesAtTheShownScale) {
     EXPECT_FALSE(GeneratedArt::Build("no-such-atlas", scale));
     for (const std::string& name : GeneratedArt::Names())
         EXPECT_TRUE(GeneratedArt::Build(name, {8, 0.1f})) << name;
+}
+
+TEST(GeneratedArt, TenTrophiesReadApart) {
+    // Each cup against every other: enough pixels of a clearly other colour that a player tells
+    // the tiers apart at the size of a day's trophy, and every cup clearly unlike the empty place.
+    const int px = 110;
+    std::vector<PixelImage> cups;
+    for (int tier = 1; tier <= 10; ++tier) cups.push_back(GeneratedArt::Trophy(px, tier));
+    cups.push_back(GeneratedArt::TrophyPlace(px));
+    auto apart = [&](const PixelImage& a, const PixelImage& b) {
+        int n = 0;
+        for (int y = 0; y < px; ++y)
+            for (int x = 0; x < px; ++x) {
+                const Rgba p = a.At(x, y), q = b.At(x, y);
+                const int d = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
+                n += d > 90;
+            }
+        return n;
+    };
+    for (std::size_t i = 0; i < cups.size(); ++i)
+        for (std::size_t j = i + 1; j < cups.size(); ++j)
+            EXPECT_GT(apart(cups[i], cups[j]), px * px / 20) << "tiers " << i + 1 << " and " << j + 1 << ": "
+                                                             << apart(cups[i], cups[j]);
 }
 
 }  // namespace

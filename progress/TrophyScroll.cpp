@@ -1,9 +1,14 @@
 #include "progress/TrophyScroll.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Text.h"
 #include "progress/AchievementHelper.h"
-#include "progress/ArchiveValue.h"
+#include "progress/ArchiveManager.h"
 #include "progress/Helper.h"
 #include "progress/LevelUpController.h"
 #include "progress/ScoreManager.h"
@@ -38,6 +43,31 @@ void TrophyScroll::Initialize(int index) {
         verticalScroll->MoveToIndex(RowOfDay(today.Day()), TODAY_SECONDS);
 }
 
+namespace {
+
+/// The trophy level of a day's stored total; 0 without one. Read quietly: rows ask every frame,
+/// so a member that is not a number shows the empty place without a log line each time.
+int DayLevel(const std::string& key) {
+    const auto& archive = ::Main::ArchiveManager::archive;
+    if (!archive.is_object()) return 0;
+    const auto days = archive.find("achievement");
+    if (days == archive.end() || !days->is_object()) return 0;
+    const auto day = days->find(key);
+    if (day == days->end()) return 0;
+    std::int64_t total = 0;
+    if (day->is_number_unsigned())
+        total = static_cast<std::int64_t>(std::min<std::uint64_t>(day->get<std::uint64_t>(), INT64_MAX));
+    else if (day->is_number_integer())
+        total = day->get<std::int64_t>();
+    else if (day->is_number_float() && !std::isnan(day->get<double>()))
+        total = static_cast<std::int64_t>(std::clamp(day->get<double>(), -9.0e18, 9.0e18));
+    else
+        return 0;
+    return static_cast<int>(::Main::ScoreManager::CreateScoreDayTotalLevel(total)["level"]);
+}
+
+}  // namespace
+
 const TrophyScroll* TrophyScrollDynamicObject::List() const {
     if (const auto* list = gameObject().GetComponentInParent<TrophyScroll>()) return list;
     return TrophyScroll::instance;
@@ -67,12 +97,7 @@ void TrophyScrollDynamicObject::Redraw() {
             listTextDate[i]->SetText(std::to_string(first.Month()) + "-" + std::to_string(day));
         const std::string key = ::Main::Helper::CreateFullDateKey(
             Platform::DateTime::FromParts(first.Year(), first.Month(), day));
-        int level = 0;
-        if (::Main::ArchiveValue::Has({"achievement", key})) {
-            const std::int64_t total = ::Main::ArchiveValue::GetLong({"achievement", key});
-            level = static_cast<int>(::Main::ScoreManager::CreateScoreDayTotalLevel(total)["level"]);
-        }
-        trophy->SetTrophy(level, false, true);
+        trophy->SetTrophy(DayLevel(key), false, true);
     }
 }
 

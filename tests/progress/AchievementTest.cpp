@@ -264,6 +264,19 @@ TEST_F(AchievementTest, TrophiesFollowTheArchiveEveryFrame) {
     ASSERT_TRUE(Main::ArchiveValue::SetLong({"achievement", "2026-12-22"}, 1000000));
     Frames(1);
     EXPECT_EQ(row->listTrophy[0]->GetLevel(), 50);
+    // Members as a hand-edited or damaged archive may hold them: read without a log line per frame.
+    struct Odd {
+        nlohmann::ordered_json value;
+        int level;
+    } odd[] = {{"lots", 0}, {-5, 0}, {1e300, 50}, {2999.6, 5}, {nullptr, 0}, {true, 0}};
+    for (const Odd& o : odd) {
+        SCOPED_TRACE(o.value.dump());
+        ASSERT_TRUE(Main::ArchiveValue::Set({"achievement", "2026-12-24"}, o.value));
+        const std::size_t lines = log.entries.size();
+        Frames(3);
+        EXPECT_EQ(row->listTrophy[2]->GetLevel(), o.level);
+        EXPECT_EQ(log.entries.size(), lines);
+    }
     const auto days = Achievement::Dump()["days"];
     const auto found = std::find_if(days.begin(), days.end(), [](const auto& d) { return d["date"] == "12-22"; });
     ASSERT_NE(found, days.end());

@@ -2,8 +2,8 @@
 
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Text.h"
 #include "progress/AchievementHelper.h"
 #include "progress/AchievementScroll.h"
 #include "progress/Audio.h"

@@ -40,7 +40,6 @@ protected:
 
 class AchievementController final {
 public:
-
     /// Creates the window on first use (hidden), then shows it.
     static void OnShow();
 };

@@ -17,7 +17,9 @@ public:
     static std::string GetDateStringByDateIndex(int index);
     /// The page of a month: (year - 2021) * 12 + (month - 1).
     static int GetDateIndex(int year, int month);
-    static int GetDateIndex(const Platform::DateTime& date) { return GetDateIndex(date.Year(), date.Month()); }
+    static int GetDateIndex(const Platform::DateTime& date) {
+        return GetDateIndex(date.Year(), date.Month());
+    }
     /// The first day of a page's month, 00:00.
     static Platform::DateTime GetDateTimeByDateIndex(int index);
 };

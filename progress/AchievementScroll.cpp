@@ -56,7 +56,8 @@ void AchievementScroll::Update() {
 }
 
 void AchievementScroll::OnStopMoving(const Platform::PointerEvent&) {
-    if (horizontalScroll && horizontalScroll->count() > 0) currentCentralizedIndex = horizontalScroll->CenteredIndex();
+    if (horizontalScroll && horizontalScroll->count() > 0)
+        currentCentralizedIndex = horizontalScroll->CenteredIndex();
     const int i = std::clamp(currentCentralizedIndex, FIRST_PAGE, LAST_PAGE);
     currentCentralizedIndex = i;
     if (horizontalScroll) horizontalScroll->MoveToIndex(i, TURN_SECONDS);
@@ -86,7 +87,8 @@ void AchievementScrollDynamicObject::UpdateScrollObject(const std::any&, int ind
 
 void AchievementScrollDynamicObject::OnViewportPosition(float, bool centred) {
     if (textDate) textDate->SetColor(centred ? CENTRED : ASIDE);
-    if (centred && AchievementScroll::instance) AchievementScroll::instance->currentCentralizedIndex = currentIndex;
+    if (centred && AchievementScroll::instance)
+        AchievementScroll::instance->currentCentralizedIndex = currentIndex;
 }
 
 }  // namespace Modules::Achievement::Scripts

@@ -22,9 +22,10 @@ inline void from_json(const nlohmann::json& j, AchievementScrollData& d) {
     if (j.contains("id")) {
         const auto& id = j.at("id");
         // Whole numbers in int range only: a cast of 1e30 or 2^40 would not be a page id.
-        const bool whole = id.is_number_integer() && (id.is_number_unsigned() ? id.get<std::uint64_t>() <= INT_MAX
-                                                                              : id.get<std::int64_t>() >= INT_MIN &&
-                                                                                    id.get<std::int64_t>() <= INT_MAX);
+        const bool whole = id.is_number_integer() &&
+                           (id.is_number_unsigned()
+                                ? id.get<std::uint64_t>() <= INT_MAX
+                                : id.get<std::int64_t>() >= INT_MIN && id.get<std::int64_t>() <= INT_MAX);
         if (!whole) throw nlohmann::json::type_error::create(302, "a page id must be an int", &id);
         d.id = static_cast<int>(id.get<std::int64_t>());
     }

@@ -16,8 +16,8 @@
 #include "platform/ui/UiFactory.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementScroll.h"
-#include "progress/TrophyScroll.h"
 #include "progress/Trophy.h"
+#include "progress/TrophyScroll.h"
 
 namespace Modules::Achievement::Scripts {
 
@@ -45,9 +45,10 @@ std::shared_ptr<const SpriteAtlas> Ui(Scene& scene) {
 void BuildPager(Scene& scene, GameObject& panel) {
     const auto ui = Ui(scene);
     // A walnut well holding the months, with a darker lens behind the centred one.
-    UiFactory::Image(panel, "PagerWell", Sprite::Of(ui, "item"), {0, PAGER_Y}, {720, 130}, WELL).raycastTarget = false;
-    UiFactory::Image(panel, "PagerLens", Sprite::Of(ui, "item"), {0, PAGER_Y}, {AchievementTemplates::PAGE_WIDTH, 110},
-                     LENS)
+    UiFactory::Image(panel, "PagerWell", Sprite::Of(ui, "item"), {0, PAGER_Y}, {720, 130}, WELL)
+        .raycastTarget = false;
+    UiFactory::Image(panel, "PagerLens", Sprite::Of(ui, "item"), {0, PAGER_Y},
+                     {AchievementTemplates::PAGE_WIDTH, 110}, LENS)
         .raycastTarget = false;
     GameObject& pager = panel.CreateChild("AchievementScroll");
     pager.SetLocalPosition({0, PAGER_Y, 0});
@@ -61,8 +62,8 @@ void BuildPager(Scene& scene, GameObject& panel) {
     auto* s = &scroll;
     scroll.turnLeft = &UiFactory::Button(panel, "TurnLeft", Sprite::Of(ui, "arrow_left"), "", {-420, PAGER_Y},
                                          {110, 110}, 10, [s] { s->OnLastPage(); });
-    scroll.turnRight = &UiFactory::Button(panel, "TurnRight", Sprite::Of(ui, "arrow_right"), "", {420, PAGER_Y},
-                                          {110, 110}, 10, [s] { s->OnNextPage(); });
+    scroll.turnRight = &UiFactory::Button(panel, "TurnRight", Sprite::Of(ui, "arrow_right"), "",
+                                          {420, PAGER_Y}, {110, 110}, 10, [s] { s->OnNextPage(); });
 }
 
 std::unique_ptr<GameObject> BuildAchievement(Scene& scene) {
@@ -73,11 +74,13 @@ std::unique_ptr<GameObject> BuildAchievement(Scene& scene) {
     canvas.SetSortingOrder(AchievementTemplates::ACHIEVEMENT_ORDER);
     // Dims the menu and takes the presses meant for it.
     UiFactory::Image(*root, "Veil", Sprite::Of(ui, "white"), {0, 0}, {1080, 1920}, VEIL);
-    GameObject& panel = UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 0}, {1010, 1740}).gameObject();
-    UiFactory::Text(panel, "TextTitle", ::Main::Localization::T("achievement-title"), {0, 780}, {800, 100}, 68, INK,
-                    true);
+    GameObject& panel =
+        UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 0}, {1010, 1740}).gameObject();
+    UiFactory::Text(panel, "TextTitle", ::Main::Localization::T("achievement-title"), {0, 780}, {800, 100},
+                    68, INK, true);
     BuildPager(scene, panel);
-    UiFactory::Text(panel, "TextTip", ::Main::Localization::T("achievement-tip"), {0, 505}, {900, 60}, 36, SOFT_INK);
+    UiFactory::Text(panel, "TextTip", ::Main::Localization::T("achievement-tip"), {0, 505}, {900, 60}, 36,
+                    SOFT_INK);
     auto& window = root->AddComponent<Achievement>();
     window.main = &panel;
     auto* w = &window;
@@ -90,8 +93,8 @@ std::unique_ptr<GameObject> BuildPage() {
     auto page = std::make_unique<GameObject>("AchievementScrollDynamicObject");
     page->SetSize({AchievementTemplates::PAGE_WIDTH, 130});
     auto& item = page->AddComponent<AchievementScrollDynamicObject>();
-    item.textDate = &UiFactory::Text(*page, "TextDate", "", {0, 0}, {AchievementTemplates::PAGE_WIDTH, 100}, 50,
-                                     INK, true);
+    item.textDate = &UiFactory::Text(*page, "TextDate", "", {0, 0}, {AchievementTemplates::PAGE_WIDTH, 100},
+                                     50, INK, true);
     return page;
 }
 

@@ -34,8 +34,8 @@ Trophy& Trophy::Build(Scene& scene, GameObject& parent, const std::string& name,
     root.SetSize({size, size});
     auto& trophy = root.AddComponent<Trophy>();
     trophy.atlasTrophies = atlas;
-    trophy.imageTrophyShadow =
-        &Main::UiFactory::Image(root, "ImageTrophyShadow", Sprite::Of(atlas, "TrophyShadow"), {0, 0}, {size, size});
+    trophy.imageTrophyShadow = &Main::UiFactory::Image(
+        root, "ImageTrophyShadow", Sprite::Of(atlas, "TrophyShadow"), {0, 0}, {size, size});
     trophy.imageTrophy =
         &Main::UiFactory::Image(root, "ImageTrophy", Sprite::Of(atlas, "Trophy_1"), {0, 0}, {size, size});
     // Five stars in a shallow arc under the cup's foot, the middle one highest. They hang under
@@ -46,9 +46,9 @@ Trophy& Trophy::Build(Scene& scene, GameObject& parent, const std::string& name,
     trophy._starY = -size * 0.45f;
     trophy._starArc = star * 0.12f;
     for (int i = 0; i < STARS; ++i) {
-        GameObject& s =
-            Main::UiFactory::Image(cup, "Star" + std::to_string(i + 1), Sprite::Of(ui, "star"), {0, 0}, {star, star})
-                .gameObject();
+        GameObject& s = Main::UiFactory::Image(cup, "Star" + std::to_string(i + 1), Sprite::Of(ui, "star"),
+                                               {0, 0}, {star, star})
+                            .gameObject();
         s.SetActive(false);
         trophy.listStar.push_back(&s);
     }
@@ -102,8 +102,8 @@ void Trophy::LayStars(int lit) {
 
 int Trophy::LitStars() const {
     if (level < 1) return 0;
-    return static_cast<int>(
-        std::count_if(listStar.begin(), listStar.end(), [](const GameObject* s) { return s && s->activeSelf(); }));
+    return static_cast<int>(std::count_if(listStar.begin(), listStar.end(),
+                                          [](const GameObject* s) { return s && s->activeSelf(); }));
 }
 
 void Trophy::StopStars() {

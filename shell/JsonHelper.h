@@ -34,7 +34,8 @@ public:
             try {
                 wrapper.array.push_back(parsed[i].template get<T>());
             } catch (const nlohmann::json::exception& e) {
-                return Platform::Result<std::vector<T>>::Fail("element " + std::to_string(i) + ": " + e.what());
+                return Platform::Result<std::vector<T>>::Fail("element " + std::to_string(i) + ": " +
+                                                              e.what());
             }
         }
         return std::move(wrapper.array);

@@ -157,7 +157,9 @@ void ShellTemplates::Register(Scene& scene) {
     };
     SettingTemplates::Register(scene);
     Modules::Achievement::Scripts::AchievementTemplates::Register(scene);
-    Modules::Achievement::Scripts::AchievementScroll::getScrollData = [] { return AchievementPages(WindowHost::scene()); };
+    Modules::Achievement::Scripts::AchievementScroll::getScrollData = [] {
+        return AchievementPages(WindowHost::scene());
+    };
 }
 
 }  // namespace Main

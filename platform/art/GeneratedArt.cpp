@@ -233,7 +233,8 @@ ArtAtlas UiAtlas(float ppc) {
     });
     add("star", 96, 96, [&](int w, int) { return StarImage(w, Palette::GOLD); });
     for (int place = 1; place <= 3; ++place)
-        add(("medal_" + std::to_string(place)).c_str(), 110, 110, [&](int w, int) { return Medal(w, place); });
+        add(("medal_" + std::to_string(place)).c_str(), 110, 110,
+            [&](int w, int) { return Medal(w, place); });
     add("arrow_left", 110, 110, [&](int w, int) { return Arrow(w, false); });
     add("arrow_right", 110, 110, [&](int w, int) { return Arrow(w, true); });
     add("white", 8, 8, [&](int w, int h) {
@@ -254,7 +255,8 @@ PixelImage Finger(int w, int h) {
     const float u = static_cast<float>(w);
     auto capsule = [](float x, float y, float ax, float ay, float bx, float by, float r) {
         const float ex = bx - ax, ey = by - ay;
-        const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
+        const float t =
+            std::clamp(((x - ax) * ex + (y - ay) * ey) / std::max(ex * ex + ey * ey, 1e-6f), 0.0f, 1.0f);
         return std::hypot(x - ax - ex * t, y - ay - ey * t) - r;
     };
     const float tipX = u * 0.38f, fingerR = u * 0.12f;
@@ -282,7 +284,9 @@ PixelImage Finger(int w, int h) {
     // The cuff.
     P::Fill(
         img,
-        [=](float x, float y) { return P::RoundedBox(x, y, u * 0.56f, h * 0.93f, u * 0.28f, h * 0.055f, u * 0.04f); },
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, u * 0.56f, h * 0.93f, u * 0.28f, h * 0.055f, u * 0.04f);
+        },
         Palette::HONEY_DEEP);
     return img;
 }
@@ -595,8 +599,8 @@ void Crown(PixelImage& img, int px, Rgba colour, Rgba jewel) {
         float d = P::RoundedBox(x, y, c, px * 0.18f, px * 0.15f, px * 0.03f, px * 0.015f);
         const float tips[3][2] = {{0.37f, 0.08f}, {0.5f, 0.045f}, {0.63f, 0.08f}};
         for (const auto& t : tips) {
-            d = std::min(d, Segment(x, y, px * t[0] + (c - px * t[0]) * 0.25f, px * 0.18f, px * t[0], px * t[1],
-                                    px * 0.028f));
+            d = std::min(d, Segment(x, y, px * t[0] + (c - px * t[0]) * 0.25f, px * 0.18f, px * t[0],
+                                    px * t[1], px * 0.028f));
             d = std::min(d, P::Circle(x, y, px * t[0], px * t[1], px * 0.026f));
         }
         return d;
@@ -621,15 +625,16 @@ PixelImage GeneratedArt::Trophy(int px, int tier) {
     const auto cup = CupShape(px);
     if (tier == 10)
         P::Glow(
-            img, [=](float x, float y) { return P::Circle(x, y, c, px * 0.42f, px * 0.2f); }, Hex(0xFF8FA3, 120),
-            px * 0.28f);
+            img, [=](float x, float y) { return P::Circle(x, y, c, px * 0.42f, px * 0.2f); },
+            Hex(0xFF8FA3, 120), px * 0.28f);
     if (tier >= 5) Laurels(img, px, tier == 5 || tier == 6 ? Hex(0xE9B949) : Shade(metal, 0.95f));
     if (tier >= 3) {
         auto plinth = [=](float x, float y) {
             return P::RoundedBox(x, y, c, px * 0.805f, px * 0.22f, px * 0.045f, px * 0.02f);
         };
-        P::Fill(img, plinth, P::Vertical(Shade(Palette::BOARD_RIM, 1.15f), Shade(Palette::BOARD, 1.0f),
-                                         px * 0.76f, px * 0.85f));
+        P::Fill(img, plinth,
+                P::Vertical(Shade(Palette::BOARD_RIM, 1.15f), Shade(Palette::BOARD, 1.0f), px * 0.76f,
+                            px * 0.85f));
     }
     P::Glow(img, cup, Shade(metal, 1.3f), px * 0.05f);
     P::Fill(
@@ -665,19 +670,27 @@ PixelImage GeneratedArt::Trophy(int px, int tier) {
     if (tier == 7 || tier == 8 || tier == 10) {
         const Rgba jewel = tier == 10 ? Hex(0xFFE4EA) : Shade(metal, 1.45f);
         P::Fill(
-            img, [=](float x, float y) { return Gem(x, y, c, ey, px * 0.06f, px * 0.085f); }, Shade(metal, 0.55f));
+            img, [=](float x, float y) { return Gem(x, y, c, ey, px * 0.06f, px * 0.085f); },
+            Shade(metal, 0.55f));
         P::Fill(
             img, [=](float x, float y) { return Gem(x, y, c, ey, px * 0.045f, px * 0.068f); }, jewel);
         P::Fill(
-            img, [=](float x, float y) { return Gem(x, y, c - px * 0.012f, ey - px * 0.02f, px * 0.014f, px * 0.02f); },
+            img,
+            [=](float x, float y) {
+                return Gem(x, y, c - px * 0.012f, ey - px * 0.02f, px * 0.014f, px * 0.02f);
+            },
             Hex(0xFFFFFF, 230));
     }
-    if (tier >= 9) Crown(img, px, tier == 9 ? Palette::GOLD : Hex(0xFFD45C), tier == 9 ? metal : Hex(0xE0203F));
+    if (tier >= 9)
+        Crown(img, px, tier == 9 ? Palette::GOLD : Hex(0xFFD45C), tier == 9 ? metal : Hex(0xE0203F));
     if (tier >= 8) {
         const float sparks[3][3] = {{0.14f, 0.14f, 0.05f}, {0.87f, 0.2f, 0.04f}, {0.86f, 0.62f, 0.035f}};
         for (const auto& s : sparks)
             P::Fill(
-                img, [=](float x, float y) { return P::Star(x, y, px * s[0], px * s[1], px * s[2], px * s[2] * 0.3f, 4); },
+                img,
+                [=](float x, float y) {
+                    return P::Star(x, y, px * s[0], px * s[1], px * s[2], px * s[2] * 0.3f, 4);
+                },
                 Hex(0xFFFFFF, 230));
     }
     return img;

@@ -55,17 +55,25 @@ TEST_F(AchievementRun, TrophyButtonOpensTheMonthWithTheArchivedDays) {
     // The clock of RunCubrik, 2026-03-07 23:50 UTC, is 8 March on a domestic player's clock.
     StorePlayer({{"2026-3-7", 3000}, {"2026-3-8", 2999}, {"2026-3-9", 400}, {"2026-2-28", 1000000}});
     const std::string d = dir.string() + "/";
-    const std::string script = "wait 0.5\n"
-                               "dump " + d + "before.json\n"
-                               "tap Main(Clone)/BtnAchievement\n"
-                               "wait 1.5\n"
-                               "dump " + d + "open.json\n"
-                               "tap Achievement(Clone)/Main/TurnLeft\n"
-                               "wait 0.5\n"
-                               "dump " + d + "february.json\n"
-                               "tap Achievement(Clone)/Main/BtnClose\n"
-                               "wait 0.2\n"
-                               "dump " + d + "closed.json\n";
+    const std::string script =
+        "wait 0.5\n"
+        "dump " +
+        d +
+        "before.json\n"
+        "tap Main(Clone)/BtnAchievement\n"
+        "wait 1.5\n"
+        "dump " +
+        d +
+        "open.json\n"
+        "tap Achievement(Clone)/Main/TurnLeft\n"
+        "wait 0.5\n"
+        "dump " +
+        d +
+        "february.json\n"
+        "tap Achievement(Clone)/Main/BtnClose\n"
+        "wait 0.2\n"
+        "dump " +
+        d + "closed.json\n";
     const Testing::HeadlessRun run = Testing::RunCubrik(dir, script);
     ASSERT_EQ(run.status, 0) << run.errors;
 

@@ -125,7 +125,8 @@ TEST_F(AchievementTest, MonthPagesCountFromJanuary2021) {
     struct Case {
         int index;
         const char* text;
-    } cases[] = {{0, "2021-1"}, {2, "2021-3"}, {11, "2021-12"}, {12, "2022-1"}, {37, "2024-2"}, {97, "2029-2"}};
+    } cases[] = {{0, "2021-1"},  {2, "2021-3"},  {11, "2021-12"},
+                 {12, "2022-1"}, {37, "2024-2"}, {97, "2029-2"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Helper::GetDateStringByDateIndex(c.index), c.text);
         const DateTime first = Helper::GetDateTimeByDateIndex(c.index);
@@ -164,7 +165,8 @@ TEST_F(AchievementTest, MonthsHaveRowsOfThreeDays) {
         const TrophyScrollDynamicObject* last = Row(c.rows - 1);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(ShownDays(*last), c.lastRowDays);
-        EXPECT_EQ(last->listTextDate[0]->text(), std::to_string(c.month) + "-" + std::to_string(c.rows * 3 - 2));
+        EXPECT_EQ(last->listTextDate[0]->text(),
+                  std::to_string(c.month) + "-" + std::to_string(c.rows * 3 - 2));
     }
 }
 
@@ -198,7 +200,8 @@ TEST_F(AchievementTest, PagerSpringsBackIntoItsPages) {
     struct Case {
         int restsOn, page;
         const char* month;
-    } cases[] = {{0, 2, "2021-3"}, {1, 2, "2021-3"}, {50, 50, "2025-3"}, {98, 97, "2029-2"}, {99, 97, "2029-2"}};
+    } cases[] = {
+        {0, 2, "2021-3"}, {1, 2, "2021-3"}, {50, 50, "2025-3"}, {98, 97, "2029-2"}, {99, 97, "2029-2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.restsOn);
         RestPagerOn(c.restsOn);
@@ -278,7 +281,8 @@ TEST_F(AchievementTest, TrophiesFollowTheArchiveEveryFrame) {
         EXPECT_EQ(log.entries.size(), lines);
     }
     const auto days = Achievement::Dump()["days"];
-    const auto found = std::find_if(days.begin(), days.end(), [](const auto& d) { return d["date"] == "12-22"; });
+    const auto found =
+        std::find_if(days.begin(), days.end(), [](const auto& d) { return d["date"] == "12-22"; });
     ASSERT_NE(found, days.end());
     EXPECT_EQ((*found)["level"], 50);
 }

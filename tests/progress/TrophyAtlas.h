@@ -12,7 +12,8 @@ namespace Testing {
 
 inline std::shared_ptr<const Platform::SpriteAtlas> TrophyAtlas(const std::string& path) {
     std::vector<Platform::SpriteFrame> frames;
-    for (int tier = 1; tier <= 10; ++tier) frames.push_back({"Trophy_" + std::to_string(tier), 0, 0, 220, 220});
+    for (int tier = 1; tier <= 10; ++tier)
+        frames.push_back({"Trophy_" + std::to_string(tier), 0, 0, 220, 220});
     frames.push_back({"TrophyShadow", 0, 0, 220, 220});
     for (const char* n : {"star", "white", "panel", "item", "button", "arrow_left", "arrow_right"})
         frames.push_back({n, 0, 0, 96, 96});

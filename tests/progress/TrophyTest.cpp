@@ -47,8 +47,7 @@ TEST_F(TrophyTest, DayTotalsGiveTheirCupAndStars) {
     struct Case {
         std::int64_t dayTotal;
         int level, tier, stars;
-    } cases[] = {{499, 0, 0, 0},      {500, 1, 1, 1},     {2999, 5, 1, 5},
-                 {3000, 6, 2, 1},     {1000000, 50, 10, 5}};
+    } cases[] = {{499, 0, 0, 0}, {500, 1, 1, 1}, {2999, 5, 1, 5}, {3000, 6, 2, 1}, {1000000, 50, 10, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dayTotal);
         const int level = static_cast<int>(Main::ScoreManager::CreateScoreDayTotalLevel(c.dayTotal)["level"]);

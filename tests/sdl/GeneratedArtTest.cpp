@@ -131,15 +131,16 @@ TEST(GeneratedArt, TenTrophiesReadApart) {
         for (int y = 0; y < px; ++y)
             for (int x = 0; x < px; ++x) {
                 const Rgba p = a.At(x, y), q = b.At(x, y);
-                const int d = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
+                const int d =
+                    std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
                 n += d > 90;
             }
         return n;
     };
     for (std::size_t i = 0; i < cups.size(); ++i)
         for (std::size_t j = i + 1; j < cups.size(); ++j)
-            EXPECT_GT(apart(cups[i], cups[j]), px * px / 20) << "tiers " << i + 1 << " and " << j + 1 << ": "
-                                                             << apart(cups[i], cups[j]);
+            EXPECT_GT(apart(cups[i], cups[j]), px * px / 20)
+                << "tiers " << i + 1 << " and " << j + 1 << ": " << apart(cups[i], cups[j]);
 }
 
 }  // namespace

@@ -20,12 +20,13 @@ TEST(JsonHelper, ShippedMonthListHoldsEveryPage) {
     ASSERT_TRUE(pages) << pages.ErrorMessage();
     // Page 97 (February 2029) is the last usable one; the spring-back needs the pages past it.
     EXPECT_GE(pages.Value().size(), 100u);
-    for (std::size_t i = 0; i < pages.Value().size(); ++i) EXPECT_EQ(pages.Value()[i].id, static_cast<int>(i));
+    for (std::size_t i = 0; i < pages.Value().size(); ++i)
+        EXPECT_EQ(pages.Value()[i].id, static_cast<int>(i));
 }
 
 TEST(JsonHelper, RecordsKeepTheirOrderAndDefaults) {
-    const auto pages =
-        JsonHelper::getJsonArray<AchievementScrollData>(R"([{"id":4,"fake":true},{"id":-2},{"other":"x"},{}])");
+    const auto pages = JsonHelper::getJsonArray<AchievementScrollData>(
+        R"([{"id":4,"fake":true},{"id":-2},{"other":"x"},{}])");
     ASSERT_TRUE(pages) << pages.ErrorMessage();
     ASSERT_EQ(pages.Value().size(), 4u);
     EXPECT_EQ(pages.Value()[0].id, 4);

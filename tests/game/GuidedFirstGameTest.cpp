@@ -62,6 +62,8 @@ protected:
         ASSERT_EQ(d["tray"].size(), 3u);
         for (const auto& piece : d["tray"]) EXPECT_TRUE(piece["pickable"]) << piece.dump();
         EXPECT_TRUE(Active(d, "Game(Clone)/Root/Top")) << "the top bar is shown again";
+        EXPECT_TRUE(Active(d, "Main Camera/TheBlockManager(Clone)/SaveBox"));
+        EXPECT_TRUE(Active(d, "Game(Clone)/Root/Btn_Rotate"));
         EXPECT_TRUE(d["archive"]["newbie"]["force_guide_finished"]);
         EXPECT_EQ(d["archive"]["newbie"]["force_guide_count"], 3);
     }
@@ -107,7 +109,8 @@ TEST_F(GuidedFirstGame, ThreeStepsTakeTheirDropOnlyAtTheTargetThenANormalRoundBe
         script += Dump("dropped" + n + ".json");
         script += "wait 4\n";
     }
-    script += Dump("after.json") + kGuide4Start + Dump("closed.json");
+    // The closing window holds the pieces until it is closed.
+    script += Dump("after.json") + "drag tray 0 to 0 0\nwait 0.3\n" + kGuide4Start + Dump("closed.json");
     ASSERT_TRUE(Run(script));
 
     for (const StepCase& c : kSteps) {
@@ -123,6 +126,8 @@ TEST_F(GuidedFirstGame, ThreeStepsTakeTheirDropOnlyAtTheTargetThenANormalRoundBe
         EXPECT_TRUE(start["guide"]["hints"]["force_or_setting"].is_string());
         EXPECT_EQ(start["board"].get<std::vector<std::string>>(), c.board);
         EXPECT_FALSE(Active(start, "Game(Clone)/Root/Top")) << "no top bar during the guide";
+        EXPECT_FALSE(Active(start, "Main Camera/TheBlockManager(Clone)/SaveBox"));
+        EXPECT_FALSE(Active(start, "Game(Clone)/Root/Btn_Rotate"));
         ASSERT_EQ(start["tray"].size(), 3u);
         EXPECT_TRUE(start["tray"][1]["pickable"]);
         EXPECT_FALSE(start["tray"][0]["pickable"]);
@@ -149,7 +154,8 @@ TEST_F(GuidedFirstGame, ThreeStepsTakeTheirDropOnlyAtTheTargetThenANormalRoundBe
     EXPECT_TRUE(Active(after, "Guide4(Clone)/Panel/BtnStart"));
     const auto closed = Read("closed.json");
     EXPECT_FALSE(closed["guide"]["window"]);
-    EXPECT_EQ(closed["tray"], after["tray"]) << "the round under the window is kept";
+    EXPECT_EQ(closed["tray"], after["tray"]) << "no drop through the window; the round under it is kept";
+    EXPECT_EQ(closed["board"], after["board"]);
 }
 
 TEST_F(GuidedFirstGame, SkipPressedThreeTimesFinishesTheGuide) {

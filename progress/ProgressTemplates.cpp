@@ -42,12 +42,13 @@ const Color VEIL = Color::FromRgb8(30, 14, 30, 180);
 const Color WOOD = Color::FromRgb8(150, 78, 40);
 const Color WOOD_DARK = Color::FromRgb8(112, 56, 30);
 
-/// The tier colours of the sparkles behind a level-up trophy: bronze cups up to a ruby crown.
-const Color TIER_COLOURS[10] = {Color::FromRgb8(0xC9, 0x8A, 0x5A), Color::FromRgb8(0xD9, 0xA0, 0x6B),
-                                Color::FromRgb8(0xC7, 0xCE, 0xD6), Color::FromRgb8(0xE3, 0xE8, 0xEE),
-                                Color::FromRgb8(0xFF, 0xC9, 0x3F), Color::FromRgb8(0xFF, 0xB0, 0x20),
-                                Color::FromRgb8(0x6F, 0xD3, 0xB0), Color::FromRgb8(0x5E, 0xB8, 0xF2),
-                                Color::FromRgb8(0xB6, 0x8C, 0xF2), Color::FromRgb8(0xF2, 0x5F, 0x7A)};
+/// The tier colours of the sparkles behind a level-up trophy: the metals of the trophy atlas's
+/// cups, wood up to a ruby crown, so a tier's sparks match its cup.
+const Color TIER_COLOURS[10] = {Color::FromRgb8(0xA0, 0x6C, 0x3E), Color::FromRgb8(0x8E, 0x99, 0xA4),
+                                Color::FromRgb8(0xE0, 0x88, 0x4A), Color::FromRgb8(0xDD, 0xE4, 0xEC),
+                                Color::FromRgb8(0xFF, 0xC9, 0x3F), Color::FromRgb8(0x98, 0xDC, 0xE6),
+                                Color::FromRgb8(0x3F, 0xCB, 0x8C), Color::FromRgb8(0x6C, 0xC6, 0xFF),
+                                Color::FromRgb8(0xB0, 0x7C, 0xF2), Color::FromRgb8(0xF2, 0x50, 0x6E)};
 
 std::shared_ptr<const SpriteAtlas> Atlas(Scene& scene, const char* name) {
     return UIResourceLoadManager::Instance(scene).GetSpriteAtlas(name);

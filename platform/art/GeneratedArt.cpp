@@ -329,6 +329,7 @@ PixelImage Arrow(int px, bool right) {
 }
 
 Rgba TierColour(int tier) {
+    // The level-up sparks (progress templates) repeat these metals.
     static constexpr Rgba tiers[] = {Hex(0xA06C3E), Hex(0x8E99A4), Hex(0xE0884A), Hex(0xDDE4EC),
                                      Hex(0xFFC93F), Hex(0x98DCE6), Hex(0x3FCB8C), Hex(0x6CC6FF),
                                      Hex(0xB07CF2), Hex(0xF2506E)};

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
+#include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
@@ -71,7 +72,7 @@ void Setting::OnShowRank() {
 
 void Setting::OnShowAchievement() {
     Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
-    // The trophy window arrives with its own feature.
+    Modules::Achievement::Scripts::AchievementController::OnShow();
 }
 
 void Setting::CallBackOnHome() {

@@ -1,12 +1,13 @@
 // The settings window and the debug panel on a bare scene with a scripted backend and a recording
 // host: the round actions ask for their own interstitials and leave the round as they should
 // (restart only once confirmed), the leaderboards refresh only when the settings open over a
-// round and the rank button opens them, and the debug panel closes only once its upload has
-// been answered, its squares-only switch living no longer than the panel.
+// round, the rank and trophy buttons open their windows, and the debug panel closes only once
+// its upload has been answered, its squares-only switch living no longer than the panel.
 #include "board/BlockShape.h"
 #include "online/Rank.h"
 #include "online/ZolvoAppInteraction.h"
 #include "play/BoardManager.h"
+#include "progress/Achievement.h"
 #include "shell/Confirm.h"
 #include "shell/GameController.h"
 #include "shell/Setting.h"
@@ -66,7 +67,7 @@ protected:
     Testing::RecordingHost host;
 };
 
-TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyOverARoundAndTheRankButtonOpensThem) {
+TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyOverARoundAndTheButtonsOpenRanksAndTrophies) {
     std::size_t before = http.sent.size();
     SettingController::OnShow(false);
     Frames(2);
@@ -85,6 +86,11 @@ TEST_F(SettingWindowTest, LeaderboardsRefreshOnlyOverARoundAndTheRankButtonOpens
     ASSERT_NE(Modules::Rank::Scripts::Rank::instance, nullptr);
     EXPECT_TRUE(Modules::Rank::Scripts::Rank::instance->gameObject().activeSelf());
     EXPECT_TRUE(Setting::instance->gameObject().activeSelf()) << "the rank screen opens over the settings";
+
+    Setting::instance->OnShowAchievement();
+    Frames(2);
+    ASSERT_NE(Modules::Achievement::Scripts::Achievement::instance, nullptr);
+    EXPECT_TRUE(Modules::Achievement::Scripts::Achievement::instance->gameObject().activeInHierarchy());
 }
 
 TEST_F(SettingWindowTest, HomeAsksForItsInterstitialHidesTheRoundAndSaves) {

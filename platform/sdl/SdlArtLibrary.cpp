@@ -114,14 +114,33 @@ void SdlArtLibrary::Tick() {
     }
 }
 
+// A scale-in asks for a new size every frame; those passing sizes are never painted but would
+// hold their places until they age out, leaving none for the size the window comes to rest at.
+void SdlArtLibrary::MakeRoom() {
+    auto oldest = _variants.end();
+    for (auto it = _variants.begin(); it != _variants.end();) {
+        if (!it->second.texture && it->second.lastUsed != _frame) {
+            it = _variants.erase(it);
+            continue;
+        }
+        if (it->second.lastUsed != _frame &&
+            (oldest == _variants.end() || it->second.lastUsed < oldest->second.lastUsed))
+            oldest = it;
+        ++it;
+    }
+    if (_variants.size() < MAX_VARIANTS || oldest == _variants.end()) return;
+    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    _variants.erase(oldest);
+}
+
 SdlArtLibrary::Source SdlArtLibrary::Variant(const SpriteAtlas* atlas, const SpriteFrame* frame, int width,
                                              int height) {
     static constexpr int REQUESTS_BEFORE_PAINTING = 3;
-    static constexpr std::size_t MAX_VARIANTS = 96;
     if (!atlas || !frame || !_byDescription.count(atlas)) return {};
     const auto index = static_cast<std::size_t>(frame - &atlas->frame(0));
     auto found = _variants.find({atlas, index, width, height});
     if (found == _variants.end()) {
+        if (_variants.size() >= MAX_VARIANTS) MakeRoom();
         if (_variants.size() >= MAX_VARIANTS) return {};
         found = _variants.emplace(VariantKey{atlas, index, width, height}, SizedTexture{}).first;
     }

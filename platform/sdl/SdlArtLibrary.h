@@ -67,7 +67,10 @@ private:
         std::uint64_t lastUsed = 0;
     };
     using VariantKey = std::tuple<const SpriteAtlas*, std::size_t, int, int>;
+    static constexpr std::size_t MAX_VARIANTS = 96;
     void DropVariants();
+    /// Frees a place: passing sizes first, else the face unused the longest.
+    void MakeRoom();
 
     SDL_Renderer* _renderer;
     std::map<std::string, Entry> _atlases;

@@ -78,4 +78,26 @@ TEST(SdlArtLibrary, FacesShownAtAnotherSizeArePaintedAtThatSizeOnceItHolds) {
     EXPECT_EQ(art.VariantCount(), 0u) << "a new scale repaints everything";
 }
 
+TEST(SdlArtLibrary, SizesPassedByAScaleInLeaveRoomForTheSizeItEndsAt) {
+    std::string error;
+    auto runtime = SdlRuntime::Start(true, error);
+    ASSERT_TRUE(runtime) << error;
+    auto display = SdlDisplay::OpenHeadless(64, 64, error);
+    ASSERT_TRUE(display) << error;
+    SdlArtLibrary art(display->Renderer());
+    art.Prepare({48, 0.5f}, 540, 960);
+    const Sprite button = Sprite::Of(art.Atlas("ui"), "button");
+    const Sprite panel = Sprite::Of(art.Atlas("ui"), "panel");
+    // A settled face painted early, then a long scale-in of another: a new size every frame.
+    for (int i = 0; i < 3; ++i) art.Variant(panel.atlas(), panel.frame(), 500, 700);
+    for (int size = 10; size < 210; ++size) {
+        art.Variant(button.atlas(), button.frame(), size * 3, size);
+        art.Variant(panel.atlas(), panel.frame(), 500, 700);
+        art.Tick();
+    }
+    for (int i = 0; i < 2; ++i) art.Variant(button.atlas(), button.frame(), 630, 210);
+    EXPECT_TRUE(art.Variant(button.atlas(), button.frame(), 630, 210).texture) << "painted where it rests";
+    EXPECT_TRUE(art.Variant(panel.atlas(), panel.frame(), 500, 700).texture) << "a face in use is kept";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/ui/BaseBehaviour.h"
+#include "progress/ArchiveValue.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
 const std::vector<std::string> kChecker = {
     "010101010", "101010101", "010101010", "101010101", "010101010",
     "101010101", "010101010", "101010101", "010101010",
+};
+
+// Free cells only in pairs side by side (even rows) and alone (odd rows), never one above
+// another: a straight pair fits only when turned; three in a line and squares never fit.
+const std::vector<std::string> kPairs = {
+    "001001001", "110110110", "001001001", "110110110", "001001001",
+    "110110110", "001001001", "110110110", "001001001",
 };
 
 class RecordingWindows final : public RoundWindows {
@@ -114,6 +122,28 @@ TEST_F(RoundEndTest, ALeftoverPieceThatFitsNowhereGoesToTheEmptySaveBoxInsteadOf
     ASSERT_NE(manager->saveBoxManager->saveBoxTheBlock, nullptr);
     Frames(48 + 60 + 3);
     EXPECT_EQ(windows.shown, std::vector<bool>{true});
+}
+
+TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedKeepsTheRoundWhileARotatePropRemains) {
+    struct Case {
+        int props;
+        bool over;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        Main::ArchiveValue::SetInt({"props", "init_count"}, c.props);
+        windows.shown.clear();
+        StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kPairs);
+        Frames(60);
+        EXPECT_EQ(manager->_isGameOver, c.over) << c.props << " props";
+        EXPECT_EQ(windows.shown.size(), c.over ? 1u : 0u) << c.props << " props";
+        EXPECT_EQ(manager->_isNeedRotate, !c.over) << "the pair would fit after a quarter turn";
+        EXPECT_EQ(manager->theBlocksScriptList[0]->lateCubeRotation, 0) << "the test turns nothing";
+        manager->Hide(true);
+        board->Hide(true);
+        Frames(1);
+        screen.game = BlockGame();
+        screen.window = false;
+    }
 }
 
 TEST_F(RoundEndTest, ThePieceInTheSaveBoxThatFitsIsAMove) {

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* LAYER = "UIWindow2";
 
 void OntoPreviewLayer(Platform::GameObject& root, int order) {
-    for (auto* r : root.GetComponentsInChildren<Platform::SpriteRenderer>()) {
+    // The preview is still hidden while it is filled.
+    for (auto* r : root.GetComponentsInChildren<Platform::SpriteRenderer>(true)) {
         r->SetSortingLayerName(LAYER);
         r->SetSortingOrder(order);
     }

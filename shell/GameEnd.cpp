@@ -41,8 +41,15 @@ void GameEnd::OnShow(bool canResurgence) {
     LogEventGameDuration(canResurgence);
     const std::int64_t score = ::Main::GameRoundScore::instance ? ::Main::GameRoundScore::instance->score : 0;
     if (buttonResurgence) buttonResurgence->SetActive(canResurgence);
+    for (Platform::GameObject* button : {buttonHome, buttonRestart}) {
+        if (!button) continue;
+        Platform::Vector3 at = button->localPosition();
+        at.y = canResurgence ? BUTTONS_Y : BUTTONS_Y_ALONE;
+        button->SetLocalPosition(at);
+    }
     if (textScore) textScore->SetText(std::to_string(score));
     if (textRanking) textRanking->SetText("");
+    if (rankingLabel) rankingLabel->SetActive(false);
     gameObject().SetActive(true);
     if (main) OnScaleShow(*main);
 
@@ -95,6 +102,7 @@ void GameEnd::UpdateRankAndText() {
             if (!ok || !current() || !self->textRanking) return;
             const std::int32_t rank = ::Main::RankManager::scoreDayTotalMyRank;
             self->textRanking->SetText(rank == 0 ? "100+" : std::to_string(rank));
+            if (self->rankingLabel) self->rankingLabel->SetActive(true);
         });
     });
 }

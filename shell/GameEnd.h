@@ -32,6 +32,12 @@ public:
     Platform::Text* textScore = nullptr;
     Platform::Text* textRanking = nullptr;
     Platform::ParticleEmitter* particleNewRecord = nullptr;
+    /// Home and restart: lower while the revive button stands above them.
+    Platform::GameObject* buttonHome = nullptr;
+    Platform::GameObject* buttonRestart = nullptr;
+    static constexpr float BUTTONS_Y = -640.0f, BUTTONS_Y_ALONE = -440.0f;
+    /// The label of textRanking, shown with the place.
+    Platform::GameObject* rankingLabel = nullptr;
     /// The "new record" banner shown with the celebration.
     Platform::GameObject* newRecord = nullptr;
     GameEndCallBack _onHomeCallBack = [] {};

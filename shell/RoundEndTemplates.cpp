@@ -45,7 +45,7 @@ std::unique_ptr<GameObject> BuildConfirm(Scene& scene) {
     Veil(*root, Sprite::Of(ui, "white"));
     GameObject& panel = UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 40}, {860, 660}).gameObject();
     UiFactory::Text(panel, "Title", Localization::T("confirm-title"), {0, 220}, {760, 100}, 64, INK, true);
-    Text& content = UiFactory::Text(panel, "Content", "", {0, 50}, {720, 220}, 46, INK);
+    Text& content = UiFactory::Text(panel, "Content", "", {0, 50}, {760, 220}, 44, INK);
     content.wrap = true;
     auto& confirm = root->AddComponent<Modules::Confirm::Scripts::Confirm>();
     confirm.main = &panel;
@@ -102,6 +102,7 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
     Text& rankLabel = UiFactory::Text(panel, "RankLabel", Localization::T("game-end-rank"), {-70, 420}, {500, 60}, 40,
                                       SOFT_INK);
     rankLabel.alignment = TextAnchor::MIDDLE_RIGHT;
+    end.rankingLabel = &rankLabel.gameObject();
     end.textRanking = &UiFactory::Text(panel, "TextRanking", "", {110, 420}, {300, 60}, 44, INK, true);
     end.textRanking->alignment = TextAnchor::MIDDLE_LEFT;
 
@@ -112,10 +113,13 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
     end.buttonResurgence = &revive.gameObject();
     UiFactory::Text(revive.gameObject(), "Tip", Localization::T("game-end-revive-tip"), {0, -110}, {880, 60}, 34,
                     SOFT_INK);
-    UiFactory::Button(panel, "BtnHome", face, Localization::T("game-end-home"), {-225, -640}, {400, 140}, 52,
-                      [e] { e->CallBackOnHome(); });
-    UiFactory::Button(panel, "BtnRestart", face, Localization::T("game-end-restart"), {225, -640}, {400, 140}, 52,
-                      [e] { e->CallBackOnRestart(); });
+    const float y = Modules::Game::Scripts::GameEnd::BUTTONS_Y;
+    end.buttonHome = &UiFactory::Button(panel, "BtnHome", face, Localization::T("game-end-home"), {-225, y},
+                                        {400, 140}, 52, [e] { e->CallBackOnHome(); })
+                          .gameObject();
+    end.buttonRestart = &UiFactory::Button(panel, "BtnRestart", face, Localization::T("game-end-restart"), {225, y},
+                                           {400, 140}, 52, [e] { e->CallBackOnRestart(); })
+                             .gameObject();
     NewRecordEffect(panel, cache.GetSpriteAtlas("fx"), end);
     return root;
 }

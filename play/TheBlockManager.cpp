@@ -35,9 +35,9 @@
 #include "play/TheBlock.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
+#include "progress/CountDown.h"
 #include "progress/PropsManager.h"
 #include "progress/PropsUIWindowController.h"
-#include "progress/Helper.h"
 
 using Modules::BlockGame::Scripts::BlockShape;
 using Modules::BlockGame::Scripts::Helper;
@@ -429,7 +429,7 @@ void TheBlockManager::NextNewbGuideStep(float duration) {
 }
 
 void TheBlockManager::ShowSaveBoxGuide() {
-    ResetSaveBoxGuideLimit();
+    Main::CountDown::ResetSaveBoxGuideLimit();
     const int shown = Main::ArchiveValue::GetInt16({"newbie", "current_save_box_count_guide"});
     if (shown >= Main::ArchiveValue::GetInt16({"newbie", "max_save_box_count_guide"})) return;
     RoundScreen* screen = RoundScreen::Current();
@@ -443,13 +443,6 @@ void TheBlockManager::ShowSaveBoxGuide() {
     // Which piece the finger starts from is only a look: the effects' stream, not the rules'.
     TheBlock* from = stuck[static_cast<std::size_t>(scene()->effectRandom().Range(0, static_cast<int>(stuck.size())))];
     newbGuideManager->SlideSaveBoxFinger(from->gameObject().position(), saveBoxManager->SaveBoxPosition());
-}
-
-void TheBlockManager::ResetSaveBoxGuideLimit() {
-    const std::string today = Main::Helper::CreateDayKey(Main::Helper::CreateDateTime());
-    if (Main::ArchiveValue::GetString({"newbie", "save_box_guide_lastday"}) == today) return;
-    Main::ArchiveValue::SetString({"newbie", "save_box_guide_lastday"}, today);
-    Main::ArchiveValue::SetInt16({"newbie", "current_save_box_count_guide"}, 0);
 }
 
 void TheBlockManager::GameVibrator(int duration) {

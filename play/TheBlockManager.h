@@ -136,8 +136,6 @@ public:
     /// The save-box hint for a tray piece that fits nowhere, at most "max_save_box_count_guide"
     /// times a game-clock day; called while the save box is empty.
     void ShowSaveBoxGuide();
-    /// Starts the hint counter afresh when the game-clock day has changed since it last counted.
-    static void ResetSaveBoxGuideLimit();
 
     void OnTriggerEnter2D(Platform::Collider2D& other) override;
 

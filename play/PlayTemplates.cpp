@@ -142,7 +142,7 @@ Tree RotateIcon(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("BlockRotateIcon");
     GameObject& icon = root->CreateChild("Icon");
     // About as wide as two tray cells, over the middle of the piece it turns.
-    icon.SetLocalScale({3.0f, 3.0f, 1.0f});
+    icon.SetLocalScale({2.6f, 2.6f, 1.0f});
     Sprite(icon, s, "fx", "rotate", 200).SetColor(Color{1, 1, 1, 0.9f});
     root->AddComponent<BlockRotateIcon>();
     return root;

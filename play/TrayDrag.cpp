@@ -15,7 +15,8 @@ std::vector<PointerStep> Path(Platform::Vector2 from, Platform::Vector2 to) {
     std::vector<PointerStep> steps{{PointerStep::Phase::PRESS, from}};
     for (int i = 1; i <= TrayDrag::MOVE_STEPS; ++i) {
         const float t = static_cast<float>(i) / TrayDrag::MOVE_STEPS;
-        steps.push_back({PointerStep::Phase::MOVE, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
+        steps.push_back(
+            {PointerStep::Phase::MOVE, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
     }
     steps.push_back({PointerStep::Phase::RELEASE, to});
     return steps;
@@ -45,11 +46,14 @@ TheBlock* TrayDrag::SaveBoxPiece() {
 std::vector<PointerStep> TrayDrag::ToBoard(const TheBlock& piece, int x, int y) {
     BoardManager* board = BoardManager::instance;
     const Platform::Vector3 origin = piece.gameObject().position();
-    if (!board || piece.singleBlockScriptList.empty() || x < 0 || x > 8 || y < 0 || y > 8) return Path(origin.xy(), origin.xy());
+    if (!board || piece.singleBlockScriptList.empty() || x < 0 || x > 8 || y < 0 || y > 8)
+        return Path(origin.xy(), origin.xy());
     // While held the piece is 3.6666667 / 1 times its tray size and floats touchOffset above the pointer.
     const Platform::Vector3 firstCell = piece.singleBlockScriptList.front()->gameObject().position() - origin;
-    const float k = TheBlock::ZoomScaleMouseDragDown * piece._theBlockDefaultScale.x / piece.gameObject().localScale().x;
-    const Platform::Vector3 target = board->blockConvertPositionList[y][x] - firstCell * k - piece.touchOffset;
+    const float k =
+        TheBlock::ZoomScaleMouseDragDown * piece._theBlockDefaultScale.x / piece.gameObject().localScale().x;
+    const Platform::Vector3 target =
+        board->blockConvertPositionList[y][x] - firstCell * k - piece.touchOffset;
     return Path(origin.xy(), target.xy());
 }
 
@@ -58,6 +62,12 @@ std::vector<PointerStep> TrayDrag::ToSaveBox(const TheBlock& piece) {
     const Platform::Vector3 origin = piece.gameObject().position();
     if (!manager || !manager->saveBoxManager) return Path(origin.xy(), origin.xy());
     return Path(origin.xy(), manager->saveBoxManager->SaveBoxPosition().xy());
+}
+
+void TrayDrag::HoldIfTurnable(const TheBlock& piece, std::vector<PointerStep>& steps) {
+    if (!piece.UserCanRotate() || steps.empty()) return;
+    const PointerStep rest{PointerStep::Phase::MOVE, steps.front().world};
+    steps.insert(steps.begin() + 1, HOLD_FRAMES, rest);
 }
 
 void TrayDrag::Play(std::vector<PointerStep> steps, Sink sink) {

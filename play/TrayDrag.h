@@ -22,6 +22,9 @@ class TrayDrag final : public Platform::Component {
 public:
     /// Moves between the press and the release.
     static constexpr int MOVE_STEPS = 8;
+    /// Frames a finger rests after the press on a piece in rotate mode, so that the press
+    /// drags instead of turning (a little over the piece's 0.2 s).
+    static constexpr int HOLD_FRAMES = 14;
     using Sink = std::function<void(PointerStep::Phase, Platform::Vector2 world)>;
 
     /// The piece in tray slot order k (0, 1, 2), not counting the save box's piece; null if none.
@@ -32,6 +35,8 @@ public:
     static std::vector<PointerStep> ToBoard(const TheBlock& piece, int x, int y);
     /// The path that releases the piece over the save box.
     static std::vector<PointerStep> ToSaveBox(const TheBlock& piece);
+    /// Rests HOLD_FRAMES at the press point first when a tap would turn the piece.
+    static void HoldIfTurnable(const TheBlock& piece, std::vector<PointerStep>& steps);
 
     /// Plays a path from the next frame on; sink receives one step per frame.
     void Play(std::vector<PointerStep> steps, Sink sink);

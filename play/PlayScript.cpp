@@ -230,8 +230,8 @@ std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> Pla
     return {{"board", &BoardDump},
             {"tray", &TrayDump},
             {"guide", &GuideScript::Dump},
+            {"round", &RoundDump},
             {"rotateMode", [] { return nlohmann::ordered_json(Main::PropsManager::RotateModeOn()); }},
             {"rotateProps", [] { return nlohmann::ordered_json(Main::PropsManager::GetRotatePropsCount()); }},
-            {"propsWindow", &PropsWindowDump},
-            {"round", &RoundDump}};
+            {"propsWindow", &PropsWindowDump}};
 }

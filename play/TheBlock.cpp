@@ -434,7 +434,8 @@ void TheBlock::ResetRotation(bool isUseProps) {
     OnClickRotate(4 - userCubeRotationIndex, false);
     lateCubeRotation = initializeCubeRotation;
     userCubeRotationIndex = 0;
-    if (_theBlockManager) _theBlockManager->CheckGameIsOver();
+    // Only the move test with its hints: a turn taken back never ends the round by itself.
+    if (_theBlockManager) _theBlockManager->CheckGuide();
 }
 
 void TheBlock::OnClickRevoke() {

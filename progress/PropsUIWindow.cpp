@@ -86,7 +86,13 @@ void PropsUIWindow::SetContent() {
         if (attentionEffect) attentionEffect->SetActive(false);
     }
     ApplyObtainState();
-    if (Txt_Obtain) Txt_Obtain->SetText(Localization::T(caption));
+    if (Txt_Obtain) {
+        Txt_Obtain->SetText(Localization::T(caption));
+        // White reads on the green and honey faces; the greyed face needs the ink.
+        Txt_Obtain->SetColor(_currentObtainBtnStatus == ObtainBtnStatus::Collected
+                                 ? Platform::Color::FromRgb8(122, 84, 60)
+                                 : Platform::Color::FromRgb8(255, 255, 255));
+    }
     if (Txt_Tick) {
         Txt_Tick->gameObject().SetActive(_currentObtainBtnStatus == ObtainBtnStatus::GetNow);
         Txt_Tick->SetText(TickText(_countDownTime - CountDown::SecondOfDay()));

@@ -66,8 +66,6 @@ public:
     virtual void HideGameEnd() {}
     /// Takes the copy of the board off the game-end screen.
     virtual void HideBoardPreview() {}
-    /// The free rotate-props window.
-    virtual void ShowPropsWindow() {}
 
 private:
     static inline RoundWindows* _current = nullptr;

@@ -190,7 +190,7 @@ Platform::ParticleEmitter& Burst(GameObject& o, Platform::Scene& s, const char* 
 Tree LineFlash(Platform::Scene& s, const char* name, bool strong) {
     auto root = std::make_unique<GameObject>(name);
     GameObject& ani = root->CreateChild("guadian").CreateChild("fx_xiaochu_ani");
-    auto& bar = Sprite(ani, s, "block", "highlight", 15, {9.4f, 1.1f});
+    auto& bar = Sprite(ani, s, "fx", "sweep", 15, {9.4f, 1.1f});
     bar.SetSortingLayerName("Block");
     bar.SetAlpha(0.0f);
     auto& clip = ani.AddComponent<Platform::ClipAnimation>();
@@ -209,23 +209,28 @@ Tree LineFlash(Platform::Scene& s, const char* name, bool strong) {
     return root;
 }
 
+/// One still burst of light that swells and fades. A particle, not an animated sprite: pooled
+/// effects stay active between clears, and only their particle effects are started again.
+void Flash(GameObject& o, Platform::Scene& s, float size) {
+    auto& e = Burst(o, s, "bloom", 1, Color::White());
+    e.lifetime = {0.45f, 0.45f};
+    e.speed = {0.0f, 0.0f};
+    e.size = {size, size};
+    e.endSizeFactor = 1.3f;
+    e.gravity = 0.0f;
+    e.SetSortingOrder(15);
+}
+
 Tree SquareFlash(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("EliminateEffectSudoku");
-    auto& glow = Sprite(root->CreateChild("glow"), s, "block", "highlight", 15, {3.3f, 3.3f});
-    glow.SetSortingLayerName("Block");
+    Flash(root->CreateChild("glow"), s, 3.6f);
     Burst(*root, s, "star", 16, Color::FromRgb8(255, 200, 120)).spawnRadius = 1.2f;
-    auto& clip = root->AddComponent<Platform::ClipAnimation>();
-    Platform::AnimationClip flash;
-    flash.name = "square";
-    flash.length = 0.5f;
-    flash.tracks.push_back({Platform::AnimationClip::Channel::ALPHA, "glow", {{0.0f, 1.0f}, {0.5f, 0.0f}}});
-    flash.tracks.push_back({Platform::AnimationClip::Channel::SCALE, "glow", {{0.0f, 0.8f}, {0.5f, 1.15f}}});
-    clip.clips.push_back(std::move(flash));
     return root;
 }
 
 Tree CellFlash(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("EliminateEffectSudokuLine");
+    Flash(root->CreateChild("glow"), s, 1.4f);
     auto& e = Burst(*root, s, "spark", 5, Color::FromRgb8(255, 214, 140));
     e.speed = {1.0f, 2.5f};
     return root;

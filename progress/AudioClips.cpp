@@ -1,6 +1,8 @@
 #include "progress/AudioClips.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/Synth.h"
 
@@ -214,7 +216,9 @@ AudioClip Music(const char* name) {
 
 }  // namespace
 
-AudioClip AudioClips::Make(AUDIO_LIST id) {
+namespace {
+
+AudioClip Recipe(AUDIO_LIST id) {
     const char* name = AudioListName(id);
     switch (id) {
         case BGM:
@@ -265,6 +269,21 @@ AudioClip AudioClips::Make(AUDIO_LIST id) {
             return Notice(name);
     }
     return AudioClip{};
+}
+
+/// Scales a finished clip by a gain below 1.
+void Attenuate(AudioClip& clip, float gain) {
+    for (std::int16_t& v : clip.samples) v = static_cast<std::int16_t>(std::lround(v * gain));
+}
+
+}  // namespace
+
+AudioClip AudioClips::Make(AUDIO_LIST id) {
+    AudioClip clip = Recipe(id);
+    // The mixer adds its channels and clips the sum: a clearing drop plays four sounds within
+    // 0.12 s over the music, so each clip leaves room for the others.
+    Attenuate(clip, id == BGM ? 0.6f : 0.5f);
+    return clip;
 }
 
 const char* AudioListName(int id) {

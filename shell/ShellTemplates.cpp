@@ -112,7 +112,8 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     auto& game = screen->AddComponent<Modules::Game::Scripts::Game>();
     // An opaque sky over the menu: it also takes the presses meant for the menu's buttons.
     UiFactory::Image(*screen, "Bg", Sprite::Of(ui, "sky"), {0, 0}, {1080, 1920}, Color{1, 1, 1, 1});
-    UiFactory::Image(*screen, "Shelf", white, {0, -780}, {1080, 360}, SHELF).raycastTarget = false;
+    // The shelf holds the whole tray and the save box, its edge clear above both.
+    UiFactory::Image(*screen, "Shelf", white, {0, -725}, {1080, 470}, SHELF).raycastTarget = false;
     GameObject& rootUi = screen->CreateChild("Root");
     BuildTop(scene, rootUi);
     const Sprite face = Sprite::Of(ui, "button");

@@ -291,8 +291,31 @@ PixelImage Finger(int w, int h) {
     return img;
 }
 
+/// A round burst of warm light, for flashes over cleared cells and squares: it looks the same at
+/// any turn, so particles can carry it.
+PixelImage Bloom(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f;
+    auto core = [=](float x, float y) { return P::Circle(x, y, c, c, px * 0.2f); };
+    P::Glow(img, core, Hex(0xFFC94D, 190), px * 0.3f);
+    P::Fill(img, core, Hex(0xFFF6DC, 235));
+    return img;
+}
+
+/// The light that runs along a cleared line: a bright cream core in a honey halo, rounded ends.
+PixelImage Sweep(int w, int h) {
+    PixelImage img(w, h);
+    const float cx = w * 0.5f, cy = h * 0.5f, core = h * 0.16f;
+    auto bar = [=](float x, float y) { return P::RoundedBox(x, y, cx, cy, cx - h * 0.34f, core, core); };
+    P::Glow(img, bar, Hex(0xFFC94D, 200), h * 0.34f);
+    P::Fill(img, bar, Hex(0xFFF6DC, 240));
+    return img;
+}
+
 ArtAtlas FxAtlas(float ppu) {
     AtlasPacker packer;
+    packer.Add("bloom", Bloom(Px(1.0f, ppu)), 1.0f, 1.0f);
+    packer.Add("sweep", Sweep(Px(9.4f, ppu), Px(1.1f, ppu)), 9.4f, 1.1f);
     packer.Add("spark", Dot(Px(0.5f, ppu), Hex(0xFFF3C4)), 0.5f, 0.5f);
     packer.Add("star", StarImage(Px(0.6f, ppu), Palette::GOLD), 0.6f, 0.6f);
     packer.Add("rotate", PropsArt::RotateArrow(Px(0.9f, ppu), Palette::WHITE), 0.9f, 0.9f);

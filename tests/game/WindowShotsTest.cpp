@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/BlockGame.h"
@@ -36,7 +36,8 @@ constexpr const char* kClock = " --clock 2026-03-08T10:00:00Z";
 constexpr const char* kToday = "3-8";
 constexpr const char* kMenu = "wait 1\n";
 constexpr const char* kRound = "wait 1\ntap Main(Clone)/BtnPlay\nwait 1.5\n";
-constexpr const char* kSkip = "tap Main Camera/TheBlockManager(Clone)/NewbGuideManager(Clone)/UI/BtnSkip\nwait 1.5\n";
+constexpr const char* kSkip =
+    "tap Main Camera/TheBlockManager(Clone)/NewbGuideManager(Clone)/UI/BtnSkip\nwait 1.5\n";
 constexpr const char* kGuide = "Main Camera/TheBlockManager(Clone)/NewbGuideManager(Clone)";
 // The debug panel's switch deals only 3 x 3 squares from the next deal on.
 constexpr const char* kSquares =
@@ -58,8 +59,8 @@ struct Window {
 class WindowShots : public ::testing::TestWithParam<std::tuple<std::size_t, const char*>> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cubrik-shots-" + std::to_string(getpid()) + "-" + std::to_string(std::get<0>(GetParam())) + Region());
+        dir = fs::temp_directory_path() / ("cubrik-shots-" + std::to_string(getpid()) + "-" +
+                                           std::to_string(std::get<0>(GetParam())) + Region());
         fs::remove_all(dir);
         std::ifstream in(fs::path(CUBRIK_SOURCE_DIR) / "resources/Localization" /
                          (Region() == "oversea" ? "en.json" : "cn.json"));
@@ -76,7 +77,8 @@ public:
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
         if (player != Player::NEW) {
-            if (!Testing::StoreReturningPlayer(dir / "data")) return ::testing::AssertionFailure() << "no store";
+            if (!Testing::StoreReturningPlayer(dir / "data"))
+                return ::testing::AssertionFailure() << "no store";
             if (player != Player::RETURNING) {
                 Platform::FilePreferenceStore store(dir / "data");
                 Json archive = Json::parse(store.GetString("CubrikArchive"));
@@ -115,7 +117,8 @@ public:
                 if (at.first < 0) return false;
                 game.SetBoard(at.first, at.second, BlockShape::SHAPE_9_1, rotation);
                 // The pieces left move up to the first slot.
-                script += "drag tray 0 to " + std::to_string(at.first) + " " + std::to_string(at.second) + "\nwait 0.3\n";
+                script += "drag tray 0 to " + std::to_string(at.first) + " " + std::to_string(at.second) +
+                          "\nwait 0.3\n";
                 ++next, ++placed;
             }
             if (placed == 0) return false;
@@ -152,8 +155,9 @@ public:
             open = true;
             const float x = o["position"][0], y = o["position"][1];
             const bool onScreen = x >= 0 && x <= 1080 && y >= 0 && y <= 1920;
-            if (onScreen) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                          bottom = std::max(bottom, y);
+            if (onScreen)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
             if (o.contains("text") && onScreen) shown.push_back(o["text"]);
         }
         ASSERT_TRUE(open) << root << " is not open";
@@ -165,7 +169,8 @@ public:
         }
         // Object centres span less than the window: widen the box to a panel's size at least.
         const float cx = (left + right) / 2, cy = (top + bottom) / 2;
-        const float halfW = std::max((right - left) / 2 + 60, 250.0f), halfH = std::max((bottom - top) / 2 + 60, 80.0f);
+        const float halfW = std::max((right - left) / 2 + 60, 250.0f),
+                    halfH = std::max((bottom - top) / 2 + 60, 80.0f);
         const double share = DominantShare(png, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
         EXPECT_LT(share, 0.9) << "the window's area is nearly one colour";
     }
@@ -178,8 +183,10 @@ public:
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         const float k = argb->w / 1080.0f;
-        const int ax = std::clamp(static_cast<int>(x0 * k), 0, argb->w), bx = std::clamp(static_cast<int>(x1 * k), 0, argb->w);
-        const int ay = std::clamp(static_cast<int>(y0 * k), 0, argb->h), by = std::clamp(static_cast<int>(y1 * k), 0, argb->h);
+        const int ax = std::clamp(static_cast<int>(x0 * k), 0, argb->w),
+                  bx = std::clamp(static_cast<int>(x1 * k), 0, argb->w);
+        const int ay = std::clamp(static_cast<int>(y0 * k), 0, argb->h),
+                  by = std::clamp(static_cast<int>(y1 * k), 0, argb->h);
         std::map<Uint32, int> counts;
         int n = 0;
         for (int y = ay; y < by; ++y)
@@ -200,7 +207,8 @@ private:
             trial.SetBoard(k % 9, k / 9, BlockShape::SHAPE_9_1, rotation);
             bool covers = true;
             for (int dy = 0; dy < 3; ++dy)
-                for (int dx = 0; dx < 3; ++dx) covers = covers && trial.board[corner.second + dy][corner.first + dx] == 1;
+                for (int dx = 0; dx < 3; ++dx)
+                    covers = covers && trial.board[corner.second + dy][corner.first + dx] == 1;
             if (covers) return {k % 9, k / 9};
         }
         return {-1, -1};
@@ -216,55 +224,108 @@ std::function<std::string(WindowShots&)> Fixed(std::string script) {
 
 const std::vector<Window>& Windows() {
     static const std::vector<Window> windows = {
-        {"menu", Player::RETURNING, Fixed(kMenu), "Main(Clone)",
+        {"menu",
+         Player::RETURNING,
+         Fixed(kMenu),
+         "Main(Clone)",
          {"main-play", "main-rank", "main-setting", "main-achievement", "main-debug", "main-hint"}},
-        {"game screen", Player::RETURNING, Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
-         "Game(Clone)", {"main-setting", "game-score", "game-best", "game-undo"}},
-        {"settings from the menu", Player::RETURNING, Fixed(std::string(kMenu) + "tap Main(Clone)/BtnSetting\nwait 1\n"),
+        {"game screen",
+         Player::RETURNING,
+         Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
+         "Game(Clone)",
+         {"main-setting", "game-score", "game-best", "game-undo"}},
+        {"settings from the menu",
+         Player::RETURNING,
+         Fixed(std::string(kMenu) + "tap Main(Clone)/BtnSetting\nwait 1\n"),
          "Setting(Clone)",
          {"setting-title", "setting-music", "setting-sound", "setting-vibration", "setting-rank",
           "setting-achievement", "setting-teaching", "common-close"}},
-        {"settings from a round", Player::RETURNING, Fixed(std::string(kRound) + "tap Game(Clone)/BtnSetting\nwait 1\n"),
+        {"settings from a round",
+         Player::RETURNING,
+         Fixed(std::string(kRound) + "tap Game(Clone)/BtnSetting\nwait 1\n"),
          "Setting(Clone)",
          {"setting-title", "setting-music", "setting-sound", "setting-vibration", "setting-rank",
           "setting-achievement", "setting-home", "setting-restart", "common-close"}},
-        {"confirmation", Player::RETURNING,
-         Fixed(std::string(kRound) + "tap Game(Clone)/BtnSetting\nwait 1\ntap Setting(Clone)/Main/GameButtons/BtnRestart\nwait 1\n"),
-         "Confirm(Clone)", {"confirm-title", "confirm-restart", "common-ok", "common-cancel"}},
-        {"game end with revival", Player::RETURNING, [](WindowShots& t) { return t.RoundEnd(false); },
+        {"confirmation",
+         Player::RETURNING,
+         Fixed(
+             std::string(kRound) +
+             "tap Game(Clone)/BtnSetting\nwait 1\ntap Setting(Clone)/Main/GameButtons/BtnRestart\nwait 1\n"),
+         "Confirm(Clone)",
+         {"confirm-title", "confirm-restart", "common-ok", "common-cancel"}},
+        {"game end with revival",
+         Player::RETURNING,
+         [](WindowShots& t) { return t.RoundEnd(false); },
          "GameEnd(Clone)",
          {"game-end-title", "game-end-score", "game-end-revive", "game-end-revive-tip", "game-end-home",
           "game-end-restart"}},
-        {"game end without revival", Player::RETURNING, [](WindowShots& t) { return t.RoundEnd(true); },
-         "GameEnd(Clone)", {"game-end-title", "game-end-score", "game-end-home", "game-end-restart"}},
-        {"props window", Player::RETURNING, Fixed(std::string(kRound) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props\nwait 1\n"),
-         "PropsUIWindow(Clone)", {"props-title", "props-tip", "props-get-free"}},
-        {"level-up", Player::DAY_TOTAL_499, Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
-         "LevelUp(Clone)", {"level-up-title", "level-up-continue", "level-1"}},
-        {"treasure", Player::DAY_TOTAL_3499, Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
-         "OpenTreasure(Clone)", {"open-treasure-title", "props-title", "common-ok"}},
+        {"game end without revival",
+         Player::RETURNING,
+         [](WindowShots& t) { return t.RoundEnd(true); },
+         "GameEnd(Clone)",
+         {"game-end-title", "game-end-score", "game-end-home", "game-end-restart"}},
+        {"props window",
+         Player::RETURNING,
+         Fixed(std::string(kRound) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props\nwait 1\n"),
+         "PropsUIWindow(Clone)",
+         {"props-title", "props-tip", "props-get-free"}},
+        {"level-up",
+         Player::DAY_TOTAL_499,
+         Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
+         "LevelUp(Clone)",
+         {"level-up-title", "level-up-continue", "level-1"}},
+        {"treasure",
+         Player::DAY_TOTAL_3499,
+         Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
+         "OpenTreasure(Clone)",
+         {"open-treasure-title", "props-title", "common-ok"}},
         {"guide step 0", Player::NEW, Fixed(kRound), kGuide, {"newb-guide-step0", "guide-skip"}},
-        {"guide step 1", Player::NEW, Fixed(std::string(kRound) + kSkip), kGuide, {"newb-guide-step1", "guide-skip"}},
-        {"guide step 2", Player::NEW, Fixed(std::string(kRound) + kSkip + kSkip), kGuide,
+        {"guide step 1",
+         Player::NEW,
+         Fixed(std::string(kRound) + kSkip),
+         kGuide,
+         {"newb-guide-step1", "guide-skip"}},
+        {"guide step 2",
+         Player::NEW,
+         Fixed(std::string(kRound) + kSkip + kSkip),
+         kGuide,
          {"newb-guide-step2", "guide-skip"}},
-        {"guide's closing window", Player::NEW, Fixed(std::string(kRound) + kSkip + kSkip + kSkip), "Guide4(Clone)",
+        {"guide's closing window",
+         Player::NEW,
+         Fixed(std::string(kRound) + kSkip + kSkip + kSkip),
+         "Guide4(Clone)",
          {"guide-finish-title", "guide-finish", "guide-start"}},
-        {"introduction", Player::RETURNING, Fixed(std::string(kMenu) + "tap Main(Clone)/BtnRank\nwait 1\n"),
-         "Introduction(Clone)", {"introduction-title", "introduction-page1", "introduction-clear", "introduction-next"}},
-        {"toast", Player::RETURNING,
+        {"introduction",
+         Player::RETURNING,
+         Fixed(std::string(kMenu) + "tap Main(Clone)/BtnRank\nwait 1\n"),
+         "Introduction(Clone)",
+         {"introduction-title", "introduction-page1", "introduction-clear", "introduction-next"}},
+        {"toast",
+         Player::RETURNING,
          Fixed(std::string(kMenu) +
                "tap Main(Clone)/BtnRank\nwait 1\ntap Introduction(Clone)/Main/Panels/Page1/BtnClear\n"
                "tap Introduction(Clone)/Main/BtnNext\nwait 0.5\n"),
-         "Toast(Clone)", {"username-not-null"}},
-        {"rank", Player::RETURNING,
-         Fixed(std::string(kMenu) + "tap Main(Clone)/BtnRank\nwait 1\ntap Introduction(Clone)/Main/BtnNext\nwait 0.5\n"
-                                    "tap Introduction(Clone)/Main/BtnNext\nwait 0.5\n"
-                                    "tap Introduction(Clone)/Main/BtnNext\nwait 1\n"),
+         "Toast(Clone)",
+         {"username-not-null"}},
+        {"rank",
+         Player::RETURNING,
+         Fixed(std::string(kMenu) +
+               "tap Main(Clone)/BtnRank\nwait 1\ntap Introduction(Clone)/Main/BtnNext\nwait 0.5\n"
+               "tap Introduction(Clone)/Main/BtnNext\nwait 0.5\n"
+               "tap Introduction(Clone)/Main/BtnNext\nwait 1\n"),
          "Rank(Clone)",
          {"rank-title", "rank-tab-score-day-total", "rank-tab-score-day-highest", "rank-tab-score-total",
-          "rank-tab-score-highest", "rank-title-score-day-total", "rank-empty", "rank-share", "rank-edit-name",
-          "common-close"}},
-        {"debug panel", Player::RETURNING, Fixed(std::string(kMenu) + "tap Main(Clone)/BtnTest\nwait 1\n"), "Test(Clone)",
+          "rank-tab-score-highest", "rank-title-score-day-total", "rank-empty", "rank-share",
+          "rank-edit-name", "common-close"}},
+        {"trophies",
+         Player::RETURNING,
+         Fixed(std::string(kMenu) + "tap Main(Clone)/BtnAchievement\nwait 1\n"),
+         "Achievement(Clone)",
+         {"achievement-title", "achievement-tip"}},
+        {"debug panel",
+         Player::RETURNING,
+         Fixed(std::string(kMenu) + "tap Main(Clone)/BtnTest\nwait 1\n"),
+         "Test(Clone)",
          {"debug-title", "debug-toggle-block", "common-close"}},
     };
     return windows;

@@ -138,4 +138,36 @@ TEST(AudioClips, WavFilesReadBackAsTheSameSamples) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(AudioClips, TheSoundsOfAClearingDropTogetherStayUnderFullScale) {
+    // The mixer adds its channels at full volume and clips the sum: a drop plays its knock, the
+    // combo and the encouragement at once, the clearing sound 0.12 s later, over the music.
+    const AudioClip music = Main::AudioClips::Make(Main::BGM);
+    const AudioClip knock = Main::AudioClips::Make(Main::PLACE_BLOCK);
+    const AudioClip clearing = Main::AudioClips::Make(Main::ELIMINATE_V2);
+    const std::size_t later = static_cast<std::size_t>(0.12 * 44100);
+    const AUDIO_LIST pairs[][2] = {{Main::COMBO_HIT_02, Main::GOOD},
+                                   {Main::COMBO_HIT_03, Main::GREAT},
+                                   {Main::COMBO_HIT_04, Main::LOVELY},
+                                   {Main::COMBO_HIT_05, Main::SUPER},
+                                   {Main::COMBO_HIT_06, Main::FANTASTIC}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(Main::AudioListName(pair[0]));
+        const AudioClip combo = Main::AudioClips::Make(pair[0]);
+        const AudioClip cheer = Main::AudioClips::Make(pair[1]);
+        std::vector<int> sum(
+            std::max({combo.samples.size(), cheer.samples.size(), later + clearing.samples.size()}));
+        auto add = [&sum](const AudioClip& clip, std::size_t at) {
+            for (std::size_t i = 0; i < clip.samples.size() && at + i < sum.size(); ++i)
+                sum[at + i] += clip.samples[i];
+        };
+        add(knock, 0), add(combo, 0), add(cheer, 0), add(clearing, later);
+        // The music's loudest stretch under the drop, wherever in the loop it falls.
+        int musicPeak = 0;
+        for (std::int16_t v : music.samples) musicPeak = std::max(musicPeak, std::abs(static_cast<int>(v)));
+        int peak = 0;
+        for (int v : sum) peak = std::max(peak, std::abs(v));
+        EXPECT_LT(peak + musicPeak, 32767) << "clips: " << peak << " + music " << musicPeak;
+    }
+}
+
 }  // namespace

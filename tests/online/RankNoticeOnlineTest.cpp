@@ -3,7 +3,6 @@
 // the round's first drop beats the player just above: the notice slides in with the new place.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fstream>
 #include <map>
 
@@ -11,16 +10,14 @@
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
-#include "platform/DeploymentSettings.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/ZolvoAppConstant.h"
 #include "platform/ZolvoAppEnvironment.h"
-#include "platform/net/CurlHttp.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ScoreManager.h"
 #include "tests/support/HeadlessRun.h"
-#include "tests/support/ServerProcess.h"
+#include "tests/support/LocalBackendTest.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -30,48 +27,12 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kGameDevice = "d4d4d4d4-4444-4444-8444-444444444444";
 
-class RankNoticeOnlineTest : public ::testing::Test {
+class RankNoticeOnlineTest : public Testing::LocalBackendTest {
 protected:
-    RankNoticeOnlineTest() {
-        EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
-        base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
-            *setting = base;
-        ZolvoAppApi::SetHttp(&http);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
-    }
-    ~RankNoticeOnlineTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
-    }
-
-    void Settle() {
-        for (int i = 0; i < 1000 && http.Pending() > 0; ++i) {
-            http.Wait(10);
-            http.Poll();
-        }
-        ASSERT_EQ(http.Pending(), 0u);
-    }
-
     /// A domestic player of a device that played one round of score today and uploaded it.
     void Player(const std::string& deviceId, std::int64_t score) {
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
         Platform::MemoryPreferenceStore store;
-        Main::ArchiveManager::UseStore(&store);
-        ASSERT_TRUE(Main::ArchiveManager::Initialize().Ok());
-        {
-            ZolvoSystem system;
-            system.SetDesktopDeviceId(deviceId);
-            system.initialize(Json::parse(R"({"isOversea": false})"));
-            Settle();
-        }
-        ASSERT_GT(ZolvoAppEnvironment::uid, 0);
+        ASSERT_NO_FATAL_FAILURE(LogIn(store, deviceId));
         Main::RankManager::Initialize();
         const std::string today = Main::ScoreManager::GetCurrentDate();
         Main::ScoreManager::GetScoreDayTotal();
@@ -81,12 +42,6 @@ protected:
         Settle();
         Main::ArchiveManager::UseStore(nullptr);
     }
-
-    Testing::TempFolder serverFolder;
-    Testing::ServerProcess server{serverFolder.Path().string()};
-    Platform::Net::CurlHttp http;
-    std::string base;
-    Testing::TempFolder game;
 };
 
 TEST_F(RankNoticeOnlineTest, RankFiveBeatingRankFourOnTodaysBest) {
@@ -111,22 +66,14 @@ TEST_F(RankNoticeOnlineTest, RankFiveBeatingRankFourOnTodaysBest) {
         store.SetString(ZolvoSystem::DEVICE_ID_KEY, kGameDevice);
         ASSERT_TRUE(store.Save());
     }
-    Json settings = Json::object();
-    for (const char* key : {"BASE_API_DEBUG", "BASE_API_DEBUG_CN", "BASE_API_STAGING", "BASE_API_STAGING_CN",
-                            "BASE_API_PRODUCTION", "BASE_API_PRODUCTION_CN"})
-        settings[key] = base;
-    std::ofstream(data / "settings.json") << settings.dump();
+    PointGameAtServer(data);
 
     // The long wait lets the login and the four fetches come back before the round starts; the
     // seeded first piece is worth 40 points, just above rank 4's 35.
     const std::string script =
         "wait 20\ntap Main(Clone)/BtnPlay\nwait 1.5\ndrag tray 0 to 4 4\nwait 0.5\ndump " +
         (game.Path() / "notice.json").string() + "\n";
-    char now[32];
-    const std::time_t seconds = std::time(nullptr);
-    std::strftime(now, sizeof(now), "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&seconds));
-    const auto run =
-        Testing::RunCubrik(game.Path(), script, " --run-mode desktop --clock " + std::string(now));
+    const auto run = RunGameOnline(script);
     ASSERT_EQ(run.status, 0) << run.errors;
     std::ifstream in(game.Path() / "notice.json");
     const Json dump = Json::parse(in);

@@ -3,23 +3,20 @@
 // a windowed run) fetches the boards at start and shows them in rank order with its own row.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fstream>
 
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
-#include "platform/DeploymentSettings.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/ZolvoAppConstant.h"
 #include "platform/ZolvoAppEnvironment.h"
-#include "platform/net/CurlHttp.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ScoreManager.h"
 #include "tests/support/HeadlessRun.h"
-#include "tests/support/ServerProcess.h"
+#include "tests/support/LocalBackendTest.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -27,48 +24,12 @@ namespace {
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Json = nlohmann::ordered_json;
 
-class RankScreenOnlineTest : public ::testing::Test {
+class RankScreenOnlineTest : public Testing::LocalBackendTest {
 protected:
-    RankScreenOnlineTest() {
-        EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
-        base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
-            *setting = base;
-        ZolvoAppApi::SetHttp(&http);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
-    }
-    ~RankScreenOnlineTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
-    }
-
-    void Settle() {
-        for (int i = 0; i < 1000 && http.Pending() > 0; ++i) {
-            http.Wait(10);
-            http.Poll();
-        }
-        ASSERT_EQ(http.Pending(), 0u);
-    }
-
     /// A player of another device: logs in, takes a name, plays one round of score, uploads.
     void Player(const std::string& deviceId, const std::string& name, std::int64_t score) {
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
         Platform::MemoryPreferenceStore store;
-        Main::ArchiveManager::UseStore(&store);
-        ASSERT_TRUE(Main::ArchiveManager::Initialize().Ok());
-        {
-            ZolvoSystem system;
-            system.SetDesktopDeviceId(deviceId);
-            system.initialize(Json::parse(R"({"isOversea": false})"));
-            Settle();
-        }
-        ASSERT_GT(ZolvoAppEnvironment::uid, 0);
+        ASSERT_NO_FATAL_FAILURE(LogIn(store, deviceId));
         ZolvoAppApi::UpdateUsername(name);
         Settle();
         Main::RankManager::Initialize();
@@ -79,12 +40,6 @@ protected:
         Settle();
         Main::ArchiveManager::UseStore(nullptr);
     }
-
-    Testing::TempFolder serverFolder;
-    Testing::ServerProcess server{serverFolder.Path().string()};
-    Platform::Net::CurlHttp http;
-    std::string base;
-    Testing::TempFolder game;
 };
 
 TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
@@ -103,11 +58,7 @@ TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
         store.SetString("CubrikArchive", archive.dump());
         ASSERT_TRUE(store.Save());
     }
-    Json settings = Json::object();
-    for (const char* key : {"BASE_API_DEBUG", "BASE_API_DEBUG_CN", "BASE_API_STAGING", "BASE_API_STAGING_CN",
-                            "BASE_API_PRODUCTION", "BASE_API_PRODUCTION_CN"})
-        settings[key] = base;
-    std::ofstream(data / "settings.json") << settings.dump();
+    PointGameAtServer(data);
 
     // Game time runs faster than the network in a headless run: the long wait lets the login and
     // the four fetches come back before the screen opens.
@@ -119,12 +70,7 @@ TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
         "wait 0.5\n"
         "dump " +
         (game.Path() / "rank.json").string() + "\n";
-    // The server refuses signatures from far off its own time: the game's clock starts now.
-    char now[32];
-    const std::time_t seconds = std::time(nullptr);
-    std::strftime(now, sizeof(now), "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&seconds));
-    const auto run =
-        Testing::RunCubrik(game.Path(), script, " --run-mode desktop --clock " + std::string(now));
+    const auto run = RunGameOnline(script);
     ASSERT_EQ(run.status, 0) << run.errors;
     std::ifstream in(game.Path() / "rank.json");
     const Json rank = Json::parse(in)["rank"];

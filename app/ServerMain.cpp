@@ -3,8 +3,8 @@
 // database in the data folder and serves on 127.0.0.1 until SIGINT or SIGTERM.
 #include <signal.h>
 
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -41,11 +41,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--data-dir" && hasValue) options.dataDir = argv[++i];
-        else if (arg == "--settings" && hasValue) options.settingsFile = argv[++i];
-        else if (arg == "--port" && hasValue) options.port = ParsePort(argv[++i]);
-        else if (arg == "--verbose") options.verbose = true;
-        else return false;
+        if (arg == "--data-dir" && hasValue)
+            options.dataDir = argv[++i];
+        else if (arg == "--settings" && hasValue)
+            options.settingsFile = argv[++i];
+        else if (arg == "--port" && hasValue)
+            options.port = ParsePort(argv[++i]);
+        else if (arg == "--verbose")
+            options.verbose = true;
+        else
+            return false;
     }
     return options.port == -1 || (options.port >= 0 && options.port <= 65535);
 }
@@ -76,7 +81,8 @@ int main(int argc, char** argv) {
     Server::ServerOptions serverOptions;
     serverOptions.host = "127.0.0.1";  // never reachable from other machines
     serverOptions.port = options.port >= 0 ? options.port : settings.Port();
-    serverOptions.basicAuthUser = settings.Get(debug ? "BASIC_AUTH_USERNAME_DEBUG" : "BASIC_AUTH_USERNAME_PRODUCTION");
+    serverOptions.basicAuthUser =
+        settings.Get(debug ? "BASIC_AUTH_USERNAME_DEBUG" : "BASIC_AUTH_USERNAME_PRODUCTION");
     serverOptions.basicAuthPassword =
         settings.Get(debug ? "BASIC_AUTH_PASSWORD_DEBUG" : "BASIC_AUTH_PASSWORD_PRODUCTION");
     serverOptions.verbose = options.verbose;
@@ -91,7 +97,8 @@ int main(int argc, char** argv) {
 
     try {
         const std::string database = settings.Get("SERVER_DATABASE");
-        Server::SqliteBackendStore store(database.starts_with('/') ? database : options.dataDir + "/" + database);
+        Server::SqliteBackendStore store(database.starts_with('/') ? database
+                                                                   : options.dataDir + "/" + database);
         Server::BackendServer server(store, serverOptions);
         const int port = server.Bind();
         if (port < 0) {

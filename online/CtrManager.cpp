@@ -17,7 +17,9 @@ Platform::TimerId cooldown = 0;
 
 }  // namespace
 
-void CtrManager::UseTimers(Platform::TimerService* timerService) { timers = timerService; }
+void CtrManager::UseTimers(Platform::TimerService* timerService) {
+    timers = timerService;
+}
 
 void CtrManager::Initialize() {
     // Both receivers run on the host's UI thread: they store one number and post a host call.
@@ -36,7 +38,8 @@ void CtrManager::ShowInterstitialAd(const std::string& channel) {
     const int interval = interstitialAdInterval.load();
     if (interval < 1) return;
     if (timers == nullptr) {
-        Platform::Log::Write("CtrManager: no game-time timers installed, the interstitial cooldown is skipped");
+        Platform::Log::Write(
+            "CtrManager: no game-time timers installed, the interstitial cooldown is skipped");
         return;
     }
     canShowInterstitialAd = false;

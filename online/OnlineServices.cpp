@@ -37,19 +37,21 @@ Platform::Result<Platform::DeploymentSettings> LoadSettings(const OnlineOptions&
 OnlineServices::OnlineServices() = default;
 
 Platform::Result<std::unique_ptr<OnlineServices>> OnlineServices::Start(const OnlineOptions& options,
-                                                                         Platform::PreferenceStore* store) {
+                                                                        Platform::PreferenceStore* store) {
     using Outcome = Platform::Result<std::unique_ptr<OnlineServices>>;
     auto settings = LoadSettings(options);
     if (!settings) return Outcome::Fail(settings.ErrorMessage());
 
     std::unique_ptr<OnlineServices> services(new OnlineServices());
     services->_settings = std::move(settings.Value());
-    services->_runMode = ParseRunMode(services->_settings.Get("RUN_MODE")).value_or(ZolvoRunMode::DESKTOP_DEVELOPMENT);
+    services->_runMode =
+        ParseRunMode(services->_settings.Get("RUN_MODE")).value_or(ZolvoRunMode::DESKTOP_DEVELOPMENT);
     if (services->_runMode == ZolvoRunMode::HOSTED) {
         const std::string& socket = services->_settings.Get("HOST_SOCKET");
         if (socket.empty()) {
             // stdout belongs to the protocol in this mode: nothing else may write there.
-            services->_host = std::make_unique<Platform::LineProtocolHost>(STDIN_FILENO, STDOUT_FILENO, false);
+            services->_host =
+                std::make_unique<Platform::LineProtocolHost>(STDIN_FILENO, STDOUT_FILENO, false);
         } else {
             std::string error;
             services->_host = Platform::LineProtocolHost::ConnectUnixSocket(socket, error);

@@ -19,32 +19,44 @@ using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
 
 Json& ListOf(RANK_TYPE type) {
     switch (type) {
-        case RANK_TYPE::SCORE_HIGHEST: return RankManager::scoreHighestRank;
-        case RANK_TYPE::SCORE_TOTAL: return RankManager::scoreTotalRank;
-        case RANK_TYPE::SCORE_DAY_HIGHEST: return RankManager::scoreDayHighestRank;
-        case RANK_TYPE::SCORE_DAY_TOTAL: break;
+        case RANK_TYPE::SCORE_HIGHEST:
+            return RankManager::scoreHighestRank;
+        case RANK_TYPE::SCORE_TOTAL:
+            return RankManager::scoreTotalRank;
+        case RANK_TYPE::SCORE_DAY_HIGHEST:
+            return RankManager::scoreDayHighestRank;
+        case RANK_TYPE::SCORE_DAY_TOTAL:
+            break;
     }
     return RankManager::scoreDayTotalRank;
 }
 
 std::int32_t& MyRankOf(RANK_TYPE type) {
     switch (type) {
-        case RANK_TYPE::SCORE_HIGHEST: return RankManager::scoreHighestMyRank;
-        case RANK_TYPE::SCORE_TOTAL: return RankManager::scoreTotalMyRank;
-        case RANK_TYPE::SCORE_DAY_HIGHEST: return RankManager::scoreDayHighestMyRank;
-        case RANK_TYPE::SCORE_DAY_TOTAL: break;
+        case RANK_TYPE::SCORE_HIGHEST:
+            return RankManager::scoreHighestMyRank;
+        case RANK_TYPE::SCORE_TOTAL:
+            return RankManager::scoreTotalMyRank;
+        case RANK_TYPE::SCORE_DAY_HIGHEST:
+            return RankManager::scoreDayHighestMyRank;
+        case RANK_TYPE::SCORE_DAY_TOTAL:
+            break;
     }
     return RankManager::scoreDayTotalMyRank;
 }
 
 bool FitsInt32(const Json& value) {
     if (!value.is_number_integer()) return false;
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
     const auto wide = value.get<std::int64_t>();
-    return wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
+    return wide >= std::numeric_limits<std::int32_t>::min() &&
+           wide <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::string ForLog(const std::string& body) { return body.empty() ? body : Platform::SecretRedaction::Redact(body); }
+std::string ForLog(const std::string& body) {
+    return body.empty() ? body : Platform::SecretRedaction::Redact(body);
+}
 
 }  // namespace
 
@@ -56,7 +68,7 @@ void RankManager::Initialize() {
     // The round's rank notices read today's boards through this, as progress cannot see us.
     GameRankState::source = [](GameRankState::Board board) {
         const RANK_TYPE type = board == GameRankState::Board::SCORE_DAY_TOTAL ? RANK_TYPE::SCORE_DAY_TOTAL
-                                                                               : RANK_TYPE::SCORE_DAY_HIGHEST;
+                                                                              : RANK_TYPE::SCORE_DAY_HIGHEST;
         DayRankBoard state;
         state.myRank = MyRank(type);
         for (const auto& entry : RankList(type)) state.scores.push_back(EntryScore(entry));
@@ -85,11 +97,11 @@ void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
         _scoreHighest = highest;
         parameters["history_high_score"] = highest;
     }
-    ZolvoAppApi::SendPostRequest("scores", parameters, false,
-                                 [parameters, done = std::move(done)](const std::string& body) {
-                                     Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + ForLog(body));
-                                     if (done) done(!body.empty());
-                                 });
+    ZolvoAppApi::SendPostRequest(
+        "scores", parameters, false, [parameters, done = std::move(done)](const std::string& body) {
+            Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + ForLog(body));
+            if (done) done(!body.empty());
+        });
 }
 
 void RankManager::UpdateRank() {
@@ -100,9 +112,15 @@ void RankManager::UpdateRank() {
     UpdateScoreDayHighestRank();
 }
 
-void RankManager::UpdateScoreTotalRank() { Fetch(RANK_TYPE::SCORE_TOTAL, nullptr); }
-void RankManager::UpdateScoreHighestRank() { Fetch(RANK_TYPE::SCORE_HIGHEST, nullptr); }
-void RankManager::UpdateScoreDayHighestRank() { Fetch(RANK_TYPE::SCORE_DAY_HIGHEST, nullptr); }
+void RankManager::UpdateScoreTotalRank() {
+    Fetch(RANK_TYPE::SCORE_TOTAL, nullptr);
+}
+void RankManager::UpdateScoreHighestRank() {
+    Fetch(RANK_TYPE::SCORE_HIGHEST, nullptr);
+}
+void RankManager::UpdateScoreDayHighestRank() {
+    Fetch(RANK_TYPE::SCORE_DAY_HIGHEST, nullptr);
+}
 void RankManager::UpdateScoreDayTotalRank(std::function<void()> done) {
     UpdateScoreDayTotalRank([done = std::move(done)](bool) {
         if (done) done();
@@ -117,11 +135,12 @@ void RankManager::Fetch(RANK_TYPE type, std::function<void(bool ok)> done) {
     Json parameters = Json::object();
     parameters["rank_key"] = std::string(Modules::Rank::Scripts::RankKey(type));
     parameters["page"] = 1;
-    ZolvoAppApi::SendGetRequest("scores/rank", parameters, false, [type, done = std::move(done)](const std::string& body) {
-        const bool ok = Apply(type, body);
-        if (ok) LogEventByMyRank(type, MyRankOf(type));
-        if (done) done(ok);
-    });
+    ZolvoAppApi::SendGetRequest("scores/rank", parameters, false,
+                                [type, done = std::move(done)](const std::string& body) {
+                                    const bool ok = Apply(type, body);
+                                    if (ok) LogEventByMyRank(type, MyRankOf(type));
+                                    if (done) done(ok);
+                                });
 }
 
 bool RankManager::Apply(RANK_TYPE type, const std::string& body) {
@@ -130,7 +149,8 @@ bool RankManager::Apply(RANK_TYPE type, const std::string& body) {
     if (reply.is_discarded() || !reply.is_object()) return false;
     const auto data = reply.find("rank_data");
     const auto userRank = reply.find("user_rank");
-    if (data == reply.end() || !data->is_array() || userRank == reply.end() || !FitsInt32(*userRank)) return false;
+    if (data == reply.end() || !data->is_array() || userRank == reply.end() || !FitsInt32(*userRank))
+        return false;
     // List and own rank change together.
     ListOf(type) = *data;
     MyRankOf(type) = static_cast<std::int32_t>(userRank->get<std::int64_t>());
@@ -140,24 +160,33 @@ bool RankManager::Apply(RANK_TYPE type, const std::string& body) {
 void RankManager::LogEventByMyRank(RANK_TYPE rankType, int myRank) {
     const char* tier = nullptr;
     if (myRank <= 0 || myRank > 100) return;
-    if (myRank <= 3) tier = "3";
-    else if (myRank <= 10) tier = "10";
-    else if (myRank <= 50) tier = "50";
-    else tier = "100";
+    if (myRank <= 3)
+        tier = "3";
+    else if (myRank <= 10)
+        tier = "10";
+    else if (myRank <= 50)
+        tier = "50";
+    else
+        tier = "100";
     const std::string key =
         "tarn_rank_" + std::string(Modules::Rank::Scripts::RankTypeName(rankType)) + "_top_" + tier;
     ZolvoAppInteraction::GameLogEvent(key, "");
 }
 
-const Json& RankManager::RankList(RANK_TYPE type) { return ListOf(type); }
+const Json& RankManager::RankList(RANK_TYPE type) {
+    return ListOf(type);
+}
 
-std::int32_t RankManager::MyRank(RANK_TYPE type) { return MyRankOf(type); }
+std::int32_t RankManager::MyRank(RANK_TYPE type) {
+    return MyRankOf(type);
+}
 
 std::int64_t RankManager::EntryScore(const Json& entry) {
     if (!entry.is_object()) return 0;
     const auto it = entry.find("score");
     if (it == entry.end() || !it->is_number_integer()) return 0;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return 0;
     return it->get<std::int64_t>();
 }
 

@@ -18,9 +18,13 @@ Platform::NullHttp nullHttp;
 Platform::Http* transport = &nullHttp;
 
 // The package id comes from the host; encoded, it cannot step out of its path segment.
-std::string PathSegment(const std::string& text) { return Platform::UrlEncode(text); }
+std::string PathSegment(const std::string& text) {
+    return Platform::UrlEncode(text);
+}
 
-bool IsDebug() { return Env::environment == Const::ENVIRONMENT_DEBUG; }
+bool IsDebug() {
+    return Env::environment == Const::ENVIRONMENT_DEBUG;
+}
 
 const std::string& BasicAuthUser() {
     return IsDebug() ? Const::BASIC_AUTH_USERNAME_DEBUG : Const::BASIC_AUTH_USERNAME_PRODUCTION;
@@ -40,16 +44,21 @@ void Send(const std::string& uri, Platform::HttpMethod method, const Json& param
 
 }  // namespace
 
-void ZolvoAppApi::SetHttp(Platform::Http* http) { transport = http ? http : &nullHttp; }
+void ZolvoAppApi::SetHttp(Platform::Http* http) {
+    transport = http ? http : &nullHttp;
+}
 
-Platform::Http& ZolvoAppApi::Http() { return *transport; }
+Platform::Http& ZolvoAppApi::Http() {
+    return *transport;
+}
 
 std::string ZolvoAppApi::CreateBaseUrl() {
     const bool cn = Env::country == Const::COUNTRY_CN;
     if (Env::environment == Const::ENVIRONMENT_PRODUCTION) {
         return cn ? Const::BASE_API_PRODUCTION_CN : Const::BASE_API_PRODUCTION;
     }
-    if (Env::environment == Const::ENVIRONMENT_STAGING) return cn ? Const::BASE_API_STAGING_CN : Const::BASE_API_STAGING;
+    if (Env::environment == Const::ENVIRONMENT_STAGING)
+        return cn ? Const::BASE_API_STAGING_CN : Const::BASE_API_STAGING;
     return cn ? Const::BASE_API_DEBUG_CN : Const::BASE_API_DEBUG;
 }
 
@@ -64,9 +73,9 @@ Platform::HttpRequest ZolvoAppApi::CreateRequest(const std::string& uri, Platfor
     const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
     const std::string randomStr = Platform::Net::Crypto::RandomGuid();
     const std::string prefix = useBasicAuth ? "" : Platform::Net::RequestSignature::UserPrefix(Env::token);
-    const std::string macKey = useBasicAuth
-                                   ? Platform::Net::RequestSignature::BasicAuthMacKey(BasicAuthUser(), BasicAuthPassword())
-                                   : Env::macKey;
+    const std::string macKey =
+        useBasicAuth ? Platform::Net::RequestSignature::BasicAuthMacKey(BasicAuthUser(), BasicAuthPassword())
+                     : Env::macKey;
 
     Platform::HttpRequest request;
     request.method = method;
@@ -125,14 +134,15 @@ void ZolvoAppApi::obtainCashReward(std::int64_t rewardAmount, ReplyCallback done
 }
 
 void ZolvoAppApi::obtainNewbReward(ReplyCallback done) {
-    SendPostRequest("sandbox_games/" + PathSegment(Env::packageId) + "/receive_special_newb_reward", Json::object(), false,
-                    std::move(done));
+    SendPostRequest("sandbox_games/" + PathSegment(Env::packageId) + "/receive_special_newb_reward",
+                    Json::object(), false, std::move(done));
 }
 
 void ZolvoAppApi::obtainLevelReward(std::int64_t levelId, ReplyCallback done) {
     Json parameters = Json::object();
     parameters["progress_index"] = levelId;
-    SendPostRequest("/sandbox_games/peak_trial/" + PathSegment(Env::packageId) + "/rewards", parameters, false, std::move(done));
+    SendPostRequest("/sandbox_games/peak_trial/" + PathSegment(Env::packageId) + "/rewards", parameters,
+                    false, std::move(done));
 }
 
 void ZolvoAppApi::GetCashBalance(ReplyCallback done) {

@@ -19,9 +19,13 @@ using Json = nlohmann::ordered_json;
 std::atomic<ZolvoRunMode> runMode{ZolvoRunMode::UNHOSTED};
 std::atomic<Platform::HostLink*> hostLink{nullptr};
 
-bool Hosted() { return runMode.load() == ZolvoRunMode::HOSTED; }
+bool Hosted() {
+    return runMode.load() == ZolvoRunMode::HOSTED;
+}
 
-std::string Compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Compact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 void CallIfHosted(const char* method, const Json& args) {
     if (Hosted()) ZolvoAppInteraction::CallNative(method, args);
@@ -53,7 +57,9 @@ void ZolvoAppInteraction::SetRunMode(ZolvoRunMode mode, Platform::HostLink* link
     runMode.store(mode);
 }
 
-ZolvoRunMode ZolvoAppInteraction::RunMode() { return runMode.load(); }
+ZolvoRunMode ZolvoAppInteraction::RunMode() {
+    return runMode.load();
+}
 
 void ZolvoAppInteraction::CallNative(const std::string& methodName, const Json& args) {
     Platform::Log::Write("CallNative_" + methodName);
@@ -76,7 +82,9 @@ void ZolvoAppInteraction::ToggleMrec(int status, const std::string& channel) {
     CallIfHosted("gameToggleMrec", Json::array({Compact(StatusChannel(status, channel))}));
 }
 
-void ZolvoAppInteraction::GameInitCompleted() { CallIfHosted("gameInitCompleted", Json::array()); }
+void ZolvoAppInteraction::GameInitCompleted() {
+    CallIfHosted("gameInitCompleted", Json::array());
+}
 
 void ZolvoAppInteraction::OpenAppPage(APP_PAGE_TYPE appPageType) {
     CallIfHosted("gameOpenAppPage", Json::array({Lower(AppPageTypeName(appPageType))}));
@@ -95,9 +103,13 @@ void ZolvoAppInteraction::GameToggleLuckyBag(int status, float rowPercent, float
     CallIfHosted("gameToggleLuckyBag", Json::array({Compact(object)}));
 }
 
-void ZolvoAppInteraction::GameEnterLevel(int level) { CallIfHosted("gameEnterLevel", Json::array({level})); }
+void ZolvoAppInteraction::GameEnterLevel(int level) {
+    CallIfHosted("gameEnterLevel", Json::array({level}));
+}
 
-void ZolvoAppInteraction::GameExitLevel(int level) { CallIfHosted("gameExitLevel", Json::array({level})); }
+void ZolvoAppInteraction::GameExitLevel(int level) {
+    CallIfHosted("gameExitLevel", Json::array({level}));
+}
 
 void ZolvoAppInteraction::GameCompleteLevel(int level) {
     CallIfHosted("gameCompleteLevel", Json::array({level}));
@@ -107,8 +119,9 @@ void ZolvoAppInteraction::GameVibrator(std::int64_t duration) {
     CallIfHosted("gameVibrator", Json::array({duration}));
 }
 
-void ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url, const std::string& title,
-                                    const std::string& thumbUrl, const std::string& packageName) {
+void ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,
+                                    const std::string& title, const std::string& thumbUrl,
+                                    const std::string& packageName) {
     Json object = Json::object();
     object["content"] = content;
     object["title"] = title;

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "online/AppPageType.h"
-#include "platform/HostLink.h"
 #include "online/ZolvoRunMode.h"
+#include "platform/HostLink.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <optional>
 
-#include "platform/HostLink.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Guid.h"
+#include "platform/HostLink.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SecretRedaction.h"
@@ -20,18 +20,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Parse(const std::string& text) { return Json::parse(text, nullptr, false); }
+Json Parse(const std::string& text) {
+    return Json::parse(text, nullptr, false);
+}
 
 int ReadInt(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number_integer()) return 0;
     if (it->is_number_unsigned()) {
         const auto value = it->get<std::uint64_t>();
-        return value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? 0 : static_cast<int>(value);
+        return value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? 0
+                                                                                   : static_cast<int>(value);
     }
     const auto value = it->get<std::int64_t>();
-    return value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max() ? 0
-                                                                                              : static_cast<int>(value);
+    return value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()
+               ? 0
+               : static_cast<int>(value);
 }
 
 std::string ReadString(const Json& object, const char* key) {
@@ -55,7 +59,8 @@ struct DeviceLogin final {
 bool ReadIdMember(const Json& reply, const char* key, std::int64_t& out) {
     const auto it = reply.find(key);
     if (it == reply.end() || !it->is_number_integer()) return false;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return false;
     out = it->get<std::int64_t>();
     return true;
 }
@@ -117,9 +122,15 @@ void ZolvoSystem::RaiseUserInfoUpdated() {
 
 void ZolvoSystem::initialize(const Json& config) {
     switch (ZolvoAppInteraction::RunMode()) {
-        case ZolvoRunMode::HOSTED: ZolvoAppInteraction::GameInitCompleted(); break;
-        case ZolvoRunMode::DESKTOP_DEVELOPMENT: RunDesktopHandshake(config); break;
-        case ZolvoRunMode::UNHOSTED: ZolvoAppInteraction::GameInitCompleted(); break;
+        case ZolvoRunMode::HOSTED:
+            ZolvoAppInteraction::GameInitCompleted();
+            break;
+        case ZolvoRunMode::DESKTOP_DEVELOPMENT:
+            RunDesktopHandshake(config);
+            break;
+        case ZolvoRunMode::UNHOSTED:
+            ZolvoAppInteraction::GameInitCompleted();
+            break;
     }
 }
 
@@ -209,15 +220,18 @@ void ZolvoSystem::NativeShowRewardWindow(const std::string& json) {
 std::string ZolvoSystem::KeepDesktopDeviceId(Platform::PreferenceStore& store) {
     const std::string stored = store.GetString(DEVICE_ID_KEY);
     if (Platform::Guid::IsWellFormed(stored)) return stored;
-    if (!stored.empty()) Platform::Log::Write("The stored desktop device id is not a GUID; a new one is made");
+    if (!stored.empty())
+        Platform::Log::Write("The stored desktop device id is not a GUID; a new one is made");
     const std::string made = Platform::Guid::New();
     store.SetString(DEVICE_ID_KEY, made);
-    if (!store.Save()) Platform::Log::Write("The desktop device id could not be saved; the next launch makes another");
+    if (!store.Save())
+        Platform::Log::Write("The desktop device id could not be saved; the next launch makes another");
     return made;
 }
 
 bool ZolvoSystem::IsCallbackMethod(const std::string& method) {
-    return method == "NativeSetUserInfo" || method == "NativeShowRewardVideoAd" || method == "NativeShowRewardWindow";
+    return method == "NativeSetUserInfo" || method == "NativeShowRewardVideoAd" ||
+           method == "NativeShowRewardWindow";
 }
 
 void ZolvoSystem::Deliver(std::string method, std::string json) {

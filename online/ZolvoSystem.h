@@ -11,9 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
-
-}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
+namespace ZolvoAppSDK::ZolvoAppBase::Scripts {}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
 namespace Platform {
 class HostLink;
 class PreferenceStore;
@@ -22,7 +20,8 @@ namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
 using OnUserInfoUpdated = std::function<void()>;
 using ShowRewardVideoCallback = std::function<void(int isSuccess, const std::string& channel)>;
-using ShowRewardWindowCallback = std::function<void(int rewardCashAmount, const std::string& rewardCashFormat)>;
+using ShowRewardWindowCallback =
+    std::function<void(int rewardCashAmount, const std::string& rewardCashFormat)>;
 
 class ZolvoSystem final {
 public:

@@ -62,8 +62,12 @@ bool Guid::IsWellFormed(std::string_view text) {
     return true;
 }
 
-void Guid::SetByteSource(ByteSource byteSource) { source.store(byteSource ? byteSource : &SystemBytes); }
+void Guid::SetByteSource(ByteSource byteSource) {
+    source.store(byteSource ? byteSource : &SystemBytes);
+}
 
-void Guid::RandomBytes(unsigned char* out, std::size_t count) { source.load()(out, count); }
+void Guid::RandomBytes(unsigned char* out, std::size_t count) {
+    source.load()(out, count);
+}
 
 }  // namespace Platform

@@ -4,9 +4,12 @@ namespace Platform {
 
 const char* HttpMethodName(HttpMethod method) {
     switch (method) {
-        case HttpMethod::GET: return "GET";
-        case HttpMethod::POST: return "POST";
-        case HttpMethod::PATCH: return "PATCH";
+        case HttpMethod::GET:
+            return "GET";
+        case HttpMethod::POST:
+            return "POST";
+        case HttpMethod::PATCH:
+            return "PATCH";
     }
     return "GET";
 }
@@ -42,7 +45,9 @@ std::string BuildUrl(const HttpRequest& request) {
     return url;
 }
 
-void NullHttp::Send(HttpRequest, HttpCallback done) { _waiting.push_back(std::move(done)); }
+void NullHttp::Send(HttpRequest, HttpCallback done) {
+    _waiting.push_back(std::move(done));
+}
 
 void NullHttp::Poll() {
     // Callbacks may send again; those wait for the next Poll.

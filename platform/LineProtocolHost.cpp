@@ -61,7 +61,8 @@ LineProtocolHost::~LineProtocolHost() {
     }
 }
 
-std::unique_ptr<LineProtocolHost> LineProtocolHost::ConnectUnixSocket(const std::string& path, std::string& error) {
+std::unique_ptr<LineProtocolHost> LineProtocolHost::ConnectUnixSocket(const std::string& path,
+                                                                      std::string& error) {
     sockaddr_un address{};
     if (path.empty() || path.size() >= sizeof(address.sun_path)) {
         error = "host socket path is empty or too long: " + path;
@@ -109,7 +110,8 @@ void LineProtocolHost::UiLoop() {
 void LineProtocolHost::WriteLine(const std::string& line) {
     if (_closed.load()) return;
     const std::string framed = line + "\n";
-    if (!WriteAll(_writeFd, framed.data(), framed.size())) MarkClosed(std::string("write failed: ") + std::strerror(errno));
+    if (!WriteAll(_writeFd, framed.data(), framed.size()))
+        MarkClosed(std::string("write failed: ") + std::strerror(errno));
 }
 
 void LineProtocolHost::MarkClosed(const std::string& why) {
@@ -155,7 +157,8 @@ void LineProtocolHost::HandleLine(const std::string& line) {
     if (type == "callback" && message.contains("method") && message["method"].is_string() &&
         message.contains("json") && message["json"].is_string()) {
         std::lock_guard guard(_callbackMutex);
-        _callbacks.push_back(HostCallback{message["method"].get<std::string>(), message["json"].get<std::string>()});
+        _callbacks.push_back(
+            HostCallback{message["method"].get<std::string>(), message["json"].get<std::string>()});
         return;
     }
     if (type == "remote_config" && message.contains("id") && message["id"].is_number_integer()) {
@@ -198,7 +201,8 @@ void LineProtocolHost::ReaderLoop() {
         const ssize_t got = ::read(_readFd, buffer, sizeof(buffer));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
-            MarkClosed(got == 0 ? "the host ended the line" : std::string("read failed: ") + std::strerror(errno));
+            MarkClosed(got == 0 ? "the host ended the line"
+                                : std::string("read failed: ") + std::strerror(errno));
             return;
         }
         for (ssize_t i = 0; i < got; ++i) {

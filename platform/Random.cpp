@@ -24,7 +24,9 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     for (auto& word : _s) word = SplitMix64(seed);
 }
 
-double SeededRandom::Value() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double SeededRandom::Value() {
+    return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
 
 std::uint64_t TrueRandomSeed() {
     std::random_device device;

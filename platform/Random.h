@@ -34,7 +34,9 @@ private:
 };
 
 // Inline: the rules draw in tight loops (the rules console plays millions of placements).
-inline std::uint64_t RandomRotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline std::uint64_t RandomRotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 inline std::uint64_t SeededRandom::Next() {
     const std::uint64_t result = RandomRotl(_s[1] * 5, 7) * 9;

@@ -16,7 +16,9 @@ public:
     static std::string Redact(std::string_view jsonText);
     /// The same for a parsed document.
     static std::string RedactDocument(const nlohmann::ordered_json& document);
-    static bool IsSecretKey(std::string_view key) { return key == "token" || key == "mac" || key == "mac_key"; }
+    static bool IsSecretKey(std::string_view key) {
+        return key == "token" || key == "mac" || key == "mac_key";
+    }
 };
 
 }  // namespace Platform

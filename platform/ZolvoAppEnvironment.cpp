@@ -38,7 +38,8 @@ void NormaliseRegion() {
     using C = ZolvoAppConstant;
     if (ZolvoAppEnvironment::isOversea) {
         ZolvoAppEnvironment::language = std::string(C::LANGUAGE_EN);
-        if (ZolvoAppEnvironment::country != C::COUNTRY_IN) ZolvoAppEnvironment::country = std::string(C::COUNTRY_US);
+        if (ZolvoAppEnvironment::country != C::COUNTRY_IN)
+            ZolvoAppEnvironment::country = std::string(C::COUNTRY_US);
     } else {
         ZolvoAppEnvironment::language = std::string(C::LANGUAGE_CN);
         ZolvoAppEnvironment::country = std::string(C::COUNTRY_CN);
@@ -61,7 +62,7 @@ bool ZolvoAppEnvironment::SetUserInfo(const Json& userInfo) {
     environment = ReadString(env, "env", "debug");
     // A GUID is made only when the member is missing, so each default is fresh.
     deviceId = env.contains("deviceId") && env["deviceId"].is_string() ? env["deviceId"].get<std::string>()
-                                                                        : Platform::Guid::New();
+                                                                       : Platform::Guid::New();
     shumeiDeviceId = env.contains("shumeiDeviceId") && env["shumeiDeviceId"].is_string()
                          ? env["shumeiDeviceId"].get<std::string>()
                          : Platform::Guid::New();

@@ -23,4 +23,6 @@ void BlockRotateIcon::BlockIconShowOrHide(bool show) {
         _spin.Pause();
 }
 
-bool BlockRotateIcon::shown() const { return _rotateIcon && _rotateIcon->activeSelf(); }
+bool BlockRotateIcon::shown() const {
+    return _rotateIcon && _rotateIcon->activeSelf();
+}

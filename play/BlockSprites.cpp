@@ -27,7 +27,9 @@ const Platform::Sprite& BlockSprites::Cell(Platform::Scene& scene, int x, int y)
     return Refresh(scene).cells[x * 9 + y];
 }
 
-const Platform::Sprite& BlockSprites::Tray(Platform::Scene& scene) { return Refresh(scene).tray; }
+const Platform::Sprite& BlockSprites::Tray(Platform::Scene& scene) {
+    return Refresh(scene).tray;
+}
 
 Platform::Sprite BlockSprites::Named(Platform::Scene& scene, const char* atlas, const char* name) {
     return Platform::UIResourceLoadManager::Instance(scene).LoadSprite(atlas, name);

@@ -70,7 +70,9 @@ bool BoardManager::ContainsPoint(const Platform::Vector3& world) const {
     return boardCollider2d && boardCollider2d->OverlapPoint({world.x, world.y});
 }
 
-void BoardManager::Show() { gameObject().SetActive(true); }
+void BoardManager::Show() {
+    gameObject().SetActive(true);
+}
 
 void BoardManager::Hide(bool isDestroy) {
     if (!isDestroy) {

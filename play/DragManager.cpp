@@ -12,8 +12,9 @@ void DragManager::OnPointerDown(const Platform::PointerEvent& event) {
 
 void DragManager::OnDrag(const Platform::PointerEvent& event) {
     const auto& viewport = scene()->viewport();
-    const Platform::Vector2 pointer{std::clamp(event.windowPosition.x, 0.0f, static_cast<float>(viewport.windowWidth())),
-                                    std::clamp(event.windowPosition.y, 0.0f, static_cast<float>(viewport.windowHeight()))};
+    const Platform::Vector2 pointer{
+        std::clamp(event.windowPosition.x, 0.0f, static_cast<float>(viewport.windowWidth())),
+        std::clamp(event.windowPosition.y, 0.0f, static_cast<float>(viewport.windowHeight()))};
     const Platform::Vector2 world = viewport.WindowToWorld({pointer.x + _offset.x, pointer.y + _offset.y});
     gameObject().SetPosition({world.x, world.y, gameObject().position().z});
 }

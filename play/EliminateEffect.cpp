@@ -8,7 +8,9 @@ namespace {
 const std::vector<Platform::GameObject*> kNoPool;
 }
 
-void EliminateEffect::Awake() { instance = this; }
+void EliminateEffect::Awake() {
+    instance = this;
+}
 
 void EliminateEffect::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -30,7 +32,8 @@ Platform::GameObject* EliminateEffect::MakeEffect(int effectType, bool isRotate)
     return fx;
 }
 
-void EliminateEffect::OnShow(int effectType, int count, const std::vector<Platform::Vector3>& vecPos, bool isRotate) {
+void EliminateEffect::OnShow(int effectType, int count, const std::vector<Platform::Vector3>& vecPos,
+                             bool isRotate) {
     if (effectType < 0 || effectType > 3 || !scene()) return;
     _showFxEffectType = effectType;
     _showFxEffect = effectTemplates[effectType];

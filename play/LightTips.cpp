@@ -11,7 +11,10 @@ void LightTips::Awake() {
     // Aimed at this component, not the object, so hiding the object keeps the loop alive.
     auto& pulse = scene()->tweens().To<float>([this] { return sprite->color().a; },
                                               [this](const float& a) { sprite->SetAlpha(a); }, 0.2f, 1.0f);
-    pulse.SetEase(Platform::Ease::LINEAR).SetLoops(-1, Platform::LoopType::YOYO).SetTarget(this).SetAutoKill(false);
+    pulse.SetEase(Platform::Ease::LINEAR)
+        .SetLoops(-1, Platform::LoopType::YOYO)
+        .SetTarget(this)
+        .SetAutoKill(false);
     pulse.Pause();
     _pulse = Platform::TweenHandle(pulse);
 }

@@ -40,8 +40,8 @@ namespace {
 
 using Tree = std::unique_ptr<GameObject>;
 
-Platform::SpriteRenderer& Sprite(GameObject& o, Platform::Scene& s, const char* atlas, const char* name, int order,
-                                 Vector2 size = {}) {
+Platform::SpriteRenderer& Sprite(GameObject& o, Platform::Scene& s, const char* atlas, const char* name,
+                                 int order, Vector2 size = {}) {
     auto& r = o.AddComponent<Platform::SpriteRenderer>();
     r.SetSprite(BlockSprites::Named(s, atlas, name));
     r.SetSortingOrder(order);
@@ -162,13 +162,15 @@ Tree Boom(Platform::Scene& s, int variant) {
     spin.loop = true;
     const float turn = variant == 2 ? -360.0f : 360.0f;
     spin.tracks.push_back({Platform::AnimationClip::Channel::ROTATION, "", {{0.0f, 0.0f}, {1.0f, turn}}});
-    spin.tracks.push_back({Platform::AnimationClip::Channel::SCALE, "", {{0.0f, 1.0f}, {0.5f, 0.85f}, {1.0f, 0.7f}}});
+    spin.tracks.push_back(
+        {Platform::AnimationClip::Channel::SCALE, "", {{0.0f, 1.0f}, {0.5f, 0.85f}, {1.0f, 0.7f}}});
     animation.clips.push_back(std::move(spin));
     animation.playAutomatically = false;
     return root;
 }
 
-Platform::ParticleEmitter& Burst(GameObject& o, Platform::Scene& s, const char* sprite, int count, Color colour) {
+Platform::ParticleEmitter& Burst(GameObject& o, Platform::Scene& s, const char* sprite, int count,
+                                 Color colour) {
     auto& e = o.AddComponent<Platform::ParticleEmitter>();
     e.sprite = BlockSprites::Named(s, "fx", sprite);
     e.playOnAwake = false;
@@ -197,13 +199,16 @@ Tree LineFlash(Platform::Scene& s, const char* name, bool strong) {
     Platform::AnimationClip flash;
     flash.name = "xiaochu";
     flash.length = 0.55f;
-    flash.tracks.push_back({Platform::AnimationClip::Channel::SCALE_Y, "", {{0.0f, 0.2f}, {0.15f, 1.25f}, {0.55f, 0.6f}}});
-    flash.tracks.push_back({Platform::AnimationClip::Channel::ALPHA, "", {{0.0f, 1.0f}, {0.2f, 0.9f}, {0.55f, 0.0f}}});
+    flash.tracks.push_back(
+        {Platform::AnimationClip::Channel::SCALE_Y, "", {{0.0f, 0.2f}, {0.15f, 1.25f}, {0.55f, 0.6f}}});
+    flash.tracks.push_back(
+        {Platform::AnimationClip::Channel::ALPHA, "", {{0.0f, 1.0f}, {0.2f, 0.9f}, {0.55f, 0.0f}}});
     clip.clips.push_back(std::move(flash));
     for (int i = -1; i <= 1; ++i) {
         GameObject& part = root->CreateChild("sparks");
         part.SetLocalPosition({i * 3.0f, 0.0f, 0.0f});
-        auto& e = Burst(part, s, i == 0 && strong ? "star" : "spark", strong ? 14 : 9, Color::FromRgb8(255, 226, 150));
+        auto& e = Burst(part, s, i == 0 && strong ? "star" : "spark", strong ? 14 : 9,
+                        Color::FromRgb8(255, 226, 150));
         e.spawnRadius = 1.4f;
     }
     return root;
@@ -245,7 +250,8 @@ Tree EliminateRoot() {
 /// The combo (lines at once) or streak (moves in a row) burst; one material per level.
 Tree Comb(Platform::Scene& s, const char* name, float y, bool streak) {
     auto root = std::make_unique<GameObject>(name);
-    root->SetLocalPosition({PlayTemplates::BOARD_X - PlayTemplates::MANAGER_X, y - PlayTemplates::MANAGER_Y, 0.0f});
+    root->SetLocalPosition(
+        {PlayTemplates::BOARD_X - PlayTemplates::MANAGER_X, y - PlayTemplates::MANAGER_Y, 0.0f});
     auto& e = Burst(*root, s, streak ? "spark" : "star", streak ? 26 : 34, Color::White());
     e.speed = {3.0f, 7.0f};
     e.spreadDegrees = streak ? 140.0f : 360.0f;
@@ -255,7 +261,8 @@ Tree Comb(Platform::Scene& s, const char* name, float y, bool streak) {
     static const Color levels[] = {Color::FromRgb8(255, 236, 160), Color::FromRgb8(255, 196, 92),
                                    Color::FromRgb8(255, 150, 80),  Color::FromRgb8(250, 110, 110),
                                    Color::FromRgb8(236, 120, 200), Color::FromRgb8(170, 130, 250)};
-    for (const Color& c : levels) comb.continuousMaterials.push_back({BlockSprites::Named(s, "fx", streak ? "spark" : "star"), c});
+    for (const Color& c : levels)
+        comb.continuousMaterials.push_back({BlockSprites::Named(s, "fx", streak ? "spark" : "star"), c});
     return root;
 }
 

@@ -9,7 +9,8 @@ void SingleBlock::Init() {
     spriteRenderer = gameObject().GetComponent<Platform::SpriteRenderer>();
     NormalColor();
     if (scene()) singleBlockShadow = scene()->Instantiate("Shadow", &gameObject());
-    if (singleBlockShadow) singleBlockShadowSpriteRenderer = singleBlockShadow->GetComponent<Platform::SpriteRenderer>();
+    if (singleBlockShadow)
+        singleBlockShadowSpriteRenderer = singleBlockShadow->GetComponent<Platform::SpriteRenderer>();
     isFit = false;
 }
 
@@ -25,15 +26,19 @@ void SingleBlock::GreyColor() {
     if (spriteRenderer) spriteRenderer->SetColor(greyColor);
 }
 
-void SingleBlock::OnClickRotate(float angle) { gameObject().SetLocalRotation(gameObject().localRotation() + angle); }
+void SingleBlock::OnClickRotate(float angle) {
+    gameObject().SetLocalRotation(gameObject().localRotation() + angle);
+}
 
 void SingleBlock::ShowOrHideShadowSpriteRenderer(bool status) {
-    if ((x == 0 || x == 8) && singleBlockShadowSpriteRenderer) singleBlockShadowSpriteRenderer->SetEnabled(status);
+    if ((x == 0 || x == 8) && singleBlockShadowSpriteRenderer)
+        singleBlockShadowSpriteRenderer->SetEnabled(status);
 }
 
 void SingleBlock::SetSorting(int order, int shadowBelow) {
     if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
-    if (singleBlockShadowSpriteRenderer) singleBlockShadowSpriteRenderer->SetSortingOrder(order - shadowBelow);
+    if (singleBlockShadowSpriteRenderer)
+        singleBlockShadowSpriteRenderer->SetSortingOrder(order - shadowBelow);
 }
 
 void SingleBlock::PlaceShadowForBoard(int boardX, int boardY) {

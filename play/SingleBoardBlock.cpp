@@ -3,7 +3,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SpriteRenderer.h"
 
-void SingleBoardBlock::Init() { singleSpriteRenderer = gameObject().GetComponent<Platform::SpriteRenderer>(); }
+void SingleBoardBlock::Init() {
+    singleSpriteRenderer = gameObject().GetComponent<Platform::SpriteRenderer>();
+}
 
 void SingleBoardBlock::SetSpriteRender(bool status) {
     if (singleSpriteRenderer) singleSpriteRenderer->SetEnabled(status);

@@ -40,12 +40,16 @@ int ParseInt(const std::string& text) {
     return value;
 }
 
-int CentreDistance(int x, int y) { return std::abs(x - 4) + std::abs(y - 4); }
+int CentreDistance(int x, int y) {
+    return std::abs(x - 4) + std::abs(y - 4);
+}
 
 /// Where the guide's forced steps must be dropped, by step.
 constexpr std::array<std::array<int, 2>, 3> GUIDE_TARGETS{{{4, 4}, {3, 3}, {4, 3}}};
 
-Platform::Vector3 Scaled(const Platform::Vector3& v, float k) { return {v.x * k, v.y * k, v.z * k}; }
+Platform::Vector3 Scaled(const Platform::Vector3& v, float k) {
+    return {v.x * k, v.y * k, v.z * k};
+}
 
 void LogScore(const Modules::BlockGame::Scripts::MoveScore& s) {
     Platform::Log::Write("此次得分 【" + std::to_string(s.score) + "】 combo 【" + std::to_string(s.combo) +
@@ -64,13 +68,16 @@ bool TheBlock::WindowOpen() const {
     return screen && screen->OpenUIWindow();
 }
 
-bool TheBlock::Pickable() const { return _theBlockcollider2D && _theBlockcollider2D->enabled(); }
+bool TheBlock::Pickable() const {
+    return _theBlockcollider2D && _theBlockcollider2D->enabled();
+}
 
 void TheBlock::SetPickable(bool pickable) {
     if (_theBlockcollider2D) _theBlockcollider2D->SetEnabled(pickable);
 }
 
-void TheBlock::Init(int randomIndex, const std::string& cubeRotation, const std::string& index, BlockRotateIcon* icon) {
+void TheBlock::Init(int randomIndex, const std::string& cubeRotation, const std::string& index,
+                    BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
     _theBlockManager = TheBlockManager::Instance;
     if (RoundScreen* screen = RoundScreen::Current()) _blockGame = &screen->blockGame();
@@ -117,7 +124,8 @@ void TheBlock::InitFitBoardBlocks(int x, int y) {
         SingleBlock& cell = *singleBlockScriptList[i];
         cell.x = cover[i].x;
         cell.y = cover[i].y;
-        if (const auto& sprite = BlockSprites::Cell(*scene(), cell.x, cell.y); sprite && cell.spriteRenderer) {
+        if (const auto& sprite = BlockSprites::Cell(*scene(), cell.x, cell.y);
+            sprite && cell.spriteRenderer) {
             cell.spriteRenderer->SetSprite(sprite);
             cell.SetSorting(130 - CentreDistance(cell.x, cell.y));
             cell.PlaceShadowForBoard(cell.x, cell.y);
@@ -151,7 +159,8 @@ bool TheBlock::CheckIsFitBoard() {
         RoundScreen* screen = RoundScreen::Current();
         const int step = screen ? screen->forceGuideStep() : -1;
         if (step < 0 || step >= static_cast<int>(GUIDE_TARGETS.size())) return false;
-        if (_commonList[0] != GUIDE_TARGETS[step][0] || _commonList[1] != GUIDE_TARGETS[step][1]) return false;
+        if (_commonList[0] != GUIDE_TARGETS[step][0] || _commonList[1] != GUIDE_TARGETS[step][1])
+            return false;
     }
     return _blockGame->IsFitBoardInPosition(_commonList[0], _commonList[1], theBlockShape, lateCubeRotation);
 }
@@ -166,12 +175,15 @@ void TheBlock::CheckEliminateBlocks(bool isTry) {
     (void)isTry;  // the clearing itself lives in the board model; every caller previews
     _canEliminateBlockList.clear();
     if (CheckIsFitBoard() && _theBlockManager) {
-        const auto inList = [](const auto& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+        const auto inList = [](const auto& list, int v) {
+            return std::find(list.begin(), list.end(), v) != list.end();
+        };
         for (SingleBlock* cell : _theBlockManager->fitSingleBlockList) {
             // Cells already on their way out of the board belong to no line any more.
             if (cell->falling || cell->x < 0 || cell->x > 8 || cell->y < 0 || cell->y > 8) continue;
             const int square = cell->y / 3 * 3 + cell->x / 3;
-            if (inList(_canEliminateList.eliminateListY, cell->y) || inList(_canEliminateList.eliminateListX, cell->x) ||
+            if (inList(_canEliminateList.eliminateListY, cell->y) ||
+                inList(_canEliminateList.eliminateListX, cell->x) ||
                 inList(_canEliminateList.eliminateListSudoku, square))
                 _canEliminateBlockList.push_back(cell);
         }
@@ -192,7 +204,8 @@ void TheBlock::PickUp() {
     if (NewbGuideManager* guide = _theBlockManager ? _theBlockManager->newbGuideManager : nullptr) {
         // The forced finger goes for the rest of the step, its text and the mask stay with it.
         if (!GuideFinished() && guide->guideForceFinger) guide->Close(*guide->guideForceFinger, nullptr);
-        if (GuideFinished() && guide->guideSaveBoxFinger) guide->Close(*guide->guideSaveBoxFinger, guide->saveBoxText);
+        if (GuideFinished() && guide->guideSaveBoxFinger)
+            guide->Close(*guide->guideSaveBoxFinger, guide->saveBoxText);
     }
     if (_theBlockManager) _theBlockManager->GameVibrator(50);
     _held = true;
@@ -206,7 +219,8 @@ void TheBlock::SettingBlockSorting() {
     HideSingleBoardBlockSpriterenderer();
     const bool fit = CheckIsFitBoard();
     if (_commonList[0] != cacheX || _commonList[1] != cacheY) {
-        const auto cover = BlockGame::CreateCoverPositions(_commonList[0], _commonList[1], theBlockShape, lateCubeRotation);
+        const auto cover =
+            BlockGame::CreateCoverPositions(_commonList[0], _commonList[1], theBlockShape, lateCubeRotation);
         _touchDragBlockShapePosList.assign(cover.begin(), cover.end());
         cacheX = _commonList[0];
         cacheY = _commonList[1];
@@ -214,7 +228,8 @@ void TheBlock::SettingBlockSorting() {
             SingleBlock& cell = *singleBlockScriptList[i];
             cell.x = cover[i].x;
             cell.y = cover[i].y;
-            const auto& sprite = BlockSprites::Cell(*scene(), std::clamp(cell.x, 0, 8), std::clamp(cell.y, 0, 8));
+            const auto& sprite =
+                BlockSprites::Cell(*scene(), std::clamp(cell.x, 0, 8), std::clamp(cell.y, 0, 8));
             if (!sprite || !cell.spriteRenderer) continue;
             cell.spriteRenderer->SetSprite(sprite);
             cell.SetSorting(MouseDragBlockSorting - CentreDistance(cell.x, cell.y));
@@ -223,7 +238,8 @@ void TheBlock::SettingBlockSorting() {
     }
     if (!fit) return;
     for (const Position& p : _touchDragBlockShapePosList)
-        if (p.x >= 0 && p.x <= 8 && p.y >= 0 && p.y <= 8) board->singleBoardBlockScriptsList[p.y][p.x]->SetSpriteRender(true);
+        if (p.x >= 0 && p.x <= 8 && p.y >= 0 && p.y <= 8)
+            board->singleBoardBlockScriptsList[p.y][p.x]->SetSpriteRender(true);
 }
 
 void TheBlock::RefreshClearPreview() {
@@ -316,8 +332,10 @@ void TheBlock::PlaceOnBoard() {
         }
         cell.ShowOrHideShadowSpriteRenderer(false);
     }
-    for (SingleBlock* cell : _canEliminateBlockList) board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
-    if (manager && manager->saveBoxManager && GuideFinished() && manager->saveBoxManager->saveBoxTheBlock == this)
+    for (SingleBlock* cell : _canEliminateBlockList)
+        board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
+    if (manager && manager->saveBoxManager && GuideFinished() &&
+        manager->saveBoxManager->saveBoxTheBlock == this)
         manager->saveBoxManager->saveBoxTheBlock = nullptr;
 }
 
@@ -343,7 +361,8 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
     if (allowSaveBox && manager && manager->saveBoxManager && manager->InSaveBox(_screenToWorldPoint)) {
         SaveBoxManager& box = *manager->saveBoxManager;
         target = box.SaveBoxPosition();
-        if (box.saveBoxTheBlock && box.saveBoxTheBlock != this) box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
+        if (box.saveBoxTheBlock && box.saveBoxTheBlock != this)
+            box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
         box.saveBoxTheBlock = this;
         ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameLogEvent("tarn_savebox_count", "");
         // An undone drop of the box's former piece would put it back into a box that is taken now.
@@ -383,8 +402,8 @@ void TheBlock::AfterRelease(bool dropped) {
         if (screen) screen->ChangeRevokeButtonStatus(on);
     };
     SaveBoxManager* box = manager->saveBoxManager;
-    if (manager->canRevokeTheBlock && box && box->saveBoxTheBlock && manager->canRevokeTheBlock != box->saveBoxTheBlock &&
-        dropped) {
+    if (manager->canRevokeTheBlock && box && box->saveBoxTheBlock &&
+        manager->canRevokeTheBlock != box->saveBoxTheBlock && dropped) {
         revoke(false);
         manager->canRevokeTheBlock = nullptr;
     }
@@ -412,7 +431,8 @@ void TheBlock::FallDownBlocks() {
     if (effects.size() > 0 && effects[0]) effects[0]->Show(score.combo, false);
     if (effects.size() > 1 && effects[1]) effects[1]->Show(score.continuousCount, true);
     if (ScoreTips::Instance) ScoreTips::Instance->InitScore(score.score);
-    _theBlockManager->PlayCombAndEncouragementAudio(score.continuousCount < 2 ? score.combo : score.continuousCount);
+    _theBlockManager->PlayCombAndEncouragementAudio(score.continuousCount < 2 ? score.combo
+                                                                              : score.continuousCount);
     _theBlockManager->ScheduleFallDown(_canEliminateBlockList);
 }
 
@@ -451,7 +471,8 @@ void TheBlock::OnClickRevoke() {
     for (SingleBlock* cell : singleBlockScriptList) {
         cell->ShowOrHideShadowSpriteRenderer(true);
         cell->isFit = false;
-        if (cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8) _blockGame->board[cell->y][cell->x] = 0;
+        if (cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8)
+            _blockGame->board[cell->y][cell->x] = 0;
     }
     ResetCellsToTray(DeafultBlockSorting);
     SetPickable(true);

@@ -72,7 +72,8 @@ public:
 
     /// Set-up at the tray slot: randomIndex is the shape value, cubeRotation the dealt degrees
     /// and index its quarter turns, both as decimal text ("90", "1").
-    void Init(int randomIndex, const std::string& cubeRotation, const std::string& index, BlockRotateIcon* icon);
+    void Init(int randomIndex, const std::string& cubeRotation, const std::string& index,
+              BlockRotateIcon* icon);
     /// Puts a one-cell piece straight onto board cell (x, y): the guide's pre-filled cells.
     void InitFitBoardBlocks(int x, int y);
     void HideSingleBoardBlockSpriterenderer();

@@ -9,8 +9,6 @@
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
-#include "platform/ui/BaseBehaviour.h"
-#include "progress/ArchiveManager.h"
 #include "platform/box2d/Collider2D.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
@@ -20,6 +18,7 @@
 #include "platform/engine/InputArea.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tweens.h"
+#include "platform/ui/BaseBehaviour.h"
 #include "play/BlockRotateIcon.h"
 #include "play/BoardManager.h"
 #include "play/CombEffect.h"
@@ -33,6 +32,7 @@
 #include "play/SingleBlock.h"
 #include "play/SingleBoardBlock.h"
 #include "play/TheBlock.h"
+#include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/CountDown.h"
@@ -52,14 +52,13 @@ struct GuideStep {
 
 const std::vector<GuideStep>& GuideSteps() {
     static const std::vector<GuideStep> steps{
-        {BlockShape::SHAPE_1_1,
-         {{4, 4}},
-         {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}},
+        {BlockShape::SHAPE_1_1, {{4, 4}}, {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}},
         {BlockShape::SHAPE_5_2, {{3, 3}, {3, 4}, {3, 5}, {4, 5}, {5, 5}}, {{4, 3}, {5, 3}, {4, 4}, {5, 4}}},
         {BlockShape::SHAPE_5_3,
          {{4, 3}, {3, 4}, {4, 4}, {5, 4}, {4, 5}},
-         {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}, {5, 3}, {5, 5}, {4, 6}, {5, 6}, {4, 7}, {5, 7}, {4, 8}, {5, 8},
-          {0, 4}, {1, 4}, {2, 4}, {6, 4}, {7, 4}, {8, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {6, 5}, {7, 5}, {8, 5}}},
+         {{4, 0}, {5, 0}, {4, 1}, {5, 1}, {4, 2}, {5, 2}, {5, 3}, {5, 5}, {4, 6},
+          {5, 6}, {4, 7}, {5, 7}, {4, 8}, {5, 8}, {0, 4}, {1, 4}, {2, 4}, {6, 4},
+          {7, 4}, {8, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {6, 5}, {7, 5}, {8, 5}}},
     };
     return steps;
 }
@@ -84,7 +83,8 @@ void TheBlockManager::Awake() {
         if (Instance) Instance->OnClickRotate(rotate);
     };
     // Fragments fall through one another: a pile-up would only hide the board.
-    if (auto* physics = Platform::Physics2D::Of(scene())) physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
+    if (auto* physics = Platform::Physics2D::Of(scene()))
+        physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
     if (!saveBox) saveBox = gameObject().Find("SaveBox");
     if (saveBox) saveBoxManager = saveBox->GetComponent<SaveBoxManager>();
     for (int i = 0; i < 9; ++i) {
@@ -150,8 +150,9 @@ void TheBlockManager::CreateBlocks(int count) {
         if (step >= 0 && step < static_cast<int>(GuideSteps().size())) {
             LayOutGuideBoard(step);
             if (newbGuideManager)
-                newbGuideManager->SlideForceFinger(NewbGuideManager::FORCE_FROM, step == 0 ? NewbGuideManager::FORCE_TO_STEP0
-                                                                                          : NewbGuideManager::FORCE_TO_LATER);
+                newbGuideManager->SlideForceFinger(
+                    NewbGuideManager::FORCE_FROM,
+                    step == 0 ? NewbGuideManager::FORCE_TO_STEP0 : NewbGuideManager::FORCE_TO_LATER);
         }
     }
 }
@@ -208,7 +209,9 @@ void TheBlockManager::LayOutGuideBoard(int step) {
     }
     BoardManager* board = BoardManager::instance;
     for (std::size_t i = 0; i < guide.tips.size() && i < lightTipsList.size(); ++i) {
-        if (board) lightTipsList[i]->gameObject().SetPosition(board->blockConvertPositionList[guide.tips[i][1]][guide.tips[i][0]]);
+        if (board)
+            lightTipsList[i]->gameObject().SetPosition(
+                board->blockConvertPositionList[guide.tips[i][1]][guide.tips[i][0]]);
         lightTipsList[i]->ShowOrHide(true);
     }
 }
@@ -234,7 +237,8 @@ void TheBlockManager::DeletEmptyBlocks() {
 
 void TheBlockManager::OnClickRotate(bool rotate) {
     if (!_blockIsMoveFinish) {
-        if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
+        if (auto* props = Main::PropsManager::Instance)
+            props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
         return;
     }
     if (newbGuideManager) newbGuideManager->CloseRotateGuide();
@@ -312,7 +316,8 @@ void TheBlockManager::ShowRotateGuide() {
     Main::PropsManager* props = Main::PropsManager::Instance;
     if (!newbGuideManager || !props || !props->_btnRotate) return;
     const Platform::Vector3 button = props->_btnRotate->gameObject().position();
-    newbGuideManager->SlideRotateFinger(button + Platform::Vector3(0.0f, NewbGuideManager::TAP_RISE, 0.0f), button);
+    newbGuideManager->SlideRotateFinger(button + Platform::Vector3(0.0f, NewbGuideManager::TAP_RISE, 0.0f),
+                                        button);
 }
 
 void TheBlockManager::ShowSingleFitLightTips() {
@@ -334,7 +339,8 @@ void TheBlockManager::CheckGameIsOver() {
     const bool over = CheckGuide();
     const auto left = std::count_if(theBlocksScriptList.begin(), theBlocksScriptList.end(),
                                     [](const TheBlock* piece) { return !piece->IsFitBoard; });
-    Platform::Log::Write("还剩下" + std::to_string(left) + "个Block 游戏状态为【" + (over ? "True" : "False") + " 】");
+    Platform::Log::Write("还剩下" + std::to_string(left) + "个Block 游戏状态为【" +
+                         (over ? "True" : "False") + " 】");
     if (!over || _isGameOver) return;
     _isGameOver = true;
     RoundScreen* screen = RoundScreen::Current();
@@ -342,7 +348,8 @@ void TheBlockManager::CheckGameIsOver() {
     canRevokeTheBlock = nullptr;
     if (Main::BaseBehaviour::setOpenUIWindow) Main::BaseBehaviour::setOpenUIWindow(true);
     // Owned by this manager: a round left during the pause opens no game-end screen.
-    scene()->timers().After(GAME_OVER_DELAY_SECONDS, [this] { ShowGameEnd(); }, this);
+    scene()->timers().After(
+        GAME_OVER_DELAY_SECONDS, [this] { ShowGameEnd(); }, this);
 }
 
 void TheBlockManager::ShowGameEnd() {
@@ -358,9 +365,10 @@ void TheBlockManager::ShowGameEnd() {
             auto* system = ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem::instance;
             // Only the round end that showed the revive button can be revived.
             if (!offered || alive.expired() || !system) return;
-            system->GameShowRewardVideoAd(RESURGENCE_CHANNEL, [this, alive](int isSuccess, const std::string&) {
-                if (!alive.expired()) OnResurgence(isSuccess);
-            });
+            system->GameShowRewardVideoAd(RESURGENCE_CHANNEL,
+                                          [this, alive](int isSuccess, const std::string&) {
+                                              if (!alive.expired()) OnResurgence(isSuccess);
+                                          });
         },
         [] {
             if (RoundWindows* w = RoundWindows::Current()) {
@@ -395,7 +403,9 @@ void TheBlockManager::Resurgence(int half) {
     std::vector<SingleBlock*> emptied;
     for (std::size_t i = fitSingleBlockList.size(); i-- > 0;) {
         SingleBlock* cell = fitSingleBlockList[i];
-        if (!cell->isFit || cell->falling || !Helper::InRange(cell->x, 0, 9) || !Helper::InRange(cell->y, 0, 9)) continue;
+        if (!cell->isFit || cell->falling || !Helper::InRange(cell->x, 0, 9) ||
+            !Helper::InRange(cell->y, 0, 9))
+            continue;
         if ((half == 1 ? cell->x : cell->y) < 4) continue;
         if (screen) screen->blockGame().board[cell->y][cell->x] = 0;
         emptied.push_back(cell);
@@ -415,17 +425,20 @@ void TheBlockManager::NextNewbGuideStep(float duration) {
     if (_isRuned) return;
     _isRuned = true;
     // Owned by this manager: the timer dies with it if the screen goes first.
-    scene()->timers().After(duration, [] {
-        RoundScreen* screen = RoundScreen::Current();
-        RoundWindows* windows = RoundWindows::Current();
-        if (!screen || !windows) return;
-        Main::ArchiveValue::SetInt({"newbie", "force_guide_count"}, screen->forceGuideStep() + 1);
-        Main::ArchiveManager::SaveArchive();
-        windows->HideGame(true);
-        windows->ShowGame();
-        RoundScreen* next = RoundScreen::Current();
-        if (next && next->NewbGuideFinished()) Guide4Controller::OnShow();
-    }, this);
+    scene()->timers().After(
+        duration,
+        [] {
+            RoundScreen* screen = RoundScreen::Current();
+            RoundWindows* windows = RoundWindows::Current();
+            if (!screen || !windows) return;
+            Main::ArchiveValue::SetInt({"newbie", "force_guide_count"}, screen->forceGuideStep() + 1);
+            Main::ArchiveManager::SaveArchive();
+            windows->HideGame(true);
+            windows->ShowGame();
+            RoundScreen* next = RoundScreen::Current();
+            if (next && next->NewbGuideFinished()) Guide4Controller::OnShow();
+        },
+        this);
 }
 
 void TheBlockManager::ShowSaveBoxGuide() {
@@ -435,13 +448,16 @@ void TheBlockManager::ShowSaveBoxGuide() {
     RoundScreen* screen = RoundScreen::Current();
     std::vector<TheBlock*> stuck;
     for (TheBlock* piece : theBlocksScriptList)
-        if (screen && !piece->IsFitBoard && !screen->blockGame().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
+        if (screen && !piece->IsFitBoard &&
+            !screen->blockGame().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
             stuck.push_back(piece);
     // A hint that cannot be shown must not use up one of the day's.
     if (stuck.empty() || !newbGuideManager || !saveBoxManager) return;
-    Main::ArchiveValue::SetInt16({"newbie", "current_save_box_count_guide"}, static_cast<std::int16_t>(shown + 1));
+    Main::ArchiveValue::SetInt16({"newbie", "current_save_box_count_guide"},
+                                 static_cast<std::int16_t>(shown + 1));
     // Which piece the finger starts from is only a look: the effects' stream, not the rules'.
-    TheBlock* from = stuck[static_cast<std::size_t>(scene()->effectRandom().Range(0, static_cast<int>(stuck.size())))];
+    TheBlock* from =
+        stuck[static_cast<std::size_t>(scene()->effectRandom().Range(0, static_cast<int>(stuck.size())))];
     newbGuideManager->SlideSaveBoxFinger(from->gameObject().position(), saveBoxManager->SaveBoxPosition());
 }
 
@@ -499,7 +515,8 @@ void TheBlockManager::Update() {
     }
 }
 
-void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection) {
+void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList,
+                                     bool rsesurrection) {
     _fallBlockCount = static_cast<int>(eliminateBlockList.size());
     if (_fallBlockCount == 0) return;
     Main::Audio::PlayAudio(Main::ELIMINATE_V2);
@@ -508,7 +525,8 @@ void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateB
     _falls.push_back({eliminateBlockList, 0, false});
 }
 
-void TheBlockManager::FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection) {
+void TheBlockManager::FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList,
+                                           bool rsesurrection) {
     EliminateEffect* effect = EliminateEffect::instance;
     BoardManager* board = BoardManager::instance;
     if (rsesurrection || !effect || !board) return;
@@ -561,9 +579,8 @@ void TheBlockManager::FallOneCell(FallDown& fall) {
         }
         const float offsetX = rng.Range(-1000, 1000) / 1000.0f;
         const float rise = rng.Range(0, 1000) / 1000.0f;
-        Platform::Tweens::Move(*boom, at + Platform::Vector3(offsetX, rise, 0.0f), 0.2f).OnComplete([this, boom, offsetX] {
-            ReleaseBoom(*boom, offsetX);
-        });
+        Platform::Tweens::Move(*boom, at + Platform::Vector3(offsetX, rise, 0.0f), 0.2f)
+            .OnComplete([this, boom, offsetX] { ReleaseBoom(*boom, offsetX); });
     }
     std::erase(fitSingleBlockList, cell);
     // A piece being dragged may still list the cell in its preview; it must not paint it later.
@@ -587,7 +604,8 @@ void TheBlockManager::ReleaseBoom(Platform::GameObject& boom, float offsetX) {
     Platform::Random& rng = scene()->effectRandom();
     const int drift = offsetX < 0.0f ? rng.Range(-7, -1) : rng.Range(1, 7);
     const float seconds = rng.Range(15000, 25000) / 10000.0f;
-    Platform::Tweens::MoveX(boom, boom.position().x + static_cast<float>(drift), seconds).SetEase(Platform::Ease::OUT_SINE);
+    Platform::Tweens::MoveX(boom, boom.position().x + static_cast<float>(drift), seconds)
+        .SetEase(Platform::Ease::OUT_SINE);
 }
 
 void TheBlockManager::OnTriggerEnter2D(Platform::Collider2D& other) {
@@ -597,7 +615,8 @@ void TheBlockManager::OnTriggerEnter2D(Platform::Collider2D& other) {
         object.SetActive(false);
         object.SetLocalRotation(0.0f);
         scene()->KillTweens(object);
-        if (auto* body = object.GetComponent<Platform::Rigidbody2D>()) body->SetBodyType(Platform::PhysicsBodyType::STATIC);
+        if (auto* body = object.GetComponent<Platform::Rigidbody2D>())
+            body->SetBodyType(Platform::PhysicsBodyType::STATIC);
     }
     _fallBlockCountAdd += 1;
 }

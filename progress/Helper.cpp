@@ -29,7 +29,8 @@ std::string Helper::CreateScoreString(std::int64_t score) {
 void Helper::RePlaceName(Platform::GameObject& object) {
     static constexpr std::string_view CLONE = "(Clone)";
     std::string name = object.name();
-    for (auto at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at)) name.erase(at, CLONE.size());
+    for (auto at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at))
+        name.erase(at, CLONE.size());
     object.SetName(std::move(name));
 }
 

@@ -27,9 +27,9 @@ struct BackendServer::Context final {
 
 namespace {
 
-constexpr const char* COMMON_PARAMS[] = {"token",        "timestamp",        "random_str",
-                                         "mac",          "device_id",        "shumei_device_id",
-                                         "app_channel",  "app_version",      "device_country"};
+constexpr const char* COMMON_PARAMS[] = {"token",       "timestamp",   "random_str",
+                                         "mac",         "device_id",   "shumei_device_id",
+                                         "app_channel", "app_version", "device_country"};
 constexpr const char* RANK_KEYS[] = {"history_high_score", "history_sum_score", "today_high_score",
                                      "today_sum_score"};
 
@@ -63,10 +63,14 @@ bool IsCleanText(const std::string& text) {
             ++i;
             continue;
         }
-        if ((c & 0xE0) == 0xC0) extra = 1, point = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) extra = 2, point = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) extra = 3, point = c & 0x07;
-        else return false;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, point = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, point = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, point = c & 0x07;
+        else
+            return false;
         if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
         for (int k = 1; k <= extra; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -109,7 +113,8 @@ BackendServer::BackendServer(BackendStore& store, ServerOptions options)
     _http->set_tcp_nodelay(true);
 
     Route("POST", "/tokens/device", true, [this](Context& c, httplib::Response& r) { Login(c, r); });
-    Route("PATCH", R"(/users/([^/]+))", false, [this](Context& c, httplib::Response& r) { UpdateUser(c, r); });
+    Route("PATCH", R"(/users/([^/]+))", false,
+          [this](Context& c, httplib::Response& r) { UpdateUser(c, r); });
     Route("POST", "/scores", false, [this](Context& c, httplib::Response& r) { UploadScores(c, r); });
     Route("GET", "/scores/rank", false, [this](Context& c, httplib::Response& r) { RankPage(c, r); });
     const auto notOffered = [](Context&, httplib::Response& r) { Refuse(r, 404, "rewards are not offered"); };
@@ -124,21 +129,23 @@ BackendServer::BackendServer(BackendStore& store, ServerOptions options)
             Refuse(response, response.status, response.status == 404 ? "no such endpoint" : "bad request");
         }
     });
-    _http->set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
-                                        std::exception_ptr failure) {
-        std::string what = "unknown failure";
-        try {
-            if (failure) std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        Log(request.method + " " + request.path + " failed inside the server: " + what);
-        Refuse(response, 500, "server failure");
-    });
+    _http->set_exception_handler(
+        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr failure) {
+            std::string what = "unknown failure";
+            try {
+                if (failure) std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            Log(request.method + " " + request.path + " failed inside the server: " + what);
+            Refuse(response, 500, "server failure");
+        });
 }
 
-BackendServer::~BackendServer() { Stop(); }
+BackendServer::~BackendServer() {
+    Stop();
+}
 
 void BackendServer::Log(const std::string& line) const {
     if (_options.log) {
@@ -158,7 +165,9 @@ int BackendServer::Bind() {
     return _http->bind_to_port(_options.host, _options.port) ? _options.port : -1;
 }
 
-bool BackendServer::Serve() { return _http->listen_after_bind(); }
+bool BackendServer::Serve() {
+    return _http->listen_after_bind();
+}
 
 void BackendServer::Start() {
     _thread = std::thread([this] { Serve(); });
@@ -170,7 +179,8 @@ void BackendServer::Stop() {
 }
 
 std::string BackendServer::DayKey(const std::string& country, std::int64_t unixSeconds) {
-    const Platform::DateTime day = Platform::DateTime::FromUnixSeconds(unixSeconds).AddHours(country == "cn" ? 8 : -8);
+    const Platform::DateTime day =
+        Platform::DateTime::FromUnixSeconds(unixSeconds).AddHours(country == "cn" ? 8 : -8);
     return std::to_string(day.Year()) + "-" + std::to_string(day.Month()) + "-" + std::to_string(day.Day());
 }
 
@@ -186,9 +196,12 @@ void BackendServer::Route(const char* method, const char* pattern, bool basicAut
         }
     };
     const std::string method_ = method;
-    if (method_ == "GET") _http->Get(pattern, wrapped);
-    else if (method_ == "POST") _http->Post(pattern, wrapped);
-    else _http->Patch(pattern, wrapped);
+    if (method_ == "GET")
+        _http->Get(pattern, wrapped);
+    else if (method_ == "POST")
+        _http->Post(pattern, wrapped);
+    else
+        _http->Patch(pattern, wrapped);
 }
 
 bool BackendServer::Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned,
@@ -209,11 +222,13 @@ bool BackendServer::Check(const httplib::Request& request, httplib::Response& re
         }
     }
     for (const char* name : COMMON_PARAMS) {
-        if (!context.params.contains(name)) return Refuse(response, 400, std::string("missing ") + name), false;
+        if (!context.params.contains(name))
+            return Refuse(response, 400, std::string("missing ") + name), false;
     }
     const auto timestamp = ParseInt(context.params["timestamp"]);
     const std::int64_t now = Now();
-    if (!timestamp || *timestamp < now - TIMESTAMP_WINDOW_SECONDS || *timestamp > now + TIMESTAMP_WINDOW_SECONDS) {
+    if (!timestamp || *timestamp < now - TIMESTAMP_WINDOW_SECONDS ||
+        *timestamp > now + TIMESTAMP_WINDOW_SECONDS) {
         return Refuse(response, 401, "timestamp outside the allowed window"), false;
     }
     const std::string& token = context.params["token"];
@@ -234,16 +249,20 @@ bool BackendServer::Check(const httplib::Request& request, httplib::Response& re
     }
     // Recorded only after the signature holds, so forged requests cannot fill the memory.
     switch (_replays.Admit(randomStr, now)) {
-        case ReplayGuard::Verdict::FRESH: return true;
-        case ReplayGuard::Verdict::REPLAYED: return Refuse(response, 409, "random_str already used"), false;
-        case ReplayGuard::Verdict::FULL: return Refuse(response, 409, "too many requests in the window"), false;
+        case ReplayGuard::Verdict::FRESH:
+            return true;
+        case ReplayGuard::Verdict::REPLAYED:
+            return Refuse(response, 409, "random_str already used"), false;
+        case ReplayGuard::Verdict::FULL:
+            return Refuse(response, 409, "too many requests in the window"), false;
     }
     return false;
 }
 
 void BackendServer::Login(Context& context, httplib::Response& response) {
     const std::string& deviceId = context.params["device_id"];
-    if (deviceId.empty() || !IsCleanText(deviceId)) return Refuse(response, 400, "device_id is empty or invalid");
+    if (deviceId.empty() || !IsCleanText(deviceId))
+        return Refuse(response, 400, "device_id is empty or invalid");
     const std::string token = Crypto::RandomGuid();
     const UserRecord user = _store.LoginDevice(deviceId, Crypto::Sha256Hex(token), Crypto::RandomGuid());
     Json body = Json::object();
@@ -283,7 +302,8 @@ void BackendServer::UploadScores(Context& context, httplib::Response& response) 
     std::optional<std::int64_t> todaySum, historySum;
     ScoreUpload upload;
     if (!score("today_sum_score", true, todaySum) || !score("history_sum_score", true, historySum) ||
-        !score("today_high_score", false, upload.todayHigh) || !score("history_high_score", false, upload.historyHigh)) {
+        !score("today_high_score", false, upload.todayHigh) ||
+        !score("history_high_score", false, upload.historyHigh)) {
         return Refuse(response, 400, "scores must be non-negative integers; the two sums are required");
     }
     upload.todaySum = *todaySum;
@@ -293,8 +313,10 @@ void BackendServer::UploadScores(Context& context, httplib::Response& response) 
     const std::int64_t userId = context.user->id;
     _pages.ScoreChanged("today_sum_score|" + day, userId, upload.todaySum, PAGE_SIZE);
     _pages.ScoreChanged("history_sum_score|", userId, upload.historySum, PAGE_SIZE);
-    if (upload.todayHigh) _pages.ScoreChanged("today_high_score|" + day, userId, *upload.todayHigh, PAGE_SIZE);
-    if (upload.historyHigh) _pages.ScoreChanged("history_high_score|", userId, *upload.historyHigh, PAGE_SIZE);
+    if (upload.todayHigh)
+        _pages.ScoreChanged("today_high_score|" + day, userId, *upload.todayHigh, PAGE_SIZE);
+    if (upload.historyHigh)
+        _pages.ScoreChanged("history_high_score|", userId, *upload.historyHigh, PAGE_SIZE);
     Json body = Json::object();
     body["result"] = "ok";
     Reply(response, 200, body);
@@ -336,8 +358,9 @@ void BackendServer::RankPage(Context& context, httplib::Response& response) {
         if (cached->userIds[i] == context.user->id) userRank = offset + static_cast<int>(i) + 1;
     }
     response.status = 200;
-    response.set_content("{\"rank_data\":" + cached->rankData + ",\"user_rank\":" + std::to_string(userRank) + "}",
-                         "application/json");
+    response.set_content(
+        "{\"rank_data\":" + cached->rankData + ",\"user_rank\":" + std::to_string(userRank) + "}",
+        "application/json");
 }
 
 }  // namespace Server

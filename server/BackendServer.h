@@ -67,7 +67,8 @@ public:
 private:
     using Handler = std::function<void(Context&, httplib::Response&)>;
     void Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler);
-    bool Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned, Context& context);
+    bool Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned,
+               Context& context);
     void Login(Context& context, httplib::Response& response);
     void UpdateUser(Context& context, httplib::Response& response);
     void UploadScores(Context& context, httplib::Response& response);

@@ -4,7 +4,8 @@
 
 namespace Server {
 
-std::shared_ptr<const RankPageCache::Page> RankPageCache::Find(const std::string& key, std::uint64_t& version) {
+std::shared_ptr<const RankPageCache::Page> RankPageCache::Find(const std::string& key,
+                                                               std::uint64_t& version) {
     std::lock_guard guard(_mutex);
     Slot& slot = _slots[key];
     version = slot.version;
@@ -24,9 +25,10 @@ void RankPageCache::ScoreChanged(const std::string& key, std::int64_t userId, st
     const Page* page = slot.page.get();
     // Still right only when the page is full, the user is not on it, and the new score ranks
     // after its last entry (an equal score comes later, since it was reached later).
-    const bool unaffected = page != nullptr && page->userIds.size() == pageSize && !page->scores.empty() &&
-                            score <= page->scores.back() &&
-                            std::find(page->userIds.begin(), page->userIds.end(), userId) == page->userIds.end();
+    const bool unaffected =
+        page != nullptr && page->userIds.size() == pageSize && !page->scores.empty() &&
+        score <= page->scores.back() &&
+        std::find(page->userIds.begin(), page->userIds.end(), userId) == page->userIds.end();
     if (unaffected) return;
     slot.page.reset();
     ++slot.version;

@@ -56,7 +56,8 @@ struct SqliteBackendStore::Connection final {
     sqlite3_stmt* Prepare(const char* sql) {
         auto& statement = statements[sql];
         if (statement == nullptr) {
-            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+                SQLITE_OK) {
                 Fail(db, "prepare");
             }
         }
@@ -66,8 +67,8 @@ struct SqliteBackendStore::Connection final {
     }
 
     void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-        if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK) {
+        if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK) {
             Fail(db, "bind");
         }
     }
@@ -172,7 +173,8 @@ UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const st
     connection->BindText(update, 1, newTokenHash);
     connection->BindText(update, 2, deviceId);
     connection->Run(update);
-    sqlite3_stmt* select = connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE device_id = ?1");
+    sqlite3_stmt* select =
+        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE device_id = ?1");
     connection->BindText(select, 1, deviceId);
     UserRecord user;
     if (!connection->Row(select)) throw StoreError("the device's user vanished");
@@ -234,8 +236,8 @@ void SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day
     transaction.Commit();
 }
 
-std::vector<RankEntry> SqliteBackendStore::RankPage(const std::string& board, const std::string& day, int offset,
-                                                    int limit) {
+std::vector<RankEntry> SqliteBackendStore::RankPage(const std::string& board, const std::string& day,
+                                                    int offset, int limit) {
     Lease connection(*this);
     sqlite3_stmt* select = connection->Prepare(
         "SELECT s.user_id, s.score, u.username FROM scores s JOIN users u ON u.id = s.user_id "

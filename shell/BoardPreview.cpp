@@ -54,7 +54,8 @@ void BoardPreview::OnShow() {
     if (TheBlockManager* manager = TheBlockManager::Instance; manager && source) {
         const auto& at = source->GetConvertPosition();
         for (SingleBlock* cell : manager->fitSingleBlockList) {
-            if (!cell->isFit || cell->falling || cell->x < 0 || cell->x > 8 || cell->y < 0 || cell->y > 8) continue;
+            if (!cell->isFit || cell->falling || cell->x < 0 || cell->x > 8 || cell->y < 0 || cell->y > 8)
+                continue;
             Platform::GameObject& copy = s.Instantiate(cell->gameObject(), blockGame, false);
             copy.SetPosition(at[cell->y][cell->x]);
             copy.SetLocalScale({1, 1, 1});

@@ -13,8 +13,8 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
-#include "progress/PropsManager.h"
 #include "progress/LevelUpHooks.h"
+#include "progress/PropsManager.h"
 #include "shell/SettingController.h"
 #include "shell/WindowHost.h"
 
@@ -117,7 +117,8 @@ void Game::OnClickSetting() {
 }
 
 void Game::ShowSettingGuide() {
-    if (NewbGuideManager::Instance && btnSetting) NewbGuideManager::Instance->ShowSettingGuide(btnSetting->position());
+    if (NewbGuideManager::Instance && btnSetting)
+        NewbGuideManager::Instance->ShowSettingGuide(btnSetting->position());
 }
 
 void Game::OnClickRevoke() {

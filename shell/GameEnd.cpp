@@ -54,7 +54,8 @@ void GameEnd::OnShow(bool canResurgence) {
     if (main) OnScaleShow(*main);
 
     const std::int64_t before = ScoreManager::GetScoreTotal();
-    const std::string date = ::Main::GameProgress::instance ? ::Main::GameProgress::instance->roundDate : "0-0";
+    const std::string date =
+        ::Main::GameProgress::instance ? ::Main::GameProgress::instance->roundDate : "0-0";
     ScoreManager::IncrScoreDayTotal(score, date);
     const bool isNewRecord = ScoreManager::SetScoreDayHighest(score, date);
     // While the revival is offered the round is not over yet: no celebration.
@@ -72,10 +73,12 @@ void GameEnd::OnShow(bool canResurgence) {
 }
 
 void GameEnd::LogEventGameDuration(bool canResurgence) {
-    const std::int64_t start = ::Main::GameProgress::instance ? ::Main::GameProgress::instance->startTimestamp : 0;
+    const std::int64_t start =
+        ::Main::GameProgress::instance ? ::Main::GameProgress::instance->startTimestamp : 0;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["duration"] = Platform::Clock::Current().UnixSeconds() - start;
-    ZolvoAppInteraction::GameLogEvent(canResurgence ? "tarn_game_end_first" : "tarn_game_end_second", data.dump());
+    ZolvoAppInteraction::GameLogEvent(canResurgence ? "tarn_game_end_first" : "tarn_game_end_second",
+                                      data.dump());
 }
 
 void GameEnd::RateCheck(std::int64_t scoreTotalBefore, std::int64_t scoreTotalAfter) {

@@ -6,12 +6,12 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/UiFactory.h"
-#include "platform/engine/ParticleEmitter.h"
 #include "shell/BoardPreview.h"
 #include "shell/Confirm.h"
 #include "shell/GameEnd.h"
@@ -37,13 +37,16 @@ std::unique_ptr<GameObject> WindowRoot(const char* name, const char* layer, int 
 }
 
 /// A full-screen veil: it dims what lies under the window and takes the presses meant for it.
-void Veil(GameObject& root, const Sprite& white) { UiFactory::Image(root, "Veil", white, {0, 0}, {1080, 1920}, VEIL); }
+void Veil(GameObject& root, const Sprite& white) {
+    UiFactory::Image(root, "Veil", white, {0, 0}, {1080, 1920}, VEIL);
+}
 
 std::unique_ptr<GameObject> BuildConfirm(Scene& scene) {
     const auto ui = UIResourceLoadManager::Instance(scene).GetSpriteAtlas("ui");
     auto root = WindowRoot("Confirm", "UIWindow2", RoundEndTemplates::CONFIRM_ORDER);
     Veil(*root, Sprite::Of(ui, "white"));
-    GameObject& panel = UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 40}, {860, 660}).gameObject();
+    GameObject& panel =
+        UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 40}, {860, 660}).gameObject();
     UiFactory::Text(panel, "Title", Localization::T("confirm-title"), {0, 220}, {760, 100}, 64, INK, true);
     Text& content = UiFactory::Text(panel, "Content", "", {0, 50}, {760, 220}, 44, INK);
     content.wrap = true;
@@ -52,14 +55,15 @@ std::unique_ptr<GameObject> BuildConfirm(Scene& scene) {
     confirm.content = &content;
     auto* c = &confirm;
     const Sprite face = Sprite::Of(ui, "button");
-    UiFactory::Button(panel, "BtnCancel", face, Localization::T("common-cancel"), {-195, -200}, {340, 130}, 48,
-                      [c] { c->OnCancel(); });
+    UiFactory::Button(panel, "BtnCancel", face, Localization::T("common-cancel"), {-195, -200}, {340, 130},
+                      48, [c] { c->OnCancel(); });
     UiFactory::Button(panel, "BtnConfirm", face, Localization::T("common-ok"), {195, -200}, {340, 130}, 48,
                       [c] { c->OnConfirm(); });
     return root;
 }
 
-void NewRecordEffect(GameObject& parent, const std::shared_ptr<const SpriteAtlas>& fx, Modules::Game::Scripts::GameEnd& end) {
+void NewRecordEffect(GameObject& parent, const std::shared_ptr<const SpriteAtlas>& fx,
+                     Modules::Game::Scripts::GameEnd& end) {
     GameObject& o = parent.CreateChild("ParticleNewRecord");
     o.SetLocalPosition({0, 520, 0});
     auto& burst = o.AddComponent<ParticleEmitter>();
@@ -89,18 +93,21 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
     Veil(*root, Sprite::Of(ui, "white"));
     auto& end = root->AddComponent<Modules::Game::Scripts::GameEnd>();
     // The board preview fills the middle of the panel, between the score and the buttons.
-    GameObject& panel = UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 10}, {980, 1660}).gameObject();
+    GameObject& panel =
+        UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 10}, {980, 1660}).gameObject();
     end.main = &panel;
     UiFactory::Text(panel, "Title", Localization::T("game-end-title"), {0, 720}, {900, 110}, 76, INK, true);
-    UiFactory::Text(panel, "ScoreLabel", Localization::T("game-end-score"), {0, 625}, {700, 60}, 40, SOFT_INK);
+    UiFactory::Text(panel, "ScoreLabel", Localization::T("game-end-score"), {0, 625}, {700, 60}, 40,
+                    SOFT_INK);
     end.textScore = &UiFactory::Text(panel, "TextScore", "0", {0, 530}, {900, 130}, 120, HONEY, true);
-    GameObject& banner = UiFactory::Text(panel, "NewRecord", Localization::T("game-end-new-record"), {250, 610},
-                                         {380, 70}, 46, CORAL, true).gameObject();
+    GameObject& banner = UiFactory::Text(panel, "NewRecord", Localization::T("game-end-new-record"),
+                                         {250, 610}, {380, 70}, 46, CORAL, true)
+                             .gameObject();
     banner.SetLocalRotation(12.0f);
     end.newRecord = &banner;
     banner.SetActive(false);
-    Text& rankLabel = UiFactory::Text(panel, "RankLabel", Localization::T("game-end-rank"), {-70, 420}, {500, 60}, 40,
-                                      SOFT_INK);
+    Text& rankLabel = UiFactory::Text(panel, "RankLabel", Localization::T("game-end-rank"), {-70, 420},
+                                      {500, 60}, 40, SOFT_INK);
     rankLabel.alignment = TextAnchor::MIDDLE_RIGHT;
     end.rankingLabel = &rankLabel.gameObject();
     end.textRanking = &UiFactory::Text(panel, "TextRanking", "", {110, 420}, {300, 60}, 44, INK, true);
@@ -108,17 +115,17 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
 
     auto* e = &end;
     const Sprite face = Sprite::Of(ui, "button");
-    auto& revive = UiFactory::Button(panel, "BtnResurgence", face, Localization::T("game-end-revive"), {0, -390},
-                                     {640, 150}, 60, [e] { e->CallBackOnResurgence(); });
+    auto& revive = UiFactory::Button(panel, "BtnResurgence", face, Localization::T("game-end-revive"),
+                                     {0, -390}, {640, 150}, 60, [e] { e->CallBackOnResurgence(); });
     end.buttonResurgence = &revive.gameObject();
-    UiFactory::Text(revive.gameObject(), "Tip", Localization::T("game-end-revive-tip"), {0, -110}, {880, 60}, 34,
-                    SOFT_INK);
+    UiFactory::Text(revive.gameObject(), "Tip", Localization::T("game-end-revive-tip"), {0, -110}, {880, 60},
+                    34, SOFT_INK);
     const float y = Modules::Game::Scripts::GameEnd::BUTTONS_Y;
     end.buttonHome = &UiFactory::Button(panel, "BtnHome", face, Localization::T("game-end-home"), {-225, y},
                                         {400, 140}, 52, [e] { e->CallBackOnHome(); })
                           .gameObject();
-    end.buttonRestart = &UiFactory::Button(panel, "BtnRestart", face, Localization::T("game-end-restart"), {225, y},
-                                           {400, 140}, 52, [e] { e->CallBackOnRestart(); })
+    end.buttonRestart = &UiFactory::Button(panel, "BtnRestart", face, Localization::T("game-end-restart"),
+                                           {225, y}, {400, 140}, 52, [e] { e->CallBackOnRestart(); })
                              .gameObject();
     NewRecordEffect(panel, cache.GetSpriteAtlas("fx"), end);
     return root;

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "online/Rank.h"
+#include "online/RankTemplates.h"
+#include "platform/Log.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
@@ -11,7 +14,6 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
-#include "platform/Log.h"
 #include "platform/ui/UiFactory.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementScroll.h"
@@ -21,12 +23,10 @@
 #include "shell/Game.h"
 #include "shell/IntroductionController.h"
 #include "shell/IntroductionTemplates.h"
+#include "shell/JsonHelper.h"
 #include "shell/Main.h"
 #include "shell/RoundEndTemplates.h"
-#include "online/Rank.h"
-#include "online/RankTemplates.h"
 #include "shell/SettingTemplates.h"
-#include "shell/JsonHelper.h"
 #include "shell/WindowHost.h"
 
 namespace Main {
@@ -94,8 +94,7 @@ std::unique_ptr<GameObject> BuildMain(Scene& scene) {
                                    {260, 100}, 38, [m] { m->OnShowTest(); });
     menu.buttonTest = &test.gameObject();
     menu.buttonTest->SetActive(false);
-    UiFactory::Text(*root, "Hint", Localization::T("main-hint"), {0, -820}, {1000, 60},
-                    36, SOFT);
+    UiFactory::Text(*root, "Hint", Localization::T("main-hint"), {0, -820}, {1000, 60}, 36, SOFT);
     return root;
 }
 

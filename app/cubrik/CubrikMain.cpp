@@ -14,6 +14,7 @@
 #include "app/cubrik/FileLogSink.h"
 #include "app/cubrik/GameApp.h"
 #include "app/cubrik/Showcase.h"
+#include "online/ZolvoSystem.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -26,7 +27,6 @@
 #include "platform/headless/LaunchOptions.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
-#include "online/ZolvoSystem.h"
 #include "play/PlayScript.h"
 
 namespace {

@@ -32,10 +32,10 @@
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
 #include "progress/GameRoundScore.h"
+#include "progress/ProgressDump.h"
 #include "progress/PropsHost.h"
 #include "progress/PropsTemplates.h"
 #include "progress/PropsUIWindowController.h"
-#include "progress/ProgressDump.h"
 #include "shell/Game.h"
 #include "shell/GameEnd.h"
 #include "shell/GameScene.h"
@@ -97,8 +97,8 @@ bool GameApp::WireOnline(const Options& options, std::string& error) {
         _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store));
         return true;
     }
-    auto online = OnlineServices::Start({options.dataDir, options.settingsFile, options.runMode, options.hostSocket},
-                                        &_store);
+    auto online = OnlineServices::Start(
+        {options.dataDir, options.settingsFile, options.runMode, options.hostSocket}, &_store);
     if (!online) {
         error = online.ErrorMessage();
         return false;

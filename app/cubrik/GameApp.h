@@ -34,7 +34,7 @@ class ShellWindows;
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 class OnlineServices;
 class ZolvoSystem;
-}
+}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
 
 namespace Cubrik {
 

@@ -2,9 +2,9 @@
 // "repl" answers JSON requests line by line. Draws come from one generator seeded once per
 // run, from the system's entropy unless --seed is given.
 #include <charconv>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>

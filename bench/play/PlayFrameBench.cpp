@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/cubrik/GameApp.h"
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
-#include "app/cubrik/GameApp.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/engine/UIResourceLoadManager.h"
@@ -62,10 +62,12 @@ SingleBlock* Place(Platform::Scene& scene, TheBlockManager& manager, int x, int 
 }
 
 /// Starts the fall-down of `cells` as a drop that cleared `rows` would.
-void Clear(TheBlockManager& manager, const std::vector<SingleBlock*>& cells, std::initializer_list<int> rows) {
+void Clear(TheBlockManager& manager, const std::vector<SingleBlock*>& cells,
+           std::initializer_list<int> rows) {
     manager.eliminateList = {};
     for (int y : rows) manager.eliminateList.eliminateListY.push_back(y);
-    for (auto* fx : manager.combOrStreakEffectList) fx->Show(static_cast<int>(rows.size()), fx != manager.combOrStreakEffectList.front());
+    for (auto* fx : manager.combOrStreakEffectList)
+        fx->Show(static_cast<int>(rows.size()), fx != manager.combOrStreakEffectList.front());
     if (ScoreTips::Instance) ScoreTips::Instance->InitScore(540);
     manager.ScheduleFallDown(cells);
 }
@@ -77,7 +79,8 @@ double Percentile(std::vector<double> v, double p) {
 
 /// Rows 0 and 1 clear first (18 cells), then, 0.2 s later, rows 3, 4 and 5 (27 more): 45 cells
 /// are in the air at the busiest moment. 300 frames are timed.
-void RunClear(benchmark::State& state, Platform::Sdl::SdlEngine& engine, TheBlockManager& manager, const char* shotVariable) {
+void RunClear(benchmark::State& state, Platform::Sdl::SdlEngine& engine, TheBlockManager& manager,
+              const char* shotVariable) {
     Platform::Scene& scene = engine.scene();
     std::vector<SingleBlock*> early, late;
     for (int x = 0; x < 9; ++x) {

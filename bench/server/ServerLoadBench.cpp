@@ -48,10 +48,14 @@ Options Parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const int value = std::atoi(argv[i + 1]);
-        if (name == "--users") options.users = std::max(1, value);
-        else if (name == "--connections") options.connections = std::max(1, value);
-        else if (name == "--requests-per-connection") options.requestsPerConnection = std::max(1, value);
-        else if (name == "--seed") options.seed = static_cast<unsigned>(value);
+        if (name == "--users")
+            options.users = std::max(1, value);
+        else if (name == "--connections")
+            options.connections = std::max(1, value);
+        else if (name == "--requests-per-connection")
+            options.requestsPerConnection = std::max(1, value);
+        else if (name == "--seed")
+            options.seed = static_cast<unsigned>(value);
     }
     return options;
 }
@@ -59,12 +63,14 @@ Options Parse(int argc, char** argv) {
 std::string Query(const BenchUser& user, const std::vector<std::pair<std::string, std::string>>& own) {
     const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
     const std::string randomStr = Crypto::RandomGuid();
-    const std::string mac =
-        RequestSignature::Compute(RequestSignature::UserPrefix(user.token), timestamp, randomStr, user.macKey);
+    const std::string mac = RequestSignature::Compute(RequestSignature::UserPrefix(user.token), timestamp,
+                                                      randomStr, user.macKey);
     std::vector<std::pair<std::string, std::string>> params = {
-        {"token", user.token},  {"timestamp", std::to_string(timestamp)}, {"random_str", randomStr},
-        {"mac", mac},           {"device_id", "bench"},                    {"shumei_device_id", "bench"},
-        {"app_channel", "bench"}, {"app_version", "1.2.0"},                {"device_country", "us"}};
+        {"token", user.token},     {"timestamp", std::to_string(timestamp)},
+        {"random_str", randomStr}, {"mac", mac},
+        {"device_id", "bench"},    {"shumei_device_id", "bench"},
+        {"app_channel", "bench"},  {"app_version", "1.2.0"},
+        {"device_country", "us"}};
     params.insert(params.end(), own.begin(), own.end());
     std::string query;
     for (const auto& [key, value] : params) {
@@ -81,8 +87,8 @@ std::vector<BenchUser> Seed(Server::SqliteBackendStore& store, const Options& op
     std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
     for (int i = 0; i < options.users; ++i) {
         BenchUser user{Crypto::RandomGuid(), ""};
-        const auto record = store.LoginDevice("bench-device-" + std::to_string(i), Crypto::Sha256Hex(user.token),
-                                              Crypto::RandomGuid());
+        const auto record = store.LoginDevice("bench-device-" + std::to_string(i),
+                                              Crypto::Sha256Hex(user.token), Crypto::RandomGuid());
         user.macKey = record.macKey;
         const std::int64_t high = score(random);
         store.StoreScores(record.id, day, Server::ScoreUpload{high / 4, high * 3, high / 8, high});
@@ -102,7 +108,8 @@ double Percentile(std::vector<double>& sorted, double fraction) {
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     Platform::Net::Crypto::InstallAsGuidSource();
-    const auto folder = std::filesystem::temp_directory_path() / ("cubrik-bench-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("cubrik-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::mt19937 random(options.seed);
     int status = 0;
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
                 client.set_keep_alive(true);
                 client.set_basic_auth(USER, PASSWORD);
                 std::mt19937 own(options.seed * 7919u + static_cast<unsigned>(c));
-                std::uniform_int_distribution<int> pickUser(0, options.users - 1), pickKey(0, 3), percent(0, 99);
+                std::uniform_int_distribution<int> pickUser(0, options.users - 1), pickKey(0, 3),
+                    percent(0, 99);
                 std::uniform_int_distribution<std::int64_t> score(0, 3'000'000);
                 auto& mine = latencies[static_cast<std::size_t>(c)];
                 mine.reserve(static_cast<std::size_t>(options.requestsPerConnection));
@@ -145,12 +153,14 @@ int main(int argc, char** argv) {
                     const bool upload = percent(own) < 10;
                     const auto begin = Clock::now();
                     httplib::Result result =
-                        upload ? client.Post(("/scores" + Query(user, {{"today_sum_score", std::to_string(score(own))},
-                                                                       {"history_sum_score", std::to_string(score(own))}}))
-                                                 .c_str())
-                               : client.Get(("/scores/rank" + Query(user, {{"rank_key", RANK_KEYS[pickKey(own)]},
-                                                                           {"page", "1"}}))
-                                                .c_str());
+                        upload
+                            ? client.Post(("/scores" +
+                                           Query(user, {{"today_sum_score", std::to_string(score(own))},
+                                                        {"history_sum_score", std::to_string(score(own))}}))
+                                              .c_str())
+                            : client.Get(("/scores/rank" +
+                                          Query(user, {{"rank_key", RANK_KEYS[pickKey(own)]}, {"page", "1"}}))
+                                             .c_str());
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
                     if (!result || result->status != 200) ++errors;
                 }

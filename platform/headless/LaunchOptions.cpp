@@ -82,9 +82,9 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
             o.showcase = true;
             continue;
         }
-        const bool takesValue =
-            a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" || a == "--log" ||
-            a == "--settings" || a == "--run-mode" || a == "--host-socket" || a == "--size" || a == "--region";
+        const bool takesValue = a == "--script" || a == "--seed" || a == "--clock" || a == "--data-dir" ||
+                                a == "--log" || a == "--settings" || a == "--run-mode" ||
+                                a == "--host-socket" || a == "--size" || a == "--region";
         if (!takesValue) return "unknown option '" + a + "'";
         if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
         const std::string& v = args[++i];
@@ -101,7 +101,8 @@ std::variant<LaunchOptions, std::string> LaunchOptions::Parse(const std::vector<
             o.height = size->second;
         }
         if (a == "--region") {
-            if (v != "domestic" && v != "oversea") return "--region expects domestic or oversea, got '" + v + "'";
+            if (v != "domestic" && v != "oversea")
+                return "--region expects domestic or oversea, got '" + v + "'";
             o.oversea = v == "oversea";
         }
         if (a == "--seed") {

@@ -37,15 +37,19 @@ std::string DigestHex(const EVP_MD* algorithm, std::string_view bytes) {
 
 }  // namespace
 
-std::string Crypto::Sha1Hex(std::string_view bytes) { return DigestHex(EVP_sha1(), bytes); }
+std::string Crypto::Sha1Hex(std::string_view bytes) {
+    return DigestHex(EVP_sha1(), bytes);
+}
 
-std::string Crypto::Sha256Hex(std::string_view bytes) { return DigestHex(EVP_sha256(), bytes); }
+std::string Crypto::Sha256Hex(std::string_view bytes) {
+    return DigestHex(EVP_sha256(), bytes);
+}
 
 std::string Crypto::Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<const unsigned char*>(bytes.data()),
-                                        static_cast<int>(bytes.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
@@ -62,9 +66,9 @@ std::optional<std::string> Crypto::Base64Decode(std::string_view text) {
     }
     if (text.empty()) return std::string();
     std::string out(text.size() / 4 * 3, '\0');
-    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
+    const int written =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0) return std::nullopt;
     // EVP_DecodeBlock counts the padding as zero bytes.
     std::size_t length = static_cast<std::size_t>(written);
@@ -92,6 +96,8 @@ std::string Crypto::RandomGuid() {
     return Guid::New();
 }
 
-void Crypto::InstallAsGuidSource() { Guid::SetByteSource(&Crypto::RandomBytes); }
+void Crypto::InstallAsGuidSource() {
+    Guid::SetByteSource(&Crypto::RandomBytes);
+}
 
 }  // namespace Platform::Net

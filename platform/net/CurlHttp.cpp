@@ -46,7 +46,8 @@ void Configure(CURL* easy, const HttpRequest& request, const std::string& url, s
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, body);
     switch (request.method) {
-        case HttpMethod::GET: break;
+        case HttpMethod::GET:
+            break;
         case HttpMethod::POST:
             // Parameters travel in the query; the body is empty.
             curl_easy_setopt(easy, CURLOPT_POST, 1L);

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/Http.h"
 

@@ -15,12 +15,14 @@ std::string RequestSignature::SignedText(std::string_view prefix, std::int64_t t
     return text;
 }
 
-std::string RequestSignature::Compute(std::string_view prefix, std::int64_t timestamp, std::string_view randomStr,
-                                      std::string_view macKey) {
+std::string RequestSignature::Compute(std::string_view prefix, std::int64_t timestamp,
+                                      std::string_view randomStr, std::string_view macKey) {
     return Crypto::Sha1Hex(SignedText(prefix, timestamp, randomStr, macKey));
 }
 
-std::string RequestSignature::UserPrefix(std::string_view token) { return "token=" + std::string(token); }
+std::string RequestSignature::UserPrefix(std::string_view token) {
+    return "token=" + std::string(token);
+}
 
 std::string RequestSignature::BasicAuthMacKey(std::string_view user, std::string_view password) {
     return Crypto::Sha1Hex(std::string(user) + std::string(password));

@@ -36,7 +36,8 @@ IndexList List(std::initializer_list<int> values) {
     return list;
 }
 
-EliminateList Lines(std::initializer_list<int> y, std::initializer_list<int> x, std::initializer_list<int> k) {
+EliminateList Lines(std::initializer_list<int> y, std::initializer_list<int> x,
+                    std::initializer_list<int> k) {
     return {List(y), List(x), List(k)};
 }
 
@@ -57,16 +58,13 @@ TEST(BlockGame, EveryShapeFitsAnEmptyBoardInEveryRotation) {
 
 TEST(BlockGame, FitAtOneAnchor) {
     BlockGame game;
-    game.board = Rows({"111111111",
-                       "111111111",
-                       "111111111",
-                       "111000111",
-                       "111020111",
-                       "111000111",
-                       "111111111",
-                       "111111111",
-                       "111111111"});
-    struct Case { int x, y, shape, rotation; bool fits; const char* why; };
+    game.board = Rows({"111111111", "111111111", "111111111", "111000111", "111020111", "111000111",
+                       "111111111", "111111111", "111111111"});
+    struct Case {
+        int x, y, shape, rotation;
+        bool fits;
+        const char* why;
+    };
     const Case cases[] = {
         {3, 3, BlockShape::SHAPE_9_1, 0, true, "a 2 does not block"},
         {5, 3, BlockShape::SHAPE_9_1, 90, true, "turned square grows to the left"},
@@ -88,7 +86,10 @@ TEST(BlockGame, FitAtOneAnchor) {
 TEST(BlockGame, OffBoardPiecesNeverFitEvenOverEmptyCells) {
     const BlockGame game;
     // Every cell that lands on the board is empty; one cell pokes out past an edge.
-    struct Case { int x, y, shape, rotation; const char* why; };
+    struct Case {
+        int x, y, shape, rotation;
+        const char* why;
+    };
     const Case cases[] = {
         {0, 5, BlockShape::SHAPE_5_1, 0, "reaches y = 9"},
         {3, 0, BlockShape::SHAPE_5_1, 90, "reaches x = -1"},
@@ -104,15 +105,8 @@ TEST(BlockGame, OffBoardPiecesNeverFitEvenOverEmptyCells) {
 
 TEST(BlockGame, LightTipsGoColumnByColumn) {
     BlockGame game;
-    game.board = Rows({"111111111",
-                       "111110111",
-                       "111111111",
-                       "110111111",
-                       "111111111",
-                       "111111111",
-                       "111111111",
-                       "110111110",
-                       "011111111"});
+    game.board = Rows({"111111111", "111110111", "111111111", "110111111", "111111111", "111111111",
+                       "111111111", "110111110", "011111111"});
     const PositionList tips = game.IsFitBoardLightTips(BlockShape::SHAPE_1_1, 0);
     const std::vector<Position> expected = {{0, 8}, {2, 3}, {2, 7}, {5, 1}, {8, 7}};
     EXPECT_EQ(std::vector<Position>(tips.begin(), tips.end()), expected);
@@ -128,104 +122,54 @@ struct Placement {
 
 const Placement PLACEMENTS[] = {
     {"row 4 and column 4 empty 17 cells",
-     {"000010000",
-      "000010000",
-      "000010000",
-      "000010000",
-      "111101111",
-      "000010000",
-      "000010000",
-      "000010000",
+     {"000010000", "000010000", "000010000", "000010000", "111101111", "000010000", "000010000", "000010000",
       "000010000"},
-     4, 4, BlockShape::SHAPE_1_1, 0, Lines({4}, {4}, {}),
-     {"000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     4,
+     4,
+     BlockShape::SHAPE_1_1,
+     0,
+     Lines({4}, {4}, {}),
+     {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000000"}},
     {"square 4 and row 4 share three cells, emptied once",
-     {"100000000",
-      "000000000",
-      "000000000",
-      "000111000",
-      "111101111",
-      "000111000",
-      "000000000",
-      "000000000",
+     {"100000000", "000000000", "000000000", "000111000", "111101111", "000111000", "000000000", "000000000",
       "000000001"},
-     4, 4, BlockShape::SHAPE_1_1, 0, Lines({4}, {}, {4}),
-     {"100000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     4,
+     4,
+     BlockShape::SHAPE_1_1,
+     0,
+     Lines({4}, {}, {4}),
+     {"100000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000001"}},
     {"cells off the board are skipped",
-     {"011111111",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     {"011111111", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000000"},
-     0, 0, BlockShape::SHAPE_2_1, 180, Lines({0}, {}, {}),
-     {"000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     0,
+     0,
+     BlockShape::SHAPE_2_1,
+     180,
+     Lines({0}, {}, {}),
+     {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000000"}},
     {"any non-zero cell fills a line",
-     {"222222220",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
+     {"222222220", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000",
       "000000000"},
-     8, 0, BlockShape::SHAPE_1_1, 0, Lines({0}, {}, {}),
-     {"000000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
-      "200000000",
+     8,
+     0,
+     BlockShape::SHAPE_1_1,
+     0,
+     Lines({0}, {}, {}),
+     {"000000000", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000",
       "000000000"}},
     {"nothing full",
-     {"111111110",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     {"111111110", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000000"},
-     0, 1, BlockShape::SHAPE_4_2, 0, Lines({}, {}, {}),
-     {"111111110",
-      "110000000",
-      "110000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
-      "000000000",
+     0,
+     1,
+     BlockShape::SHAPE_4_2,
+     0,
+     Lines({}, {}, {}),
+     {"111111110", "110000000", "110000000", "000000000", "000000000", "000000000", "000000000", "000000000",
       "000000000"}},
 };
 
@@ -244,15 +188,8 @@ TEST(BlockGame, SetBoardClearsWhatWasFull) {
 
 TEST(BlockGame, TrySetBoardOnAnOverlapStillAnswersAndChangesNothing) {
     BlockGame game;
-    game.board = Rows({"000000000",
-                       "000000000",
-                       "000000000",
-                       "000000000",
-                       "111011111",
-                       "000000000",
-                       "000000000",
-                       "000000000",
-                       "000000000"});
+    game.board = Rows({"000000000", "000000000", "000000000", "000000000", "111011111", "000000000",
+                       "000000000", "000000000", "000000000"});
     const BoardGrid before = game.board;
     // The pair covers (3,4) and the filled (4,4).
     ASSERT_FALSE(game.IsFitBoardInPosition(3, 4, BlockShape::SHAPE_2_1, 270));
@@ -264,20 +201,18 @@ TEST(BlockGame, TrySetBoardOnAnOverlapStillAnswersAndChangesNothing) {
 TEST(BlockGame, CheckBoardAndEliminateAlwaysAnswersThreeLists) {
     BoardGrid full;
     for (auto& row : full) row.fill(1);
-    struct Case { const char* name; BoardGrid board; EliminateList lines; };
+    struct Case {
+        const char* name;
+        BoardGrid board;
+        EliminateList lines;
+    };
     const Case cases[] = {
         {"empty", Helper::CreateBoard(), Lines({}, {}, {})},
-        {"full", full, Lines({0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8})},
+        {"full", full,
+         Lines({0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8})},
         {"squares 2 and 6, column 8",
-         Rows({"000000111",
-               "000000111",
-               "000000111",
-               "000000001",
-               "000000001",
-               "000000001",
-               "111000001",
-               "111000001",
-               "111000001"}),
+         Rows({"000000111", "000000111", "000000111", "000000001", "000000001", "000000001", "111000001",
+               "111000001", "111000001"}),
          Lines({}, {8}, {2, 6})},
     };
     for (const Case& c : cases) {
@@ -290,15 +225,8 @@ TEST(BlockGame, CheckBoardAndEliminateAlwaysAnswersThreeLists) {
 TEST(BlockGame, SetBoardByEliminateListWritesEveryListedCell) {
     BoardGrid board = Helper::CreateBoard();
     Helper::SetBoardByEliminateList(board, Lines({0}, {8}, {4}), 1);
-    EXPECT_EQ(Text(board), Text(Rows({"111111111",
-                                      "000000001",
-                                      "000000001",
-                                      "000111001",
-                                      "000111001",
-                                      "000111001",
-                                      "000000001",
-                                      "000000001",
-                                      "000000001"})));
+    EXPECT_EQ(Text(board), Text(Rows({"111111111", "000000001", "000000001", "000111001", "000111001",
+                                      "000111001", "000000001", "000000001", "000000001"})));
 }
 
 TEST(BlockGame, PrintBoardWritesTitleThenRows) {

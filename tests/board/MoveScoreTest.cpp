@@ -13,23 +13,38 @@ using namespace Modules::BlockGame::Scripts;
 using BoardText::Rows;
 
 TEST(BlockGameScore, ClearBonusByLinesAndCells) {
-    struct Case { int lines, cells, bonus; };
+    struct Case {
+        int lines, cells, bonus;
+    };
     const Case cases[] = {
-        {1, 9, 99},     {2, 17, 204},  {3, 21, 273},
+        {1, 9, 99},
+        {2, 17, 204},
+        {3, 21, 273},
         // 10 * C * 1.4 lands just below the integer for these four.
-        {4, 33, 461},   {4, 34, 475},  {4, 35, 489}, {4, 36, 503}, {4, 37, 518},
-        {5, 45, 675},   {6, 45, 720},  {7, 50, 900},  // seven lines use 1.8
-        {8, 45, 900},   {9, 45, 1125},
-        {10, 81, 0},    {15, 81, 0},   {0, 0, 0},
+        {4, 33, 461},
+        {4, 34, 475},
+        {4, 35, 489},
+        {4, 36, 503},
+        {4, 37, 518},
+        {5, 45, 675},
+        {6, 45, 720},
+        {7, 50, 900},  // seven lines use 1.8
+        {8, 45, 900},
+        {9, 45, 1125},
+        {10, 81, 0},
+        {15, 81, 0},
+        {0, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BlockGame::ClearBonus(c.lines, c.cells), c.bonus) << c.lines << " lines, " << c.cells << " cells";
+        EXPECT_EQ(BlockGame::ClearBonus(c.lines, c.cells), c.bonus)
+            << c.lines << " lines, " << c.cells << " cells";
     }
 }
 
 TEST(BlockGameScore, StreakFactorCapsAtFive) {
     const int expected[] = {1, 2, 3, 4, 5, 5, 5};
-    for (int previous = 0; previous < 7; ++previous) EXPECT_EQ(BlockGame::StreakFactor(previous), expected[previous]);
+    for (int previous = 0; previous < 7; ++previous)
+        EXPECT_EQ(BlockGame::StreakFactor(previous), expected[previous]);
 }
 
 struct Move {
@@ -39,69 +54,27 @@ struct Move {
     MoveScore score;
 };
 
-constexpr std::array<std::string_view, 9> EMPTY = {"000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000",
-                                                   "000000000"};
-constexpr std::array<std::string_view, 9> ONE_ROW = {"011111111",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000",
-                                                     "000000000"};
-constexpr std::array<std::string_view, 9> THREE_SHORT = {"000111111",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000",
-                                                         "000000000"};
-constexpr std::array<std::string_view, 9> ROW_AND_COLUMN = {"000010000",
-                                                            "000010000",
-                                                            "000010000",
-                                                            "000000000",
-                                                            "111101111",
-                                                            "000010000",
-                                                            "000010000",
-                                                            "000010000",
-                                                            "000010000"};
-constexpr std::array<std::string_view, 9> ROW_COLUMN_SQUARE = {"000010000",
-                                                               "000010000",
-                                                               "000010000",
-                                                               "000111000",
-                                                               "111101111",
-                                                               "000111000",
-                                                               "000010000",
-                                                               "000010000",
-                                                               "000010000"};
-constexpr std::array<std::string_view, 9> SQUARE = {"011000000",
-                                                    "011000000",
-                                                    "000000000",
-                                                    "000000000",
-                                                    "000000000",
-                                                    "000000000",
-                                                    "000000000",
-                                                    "000000000",
-                                                    "000000000"};
-constexpr std::array<std::string_view, 9> ALL_BUT_CENTRE = {"111111111",
-                                                            "111111111",
-                                                            "111111111",
-                                                            "111000111",
-                                                            "111000111",
-                                                            "111000111",
-                                                            "111111111",
-                                                            "111111111",
-                                                            "111111111"};
+constexpr std::array<std::string_view, 9> EMPTY = {"000000000", "000000000", "000000000",
+                                                   "000000000", "000000000", "000000000",
+                                                   "000000000", "000000000", "000000000"};
+constexpr std::array<std::string_view, 9> ONE_ROW = {"011111111", "000000000", "000000000",
+                                                     "000000000", "000000000", "000000000",
+                                                     "000000000", "000000000", "000000000"};
+constexpr std::array<std::string_view, 9> THREE_SHORT = {"000111111", "000000000", "000000000",
+                                                         "000000000", "000000000", "000000000",
+                                                         "000000000", "000000000", "000000000"};
+constexpr std::array<std::string_view, 9> ROW_AND_COLUMN = {"000010000", "000010000", "000010000",
+                                                            "000000000", "111101111", "000010000",
+                                                            "000010000", "000010000", "000010000"};
+constexpr std::array<std::string_view, 9> ROW_COLUMN_SQUARE = {"000010000", "000010000", "000010000",
+                                                               "000111000", "111101111", "000111000",
+                                                               "000010000", "000010000", "000010000"};
+constexpr std::array<std::string_view, 9> SQUARE = {"011000000", "011000000", "000000000",
+                                                    "000000000", "000000000", "000000000",
+                                                    "000000000", "000000000", "000000000"};
+constexpr std::array<std::string_view, 9> ALL_BUT_CENTRE = {"111111111", "111111111", "111111111",
+                                                            "111000111", "111000111", "111000111",
+                                                            "111111111", "111111111", "111111111"};
 
 // One game, move after move; the streak carries from each row to the next.
 const Move MOVES[] = {
@@ -113,8 +86,20 @@ const Move MOVES[] = {
     {"5 cells clear a square, fifth in a row", SQUARE, 0, 0, BlockShape::SHAPE_5_2, 0, {1, 745, 5}},
     {"sixth in a row stays at five", ROW_COLUMN_SQUARE, 4, 4, BlockShape::SHAPE_1_1, 0, {3, 5 * 283, 6}},
     {"nothing cleared resets the streak", EMPTY, 4, 4, BlockShape::SHAPE_5_3, 0, {0, 50, 0}},
-    {"1 cell clears row, column and their square", ROW_COLUMN_SQUARE, 4, 4, BlockShape::SHAPE_1_1, 0, {3, 283, 1}},
-    {"a full board, 27 lines, earns no bonus", ALL_BUT_CENTRE, 3, 3, BlockShape::SHAPE_9_1, 0, {27, 2 * 90, 2}},
+    {"1 cell clears row, column and their square",
+     ROW_COLUMN_SQUARE,
+     4,
+     4,
+     BlockShape::SHAPE_1_1,
+     0,
+     {3, 283, 1}},
+    {"a full board, 27 lines, earns no bonus",
+     ALL_BUT_CENTRE,
+     3,
+     3,
+     BlockShape::SHAPE_9_1,
+     0,
+     {27, 2 * 90, 2}},
 };
 
 TEST(BlockGameScore, ScriptedGame) {

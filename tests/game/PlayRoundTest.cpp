@@ -77,7 +77,8 @@ protected:
         return {-1, -1};
     }
     static std::string Drag(const std::string& from, std::pair<int, int> at) {
-        return "drag " + from + " to " + std::to_string(at.first) + " " + std::to_string(at.second) + "\nwait 0.3\n";
+        return "drag " + from + " to " + std::to_string(at.first) + " " + std::to_string(at.second) +
+               "\nwait 0.3\n";
     }
     static std::string RevokePath(const nlohmann::json& dump) {
         for (const auto& o : dump["objects"]) {
@@ -110,7 +111,8 @@ TEST_F(PlayRound, ADropLandsWhereTheBoardModelSaysAndTheUndoButtonTakesItBack) {
     const std::string revoke = RevokePath(dropped);
     ASSERT_FALSE(revoke.empty()) << "the undo button is offered";
 
-    ASSERT_TRUE(Run(std::string(kStart) + Drag("tray 0", at) + "tap " + revoke + "\nwait 0.3\n" + Dump("undone.json")));
+    ASSERT_TRUE(Run(std::string(kStart) + Drag("tray 0", at) + "tap " + revoke + "\nwait 0.3\n" +
+                    Dump("undone.json")));
     const auto undone = Read("undone.json");
     EXPECT_EQ(undone["board"], first["board"]);
     EXPECT_EQ(undone["roundScore"], 0);
@@ -124,16 +126,17 @@ TEST_F(PlayRound, TheSaveBoxSwapsAndTheLastFreePieceIntoItBringsThreeMore) {
     ASSERT_EQ(tray.size(), 3u);
     BlockGame game;
     const auto a = Fit(game, tray[1], false);
-    game.SetBoard(a.first, a.second, BlockShape::FromName(tray[1]["shape"].get<std::string>()), tray[1]["rotation"]);
+    game.SetBoard(a.first, a.second, BlockShape::FromName(tray[1]["shape"].get<std::string>()),
+                  tray[1]["rotation"]);
     const auto b = Fit(game, tray[2], true);
     ASSERT_GE(b.first, 0);
 
     // Slot 0 into the box, slot 1 (now first of the tray) swapped with it, then the two free
     // pieces played: the box's piece stays, three new ones arrive.
-    const std::string script = std::string(kStart) + "drag tray 0 to savebox\nwait 0.3\ndrag tray 0 to savebox\nwait 0.3\n" +
-                               Dump("swapped.json") + "drag savebox to " + std::to_string(a.first) + " " +
-                               std::to_string(a.second) + "\nwait 0.3\n" + Drag("tray 1", b) +
-                               "drag tray 0 to savebox\nwait 1\n" + Dump("refilled.json");
+    const std::string script =
+        std::string(kStart) + "drag tray 0 to savebox\nwait 0.3\ndrag tray 0 to savebox\nwait 0.3\n" +
+        Dump("swapped.json") + "drag savebox to " + std::to_string(a.first) + " " + std::to_string(a.second) +
+        "\nwait 0.3\n" + Drag("tray 1", b) + "drag tray 0 to savebox\nwait 1\n" + Dump("refilled.json");
     ASSERT_TRUE(Run(script));
     const auto swapped = Read("swapped.json")["tray"];
     ASSERT_EQ(swapped.size(), 3u);

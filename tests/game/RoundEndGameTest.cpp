@@ -26,8 +26,10 @@ constexpr const char* kHostedUser =
     "wait 0.1\n"
     R"(host NativeSetUserInfo {"environment":{"env":"debug","isOversea":false}})"
     "\n";
-constexpr const char* kRevived = R"(host NativeShowRewardVideoAd {"isSuccess":1,"channel":"tarn_resurgence"})";
-constexpr const char* kRefused = R"(host NativeShowRewardVideoAd {"isSuccess":0,"channel":"tarn_resurgence"})";
+constexpr const char* kRevived =
+    R"(host NativeShowRewardVideoAd {"isSuccess":1,"channel":"tarn_resurgence"})";
+constexpr const char* kRefused =
+    R"(host NativeShowRewardVideoAd {"isSuccess":0,"channel":"tarn_resurgence"})";
 const std::string kEnd = "GameEnd(Clone)/Main/";
 
 class RoundEndGame : public ::testing::Test {
@@ -104,7 +106,8 @@ protected:
         EXPECT_EQ(first.size(), 3u);
         std::string drops;
         const int corners[][2] = {{1, 1}, {5, 1}, {1, 5}};
-        for (int i = 0; i < 3 && i < static_cast<int>(first.size()); ++i) drops += Cover(first[i], 0, corners[i][0], corners[i][1]);
+        for (int i = 0; i < 3 && i < static_cast<int>(first.size()); ++i)
+            drops += Cover(first[i], 0, corners[i][0], corners[i][1]);
         drops += "wait 1\n";
         EXPECT_TRUE(Run(Start() + drops + Dump("second.json")));
         const auto second = Read("second.json");
@@ -162,9 +165,9 @@ TEST_F(RoundEndGame, TheFifthSquareFitsNowhereAndTheRevivalEmptiesOneHalf) {
 TEST_F(RoundEndGame, HostedRevivalWaitsForTheHostsAnswer) {
     hosted = true;
     const std::string play = PlayToTheEnd();
-    ASSERT_TRUE(Run(Start() + play + "wait 1.2\ntap " + kEnd + "BtnResurgence\nwait 0.5\n" + Dump("asked.json") +
-                    kRefused + "\nwait 0.2\n" + Dump("refused.json") + kRevived + "\nwait 1\n" +
-                    Dump("revived.json")));
+    ASSERT_TRUE(Run(Start() + play + "wait 1.2\ntap " + kEnd + "BtnResurgence\nwait 0.5\n" +
+                    Dump("asked.json") + kRefused + "\nwait 0.2\n" + Dump("refused.json") + kRevived +
+                    "\nwait 1\n" + Dump("revived.json")));
     const auto asked = Read("asked.json");
     EXPECT_EQ(asked["gameEnd"]["shown"], true) << "no answer yet";
     EXPECT_EQ(Rows(asked), kFourSquares);
@@ -179,13 +182,16 @@ TEST_F(RoundEndGame, HostedRevivalWaitsForTheHostsAnswer) {
     std::ifstream in(dir / "calls.txt");
     std::stringstream calls;
     calls << in.rdbuf();
-    EXPECT_NE(calls.str().find(R"({"type":"call","method":"gameShowRewardVideoAd","args":["{\"channel\":\"tarn_resurgence\"}"]})"),
-              std::string::npos)
+    EXPECT_NE(
+        calls.str().find(
+            R"({"type":"call","method":"gameShowRewardVideoAd","args":["{\"channel\":\"tarn_resurgence\"}"]})"),
+        std::string::npos)
         << calls.str();
 }
 
 TEST_F(RoundEndGame, TheHostCommandIsCheckedWithTheScript) {
-    for (const char* line : {"host NativeNothing {}", "host NativeShowRewardVideoAd {\"isSuccess\":", "host"}) {
+    for (const char* line :
+         {"host NativeNothing {}", "host NativeShowRewardVideoAd {\"isSuccess\":", "host"}) {
         std::ofstream(dir / "bad.script") << "wait 0.1\n" << line << "\n";
         fs::create_directories(dir / "data");
         const Testing::HeadlessRun run = Testing::RunCubrik(dir, std::string("wait 0.1\n") + line + "\n");

@@ -29,29 +29,42 @@ struct Point {
 
 // Centres of the buttons and switches of every screen in reference units, from dumps.
 constexpr std::array<Point, 34> kButtons{{
-    {540, 1020}, {210, 1290}, {540, 1290}, {870, 1290}, {540, 1520},  // menu
-    {950, 330},  {790, 330},  {838, 330},  {150, 160},  {930, 160},   // round: rotate, props, settings, undo/skip
-    {165, 240},  {415, 240},  {665, 240},  {915, 240},                // rank tabs
-    {300, 1810}, {780, 1810}, {840, 1150},                            // share, introduction, clear name
-    {790, 580},  {790, 735},  {790, 890},  {340, 1050}, {740, 1050},  // settings
-    {340, 1210}, {740, 1210},                                         // home, restart
-    {340, 910},  {740, 910},  {790, 1100},                            // debug panel
-    {540, 1200},                                                      // props window: obtain
-    {540, 1340}, {315, 1590}, {765, 1590},                            // game end
-    {735, 1120},                                                      // confirm
-    {120, 360},  {960, 360},                                          // achievement pager
+    {540, 1020}, {210, 1290}, {540, 1290}, {870, 1290},
+    {540, 1520},  // menu
+    {950, 330},  {790, 330},  {838, 330},  {150, 160},
+    {930, 160},                                         // round: rotate, props, settings, undo/skip
+    {165, 240},  {415, 240},  {665, 240},  {915, 240},  // rank tabs
+    {300, 1810}, {780, 1810}, {840, 1150},              // share, introduction, clear name
+    {790, 580},  {790, 735},  {790, 890},  {340, 1050},
+    {740, 1050},                            // settings
+    {340, 1210}, {740, 1210},               // home, restart
+    {340, 910},  {740, 910},  {790, 1100},  // debug panel
+    {540, 1200},                            // props window: obtain
+    {540, 1340}, {315, 1590}, {765, 1590},  // game end
+    {735, 1120},                            // confirm
+    {120, 360},  {960, 360},                // achievement pager
 }};
 // The buttons that close a window or move it on, pressed more often so windows do not pile up.
 constexpr std::array<Point, 10> kClosers{{
-    {950, 100}, {540, 1660}, {540, 1430}, {540, 1360}, {910, 450},  // rank, introduction, settings, debug, props
-    {345, 1120}, {540, 1210}, {540, 1730}, {540, 1310}, {930, 160},  // confirm, guide end, achievement, level-up
+    {950, 100},
+    {540, 1660},
+    {540, 1430},
+    {540, 1360},
+    {910, 450},  // rank, introduction, settings, debug, props
+    {345, 1120},
+    {540, 1210},
+    {540, 1730},
+    {540, 1310},
+    {930, 160},  // confirm, guide end, achievement, level-up
 }};
 constexpr std::array<Point, 3> kTray{{{661, 1594}, {421, 1594}, {181, 1594}}};
 constexpr Point kSaveBox{899, 1594};
 // The lifted piece rides above the finger, so drops aim this far below the cell.
 constexpr int kLift = 150;
 
-Point Cell(int x, int y) { return {156 + 96 * x, 480 + 96 * y + kLift}; }
+Point Cell(int x, int y) {
+    return {156 + 96 * x, 480 + 96 * y + kLift};
+}
 
 void Drag(std::ostringstream& out, Point from, Point to) {
     out << "press " << from.x << ' ' << from.y << '\n';
@@ -72,9 +85,12 @@ std::string RandomScript(std::uint64_t seed, double seconds) {
         if (pick < 45) {
             const int kind = below(10);
             const Point cell = Cell(below(9), below(9));
-            if (kind == 0) Drag(out, kTray[below(3)], kSaveBox);
-            else if (kind == 1) Drag(out, kSaveBox, cell);
-            else Drag(out, kTray[below(3)], cell);
+            if (kind == 0)
+                Drag(out, kTray[below(3)], kSaveBox);
+            else if (kind == 1)
+                Drag(out, kSaveBox, cell);
+            else
+                Drag(out, kTray[below(3)], cell);
             t += 10.0 / 60;
         } else if (pick < 78) {
             const Point b = pick < 62   ? kButtons[below(kButtons.size())]
@@ -112,10 +128,11 @@ TEST_P(Soak, RandomPlayEndsCleanly) {
     const SoakCase& soak = kCases[GetParam() % kCases.size()];
     const char* fixed = std::getenv("CUBRIK_SOAK_SEED");
     const char* secondsText = std::getenv("CUBRIK_SOAK_SECONDS");
-    const std::uint64_t seed = fixed ? std::strtoull(fixed, nullptr, 10) : 1000 + static_cast<std::uint64_t>(GetParam());
+    const std::uint64_t seed =
+        fixed ? std::strtoull(fixed, nullptr, 10) : 1000 + static_cast<std::uint64_t>(GetParam());
     const double seconds = secondsText ? std::atof(secondsText) : 20;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("cubrik-soak-" + std::to_string(getpid()) + "-" + soak.name + "-" + std::to_string(seed));
+    const fs::path dir = fs::temp_directory_path() / ("cubrik-soak-" + std::to_string(getpid()) + "-" +
+                                                      soak.name + "-" + std::to_string(seed));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     if (soak.returning) {
@@ -125,7 +142,8 @@ TEST_P(Soak, RandomPlayEndsCleanly) {
     const Testing::HeadlessRun run = Testing::RunCubrik(
         dir, RandomScript(seed, seconds), std::string(soak.options) + " --seed " + std::to_string(seed));
     EXPECT_EQ(run.status, 0) << soak.name << " seed " << seed << " (CUBRIK_SOAK_SEED=" << seed
-                             << "), script in " << dir << ":\n" << run.errors;
+                             << "), script in " << dir << ":\n"
+                             << run.errors;
     EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << soak.name << " seed " << seed << ":\n"
                                                                    << run.errors;
     if (!HasFailure()) fs::remove_all(dir);

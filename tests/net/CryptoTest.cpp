@@ -16,7 +16,11 @@ TEST(Crypto, DigestsMatchTheStandardVectors) {
 
 TEST(Crypto, Base64RoundTripsAndRefusesMalformedText) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"cubrik_user:local_dev", "Y3VicmlrX3VzZXI6bG9jYWxfZGV2"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"cubrik_user:local_dev", "Y3VicmlrX3VzZXI6bG9jYWxfZGV2"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(Crypto::Base64Encode(plain), encoded);
@@ -52,5 +56,6 @@ TEST(RequestSignature, BothVariantsHashTheFixedPattern) {
     // Basic-auth variant: no prefix, the key is SHA-1 of user name then password.
     const std::string key = RequestSignature::BasicAuthMacKey("cubrik_user", "local_dev");
     EXPECT_EQ(key, "ce1adb982cca71834def97c58ac6f658a7f38276");
-    EXPECT_EQ(RequestSignature::Compute("", 1700000000, guid, key), "6226186d7382d69953de5f63dcd4b724dee22a43");
+    EXPECT_EQ(RequestSignature::Compute("", 1700000000, guid, key),
+              "6226186d7382d69953de5f63dcd4b724dee22a43");
 }

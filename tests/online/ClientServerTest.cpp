@@ -33,9 +33,10 @@ protected:
     ClientServerTest() {
         EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
         const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
-        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN,
-                              &ZolvoAppConstant::BASE_API_STAGING, &ZolvoAppConstant::BASE_API_STAGING_CN,
-                              &ZolvoAppConstant::BASE_API_PRODUCTION, &ZolvoAppConstant::BASE_API_PRODUCTION_CN}) {
+        for (auto* setting :
+             {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN,
+              &ZolvoAppConstant::BASE_API_STAGING, &ZolvoAppConstant::BASE_API_STAGING_CN,
+              &ZolvoAppConstant::BASE_API_PRODUCTION, &ZolvoAppConstant::BASE_API_PRODUCTION_CN}) {
             *setting = base;
         }
         ZolvoAppEnvironment::Reset();
@@ -145,7 +146,8 @@ TEST_F(ClientServerTest, TamperedAndReplayedRequestsAreRefusedAndLeaveTheCacheAl
     Json parameters = Json::object();
     parameters["rank_key"] = "history_sum_score";
     parameters["page"] = 1;
-    const auto request = ZolvoAppApi::CreateRequest("scores/rank", Platform::HttpMethod::GET, parameters, false);
+    const auto request =
+        ZolvoAppApi::CreateRequest("scores/rank", Platform::HttpMethod::GET, parameters, false);
     EXPECT_NE(Send(request).find("rank_data"), std::string::npos);
     EXPECT_EQ(Send(request), R"({"error":"random_str already used"})");
 

@@ -41,7 +41,8 @@ TEST_F(CtrManagerTest, CooldownOfThirtySecondsOnGameTime) {
     ASSERT_TRUE(host.Answer("remote_interstitial_ad_interval", "30"));
     EXPECT_EQ(CtrManager::interstitialAdInterval.load(), 30);
     CtrManager::ShowInterstitialAd("tarn_play_game");
-    EXPECT_EQ(host.ArgsOf("gameShowInterstitialAd"), std::vector<std::string>{R"(["{\"channel\":\"tarn_play_game\"}"])"});
+    EXPECT_EQ(host.ArgsOf("gameShowInterstitialAd"),
+              std::vector<std::string>{R"(["{\"channel\":\"tarn_play_game\"}"])"});
     AdvanceTo(10);
     CtrManager::ShowInterstitialAd("tarn_game_end_home");
     EXPECT_EQ(Shown(), 1u);
@@ -74,7 +75,8 @@ TEST_F(CtrManagerTest, BannerAnswerIsStoredAndToggledOnce) {
     EXPECT_EQ(host.queries.size(), 2u);
     ASSERT_TRUE(host.Answer(ZolvoAppConstant::BANNER_SWITCH_KEY, "1"));
     EXPECT_EQ(CtrManager::showBanner.load(), 1);
-    EXPECT_EQ(host.ArgsOf("gameToggleBanner"), std::vector<std::string>{R"(["{\"status\":1,\"channel\":\"default\"}"])"});
+    EXPECT_EQ(host.ArgsOf("gameToggleBanner"),
+              std::vector<std::string>{R"(["{\"status\":1,\"channel\":\"default\"}"])"});
     EXPECT_EQ(ZolvoAppConstant::BANNER_SWITCH_KEY.rfind("remote_", 0), 0u);
 }
 

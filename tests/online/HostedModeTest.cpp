@@ -103,8 +103,9 @@ TEST_F(HostedModeTest, HandshakeThenUserInfoWithAndWithoutUid) {
     EXPECT_EQ(host->Read(), Json::parse(R"({"type":"call","method":"gameInitCompleted","args":[]})"));
     EXPECT_TRUE(uids.empty()) << "the game waits for the host's user info";
 
-    host->Callback("NativeSetUserInfo",
-                   R"({"uid":4242,"id":42,"environment":{"isOversea":true,"deviceCountry":"IN","token":"t","mac":"m"}})");
+    host->Callback(
+        "NativeSetUserInfo",
+        R"({"uid":4242,"id":42,"environment":{"isOversea":true,"deviceCountry":"IN","token":"t","mac":"m"}})");
     ASSERT_TRUE(Frames([&] { return uids.size() == 1; }));
     EXPECT_EQ(uids[0], 4242);
     EXPECT_EQ(ZolvoAppEnvironment::country, "in");
@@ -141,7 +142,10 @@ TEST_F(HostedModeTest, RemoteConfigurationAnswersRunOnTheHostThread) {
     const auto receiver = [&](std::atomic<int>* into) {
         return [&, into](int result) {
             offMain = offMain && std::this_thread::get_id() != mainThread;
-            if (into) into->store(result); else ++wrong;
+            if (into)
+                into->store(result);
+            else
+                ++wrong;
             ++received;
         };
     };
@@ -179,10 +183,15 @@ TEST_F(HostedModeTest, AdControlReadsItsAnswersAndTogglesTheBanner) {
         ids[query["key"]] = query["id"];
     }
     ASSERT_TRUE(ids.contains(ZolvoAppConstant::BANNER_SWITCH_KEY));
-    host->Write(Json{{"type", "remote_config"}, {"id", ids["remote_interstitial_ad_interval"]}, {"value", "40000"}});
-    host->Write(Json{{"type", "remote_config"}, {"id", ids[ZolvoAppConstant::BANNER_SWITCH_KEY]}, {"value", "1"}});
+    host->Write(
+        Json{{"type", "remote_config"}, {"id", ids["remote_interstitial_ad_interval"]}, {"value", "40000"}});
+    host->Write(
+        Json{{"type", "remote_config"}, {"id", ids[ZolvoAppConstant::BANNER_SWITCH_KEY]}, {"value", "1"}});
     const Json toggle = host->Read();
-    EXPECT_EQ(toggle, Json::parse(R"({"type":"call","method":"gameToggleBanner","args":["{\"status\":1,\"channel\":\"default\"}"]})"));
+    EXPECT_EQ(
+        toggle,
+        Json::parse(
+            R"({"type":"call","method":"gameToggleBanner","args":["{\"status\":1,\"channel\":\"default\"}"]})"));
     EXPECT_EQ(Main::CtrManager::showBanner.load(), 1);
     EXPECT_EQ(Main::CtrManager::interstitialAdInterval.load(), 0) << "an out-of-range interval is dropped";
 }

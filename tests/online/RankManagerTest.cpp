@@ -67,7 +67,8 @@ TEST_F(RankManagerTest, UploadSendsHighsOnlyWhenTheyRose) {
     http.Answer(0, R"({"result":"ok"})");
     http.Poll();
     EXPECT_TRUE(uploaded);
-    EXPECT_TRUE(Logged(R"(UpdateMyRankScore:{"today_sum_score":300,"history_sum_score":300,"today_high_score":300,"history_high_score":300}:{"result":"ok"})"));
+    EXPECT_TRUE(Logged(
+        R"(UpdateMyRankScore:{"today_sum_score":300,"history_sum_score":300,"today_high_score":300,"history_high_score":300}:{"result":"ok"})"));
 
     // The failed second upload still moves the cache: the highs are not sent again.
     RankManager::UpdateMyRankScore();
@@ -120,7 +121,8 @@ TEST_F(RankManagerTest, UpdateRankFetchesTheFourBoardsInOrder) {
 }
 
 TEST_F(RankManagerTest, OnlyAWellFormedReplyReplacesListAndRankTogether) {
-    const std::string good = R"({"rank_data":[{"score":90,"user":{"username":"Ann"}},{"score":80,"user":{"username":"Bo"}}],"user_rank":2})";
+    const std::string good =
+        R"({"rank_data":[{"score":90,"user":{"username":"Ann"}},{"score":80,"user":{"username":"Bo"}}],"user_rank":2})";
     RankManager::UpdateScoreTotalRank();
     http.AnswerLast(good);
     http.Poll();
@@ -161,7 +163,7 @@ TEST_F(RankManagerTest, OnlyAWellFormedReplyReplacesListAndRankTogether) {
 
 TEST_F(RankManagerTest, TopPositionEventsByTier) {
     const std::pair<int, const char*> cases[] = {
-        {-1, nullptr}, {0, nullptr}, {1, "top_3"}, {3, "top_3"}, {4, "top_10"}, {10, "top_10"},
+        {-1, nullptr},  {0, nullptr},   {1, "top_3"},    {3, "top_3"},     {4, "top_10"},  {10, "top_10"},
         {11, "top_50"}, {50, "top_50"}, {51, "top_100"}, {100, "top_100"}, {101, nullptr},
     };
     for (const auto& [rank, tier] : cases) {
@@ -170,7 +172,8 @@ TEST_F(RankManagerTest, TopPositionEventsByTier) {
         if (tier == nullptr) {
             EXPECT_TRUE(Events().empty()) << rank;
         } else {
-            EXPECT_EQ(Events(), std::vector<std::string>{std::string("GameLogEvent:tarn_rank_SCORE_TOTAL_") + tier + ":"})
+            EXPECT_EQ(Events(), std::vector<std::string>{std::string("GameLogEvent:tarn_rank_SCORE_TOTAL_") +
+                                                         tier + ":"})
                 << rank;
         }
     }

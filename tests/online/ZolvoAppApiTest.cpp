@@ -15,9 +15,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::vector<std::string> COMMON = {"token",          "timestamp",   "random_str",
-                                         "mac",            "device_id",   "shumei_device_id",
-                                         "app_channel",    "app_version", "device_country"};
+const std::vector<std::string> COMMON = {"token",       "timestamp",   "random_str",
+                                         "mac",         "device_id",   "shumei_device_id",
+                                         "app_channel", "app_version", "device_country"};
 
 std::vector<std::string> Keys(const Platform::HttpRequest& request) {
     std::vector<std::string> keys;
@@ -117,8 +117,8 @@ TEST_F(ZolvoAppApiTest, UpdateUsernameIsUserSignedPatchWithItsParameterLast) {
     EXPECT_EQ(Keys(request), expected);
     EXPECT_EQ(http.Param(0, "username"), "Ann & 玩家");
     EXPECT_EQ(http.Param(0, "token"), "t0k");
-    EXPECT_EQ(http.Param(0, "mac"), RequestSignature::Compute("token=t0k", 1700000000,
-                                                              http.Param(0, "random_str"), "k3y"));
+    EXPECT_EQ(http.Param(0, "mac"),
+              RequestSignature::Compute("token=t0k", 1700000000, http.Param(0, "random_str"), "k3y"));
 }
 
 TEST_F(ZolvoAppApiTest, RequestsInTheSameSecondDifferInRandomStrAndMac) {
@@ -134,7 +134,8 @@ TEST_F(ZolvoAppApiTest, ParametersFollowInMemberOrderAsPlainText) {
         "flag": true, "name": "x y", "ratio": 0.5, "none": null})");
     const auto request = ZolvoAppApi::CreateRequest("scores", HttpMethod::POST, parameters, false);
     ASSERT_EQ(request.query.size(), 15u);
-    const std::vector<std::pair<std::string, std::string>> own(request.query.begin() + 9, request.query.end());
+    const std::vector<std::pair<std::string, std::string>> own(request.query.begin() + 9,
+                                                               request.query.end());
     EXPECT_EQ(own, (std::vector<std::pair<std::string, std::string>>{{"today_sum_score", "120"},
                                                                      {"history_sum_score", "9000000000"},
                                                                      {"flag", "true"},
@@ -150,9 +151,11 @@ TEST_F(ZolvoAppApiTest, RewardPathsStayInsideTheBaseAndEncodeThePackage) {
     ZolvoAppApi::obtainNewbReward();
     ZolvoAppApi::obtainCashReward(5);
     ZolvoAppApi::GetCashBalance();
-    EXPECT_EQ(http.sent[0].request.url, "http://api.test/v1/sandbox_games/peak_trial/com.example%2F..%2Fadmin/rewards");
+    EXPECT_EQ(http.sent[0].request.url,
+              "http://api.test/v1/sandbox_games/peak_trial/com.example%2F..%2Fadmin/rewards");
     EXPECT_EQ(http.Param(0, "progress_index"), "3");
-    EXPECT_EQ(http.sent[1].request.url, "http://api.test/v1/sandbox_games/com.example%2F..%2Fadmin/receive_special_newb_reward");
+    EXPECT_EQ(http.sent[1].request.url,
+              "http://api.test/v1/sandbox_games/com.example%2F..%2Fadmin/receive_special_newb_reward");
     EXPECT_EQ(http.sent[2].request.url, "http://api.test/v1/ad/receive_screen_reward");
     EXPECT_EQ(http.Param(2, "reward_type"), "cash");
     EXPECT_EQ(http.Param(2, "reward_amount"), "5");
@@ -161,7 +164,8 @@ TEST_F(ZolvoAppApiTest, RewardPathsStayInsideTheBaseAndEncodeThePackage) {
 
 TEST_F(ZolvoAppApiTest, TransportFailureReachesTheCallerAsTheEmptyBody) {
     std::string received = "unset";
-    ZolvoAppApi::SendGetRequest("scores/rank", Json::object(), false, [&](const std::string& b) { received = b; });
+    ZolvoAppApi::SendGetRequest("scores/rank", Json::object(), false,
+                                [&](const std::string& b) { received = b; });
     http.Answer(0, "", 0);
     http.Poll();
     EXPECT_EQ(received, "");

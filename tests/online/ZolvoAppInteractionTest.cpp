@@ -30,10 +30,13 @@ const std::vector<HostCase>& HostCases() {
          R"(["{\"channel\":\"tarn_play_game\"}"])"},
         {[] { ZolvoAppInteraction::ToggleBanner(1, "default"); }, "gameToggleBanner",
          R"(["{\"status\":1,\"channel\":\"default\"}"])"},
-        {[] { ZolvoAppInteraction::ToggleMrec(0, "m"); }, "gameToggleMrec", R"(["{\"status\":0,\"channel\":\"m\"}"])"},
+        {[] { ZolvoAppInteraction::ToggleMrec(0, "m"); }, "gameToggleMrec",
+         R"(["{\"status\":0,\"channel\":\"m\"}"])"},
         {[] { ZolvoAppInteraction::GameInitCompleted(); }, "gameInitCompleted", "[]"},
-        {[] { ZolvoAppInteraction::OpenAppPage(APP_PAGE_TYPE::RATE_APP); }, "gameOpenAppPage", R"(["rate_app"])"},
-        {[] { ZolvoAppInteraction::GameLogEvent("tarn_main_page", ""); }, "gameLogEvent", R"(["tarn_main_page",""])"},
+        {[] { ZolvoAppInteraction::OpenAppPage(APP_PAGE_TYPE::RATE_APP); }, "gameOpenAppPage",
+         R"(["rate_app"])"},
+        {[] { ZolvoAppInteraction::GameLogEvent("tarn_main_page", ""); }, "gameLogEvent",
+         R"(["tarn_main_page",""])"},
         {[] { ZolvoAppInteraction::GameToggleLuckyBag(1, 0.5f, 0.25f); }, "gameToggleLuckyBag",
          R"(["{\"status\":1,\"rowPercent\":0.5,\"columnPercent\":0.25}"])"},
         {[] { ZolvoAppInteraction::GameEnterLevel(3); }, "gameEnterLevel", "[3]"},
@@ -67,7 +70,8 @@ TEST_F(ZolvoAppInteractionTest, OutsideTheHostCallsAreDroppedButEventsStillLog) 
         log.entries.clear();
         for (const HostCase& c : HostCases()) c.call();
         bool answered = false;
-        ZolvoAppInteraction::GetRemoteConfig("remote_interstitial_ad_interval", [&](int) { answered = true; });
+        ZolvoAppInteraction::GetRemoteConfig("remote_interstitial_ad_interval",
+                                             [&](int) { answered = true; });
         EXPECT_TRUE(host.calls.empty());
         EXPECT_TRUE(host.queries.empty());
         EXPECT_FALSE(answered);
@@ -82,9 +86,9 @@ TEST_F(ZolvoAppInteractionTest, RemoteConfigurationAnswersBecomeSixteenBitNumber
         std::optional<int> result;
     };
     const Case cases[] = {
-        {"45", 45},         {std::nullopt, 0},  {"-32768", -32768}, {"32767", 32767}, {"+7", 7},
-        {"abc", {}},        {"40000", {}},      {"-32769", {}},     {"", {}},         {"4 5", {}},
-        {"12abc", {}},      {"1.5", {}},        {"+-3", {}},        {" 45", {}},
+        {"45", 45},    {std::nullopt, 0}, {"-32768", -32768}, {"32767", 32767}, {"+7", 7},
+        {"abc", {}},   {"40000", {}},     {"-32769", {}},     {"", {}},         {"4 5", {}},
+        {"12abc", {}}, {"1.5", {}},       {"+-3", {}},        {" 45", {}},
     };
     for (const Case& c : cases) {
         std::optional<int> got;

@@ -45,7 +45,9 @@ protected:
 
 }  // namespace
 
-TEST_F(ZolvoSystemTest, RegistersItselfAsTheInstance) { EXPECT_EQ(ZolvoSystem::instance, &system); }
+TEST_F(ZolvoSystemTest, RegistersItselfAsTheInstance) {
+    EXPECT_EQ(ZolvoSystem::instance, &system);
+}
 
 TEST_F(ZolvoSystemTest, DesktopHandshakeNotifiesTwiceAroundTheDeviceLogin) {
     ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
@@ -132,7 +134,8 @@ TEST_F(ZolvoSystemTest, RewardedVideoPerRunMode) {
 }
 
 TEST_F(ZolvoSystemTest, UserInfoCallbackRedactsItsLogAndStopsWithoutEnvironment) {
-    system.NativeSetUserInfo(R"({"uid":5,"environment":{"token":"secret-token","mac":"secret-mac","env":"staging"}})");
+    system.NativeSetUserInfo(
+        R"({"uid":5,"environment":{"token":"secret-token","mac":"secret-mac","env":"staging"}})");
     EXPECT_EQ(uids, std::vector<std::int64_t>{5});
     EXPECT_EQ(ZolvoAppEnvironment::token, "secret-token");
     EXPECT_TRUE(Logged(R"(NativeSetUserInfo{"uid":5,"environment":{"env":"staging"}})"));

@@ -46,7 +46,8 @@ TEST(Http, NullTransportAnswersEveryRequestWithTheEmptyBodyOnTheNextPoll) {
 TEST(Http, FakeTransportAnswersInAnyOrderOnPoll) {
     FakeHttp http;
     std::vector<std::string> bodies;
-    for (int i = 0; i < 3; ++i) http.Send(HttpRequest{}, [&](const HttpReply& r) { bodies.push_back(r.body); });
+    for (int i = 0; i < 3; ++i)
+        http.Send(HttpRequest{}, [&](const HttpReply& r) { bodies.push_back(r.body); });
     http.Answer(2, "third");
     http.Answer(0, "first");
     EXPECT_TRUE(bodies.empty());

@@ -20,7 +20,9 @@ TEST(SeededRandom, SameSeedSameStream) {
 }
 
 TEST(SeededRandom, RangeBoundsAndEmptyRanges) {
-    struct Case { int lo, hi; };
+    struct Case {
+        int lo, hi;
+    };
     const Case cases[] = {{0, 1}, {0, 18}, {1, 1601}, {-5, 5}, {INT_MIN, INT_MAX}, {7, 7}, {9, 3}};
     Platform::SeededRandom rng(7);
     for (const auto& c : cases) {

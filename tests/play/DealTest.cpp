@@ -27,7 +27,8 @@ struct CrowdCase {
 class CrowdTest : public PlayFixture, public ::testing::WithParamInterface<CrowdCase> {};
 
 TEST_P(CrowdTest, MoreThanSixtyPercentCoveredSwitchesToTheWeightedDraw) {
-    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1}, Crowded(GetParam().cells));
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1},
+               Crowded(GetParam().cells));
     ASSERT_EQ(BoardCells(), static_cast<std::size_t>(GetParam().cells));
     ASSERT_GE(rules.asked.size(), 6u);
     const auto shapeRange = GetParam().weighted ? std::pair{1, 1601} : std::pair{0, 18};
@@ -37,8 +38,9 @@ TEST_P(CrowdTest, MoreThanSixtyPercentCoveredSwitchesToTheWeightedDraw) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Deals, CrowdTest, ::testing::Values(CrowdCase{0, false}, CrowdCase{48, false},
-                                                             CrowdCase{49, true}, CrowdCase{54, true}));
+INSTANTIATE_TEST_SUITE_P(Deals, CrowdTest,
+                         ::testing::Values(CrowdCase{0, false}, CrowdCase{48, false}, CrowdCase{49, true},
+                                           CrowdCase{54, true}));
 
 TEST_F(PlayFixture, CellsClearedByTheLastDropStillCountForTheNextDeal) {
     // Row 7 and column 8 lack only (8, 7); elsewhere a third of every square stays empty.
@@ -54,7 +56,7 @@ TEST_F(PlayFixture, CellsClearedByTheLastDropStillCountForTheNextDeal) {
     rules.asked.clear();
     DragToBoard(TrayDrag::TrayPiece(0), 8, 7);
     ASSERT_EQ(screen.game.board[7][8], 0);  // the drop cleared row 7 and column 8
-    EXPECT_EQ(BoardCells(), before + 1);     // its cells are still on their way out
+    EXPECT_EQ(BoardCells(), before + 1);    // its cells are still on their way out
     ASSERT_GE(rules.asked.size(), 1u);
     EXPECT_EQ(rules.asked[0], (std::pair{1, 1601}));
 }
@@ -75,7 +77,8 @@ TEST_P(RotationTest, StartingRotationFollowsTheQuarterWeights) {
 
 INSTANTIATE_TEST_SUITE_P(Deals, RotationTest,
                          ::testing::Values(RotationCase{1, 0}, RotationCase{100, 0}, RotationCase{101, 90},
-                                           RotationCase{300, 180}, RotationCase{301, 270}, RotationCase{400, 270}));
+                                           RotationCase{300, 180}, RotationCase{301, 270},
+                                           RotationCase{400, 270}));
 
 TEST_F(PlayFixture, ADealtTurnedPieceLandsWhereTheTurnedCoverListSays) {
     // SHAPE_3_1 turned by 90 degrees lies along x; its first cell is the anchor.

@@ -42,9 +42,11 @@ TEST_F(DropTest, ClearingARowAndAColumnScoresFlashesAndDropsTheCellsAway) {
     DragToBoard(TrayDrag::TrayPiece(0), 4, 4);
 
     EXPECT_EQ(Rows(), kEmpty);
-    EXPECT_EQ(std::vector<int>(manager->eliminateList.eliminateListY.begin(), manager->eliminateList.eliminateListY.end()),
+    EXPECT_EQ(std::vector<int>(manager->eliminateList.eliminateListY.begin(),
+                               manager->eliminateList.eliminateListY.end()),
               std::vector<int>{4});
-    EXPECT_EQ(std::vector<int>(manager->eliminateList.eliminateListX.begin(), manager->eliminateList.eliminateListX.end()),
+    EXPECT_EQ(std::vector<int>(manager->eliminateList.eliminateListX.begin(),
+                               manager->eliminateList.eliminateListX.end()),
               std::vector<int>{4});
     EXPECT_TRUE(manager->eliminateList.eliminateListSudoku.empty());
     EXPECT_EQ(Score(), expectedScore);
@@ -59,7 +61,7 @@ TEST_F(DropTest, ClearingARowAndAColumnScoresFlashesAndDropsTheCellsAway) {
     EXPECT_EQ(EliminateEffect::instance->Pool(5).size(), 1u);
     EXPECT_EQ(BoardCells(), 0u);
     EXPECT_EQ(manager->fitSingleBlockList.size(), 2u + 3u);  // the two tray pieces' cells
-    EXPECT_EQ(PieceObjects(*manager), 2);                      // emptied pieces are gone
+    EXPECT_EQ(PieceObjects(*manager), 2);                    // emptied pieces are gone
 
     Frames(240);
     std::size_t booms = 0, caught = 0;
@@ -261,12 +263,13 @@ TEST_F(DropTest, APieceCaughtWhileSlidingInGoesHomeToItsSlot) {
     DragToBoard(TrayDrag::TrayPiece(0), 2, 0);
     for (int s : {BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1}) rules.QueuePiece(s);
     DragToBoard(TrayDrag::TrayPiece(0), 4, 0);  // the last piece: a new tray slides in
-    Frames(24);  // on the screen, half-way
+    Frames(24);                                 // on the screen, half-way
     TheBlock* sliding = manager->theBlocksScriptList.front();
     const float slotX = sliding->gameObject().parent()->TransformPoint({TheBlockManager::_pathX[0], 0, 0}).x;
     ASSERT_LT(sliding->gameObject().position().x, slotX - 4.0f);
     const Platform::Vector2 at = sliding->gameObject().position().xy();
-    Play({{PointerStep::Phase::PRESS, at}, {PointerStep::Phase::MOVE, {0.0f, -9.5f}},
+    Play({{PointerStep::Phase::PRESS, at},
+          {PointerStep::Phase::MOVE, {0.0f, -9.5f}},
           {PointerStep::Phase::RELEASE, {0.0f, -9.5f}}});
     EXPECT_NEAR(sliding->gameObject().position().x, slotX, 1e-3f);
     EXPECT_TRUE(sliding->Pickable());

@@ -47,8 +47,9 @@ TEST_P(LevelTest, ComboShowsFromOneStreakFromTwoAndBothCapAtTheLastMaterial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Feedback, LevelTest,
-                         ::testing::Values(LevelCase{0, false, -1}, LevelCase{1, false, 0}, LevelCase{4, false, 3},
-                                           LevelCase{12, false, 5}, LevelCase{1, true, -1}, LevelCase{2, true, 1},
+                         ::testing::Values(LevelCase{0, false, -1}, LevelCase{1, false, 0},
+                                           LevelCase{4, false, 3}, LevelCase{12, false, 5},
+                                           LevelCase{1, true, -1}, LevelCase{2, true, 1},
                                            LevelCase{40, true, 5}));
 
 }  // namespace

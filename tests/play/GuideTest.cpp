@@ -67,15 +67,16 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     // Once the cleared cells have fallen away their emptied pieces are destroyed; the tray list
     // must not hold them, or the next walk of it reads freed memory.
     Frames(60);
-    for (const TheBlock* piece : manager->theBlocksScriptList) EXPECT_FALSE(piece->gameObject().isDestroyed());
+    for (const TheBlock* piece : manager->theBlocksScriptList)
+        EXPECT_FALSE(piece->gameObject().isDestroyed());
     EXPECT_NE(TrayDrag::TrayPiece(0), nullptr);
 
     // The cells reaching the catch area advance the guide once: the count is saved and the
     // screen is rebuilt for the next step, however many cells arrive.
     Frames(600);
     EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), c.step + 1);
-    EXPECT_NE(store.GetString(Main::ArchiveManager::CreateArchiveKey()).find(
-                  "\"force_guide_count\":" + std::to_string(c.step + 1)),
+    EXPECT_NE(store.GetString(Main::ArchiveManager::CreateArchiveKey())
+                  .find("\"force_guide_count\":" + std::to_string(c.step + 1)),
               std::string::npos);
     EXPECT_EQ(windows.destroyingHides, 1);
     EXPECT_EQ(windows.shows, 1);

@@ -141,7 +141,8 @@ protected:
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 if (rows[y][x] != '1') continue;
-                auto* piece = scene.Instantiate("Block-1-1", &manager->gameObject())->GetComponent<TheBlock>();
+                auto* piece =
+                    scene.Instantiate("Block-1-1", &manager->gameObject())->GetComponent<TheBlock>();
                 piece->Init(0, "0", "0", nullptr);
                 piece->InitFitBoardBlocks(x, y);
                 piece->SetPickable(false);

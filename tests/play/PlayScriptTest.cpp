@@ -29,14 +29,20 @@ TEST_P(ParseDragTest, ReadsTheThreeFormsAndRejectsTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ParseDragTest,
-    ::testing::Values(ParseCase{"tray 0 to 4 5", true, 0, false, 4, 5}, ParseCase{"tray 2 to savebox", true, 2, true, 0, 0},
-                      ParseCase{"savebox to 8 0", true, -1, false, 8, 0}, ParseCase{"tray 3 to 1 1", false, 0, false, 0, 0},
-                      ParseCase{"tray 0 to 9 1", false, 0, false, 0, 0}, ParseCase{"tray 0 to -1 1", false, 0, false, 0, 0},
-                      ParseCase{"tray 0 to 1", false, 0, false, 0, 0}, ParseCase{"tray 0 to 1 2 3", false, 0, false, 0, 0},
-                      ParseCase{"tray x to 1 2", false, 0, false, 0, 0}, ParseCase{"savebox to savebox", false, 0, false, 0, 0},
-                      ParseCase{"tray 0 onto 1 2", false, 0, false, 0, 0}, ParseCase{"", false, 0, false, 0, 0}, ParseCase{"tray 1 to 2.5 3", false, 0, false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Commands, ParseDragTest,
+                         ::testing::Values(ParseCase{"tray 0 to 4 5", true, 0, false, 4, 5},
+                                           ParseCase{"tray 2 to savebox", true, 2, true, 0, 0},
+                                           ParseCase{"savebox to 8 0", true, -1, false, 8, 0},
+                                           ParseCase{"tray 3 to 1 1", false, 0, false, 0, 0},
+                                           ParseCase{"tray 0 to 9 1", false, 0, false, 0, 0},
+                                           ParseCase{"tray 0 to -1 1", false, 0, false, 0, 0},
+                                           ParseCase{"tray 0 to 1", false, 0, false, 0, 0},
+                                           ParseCase{"tray 0 to 1 2 3", false, 0, false, 0, 0},
+                                           ParseCase{"tray x to 1 2", false, 0, false, 0, 0},
+                                           ParseCase{"savebox to savebox", false, 0, false, 0, 0},
+                                           ParseCase{"tray 0 onto 1 2", false, 0, false, 0, 0},
+                                           ParseCase{"", false, 0, false, 0, 0},
+                                           ParseCase{"tray 1 to 2.5 3", false, 0, false, 0, 0}));
 
 /// Turns script points into the scene's pointer input, as the SDL target does.
 class SceneTarget final : public Platform::Headless::ScriptTarget {
@@ -49,7 +55,9 @@ public:
         if (phase == Platform::Headless::ScriptPointer::MOVE) input.QueueMove(0, w);
         if (phase == Platform::Headless::ScriptPointer::RELEASE) input.QueueRelease(0, w);
     }
-    std::optional<Platform::Headless::ReferencePoint> ActiveObjectCentre(const std::string&) override { return {}; }
+    std::optional<Platform::Headless::ReferencePoint> ActiveObjectCentre(const std::string&) override {
+        return {};
+    }
     void BackKey() override {}
     void Type(const std::string&) override {}
     bool Screenshot(const std::string&, std::string&) override { return true; }
@@ -71,7 +79,8 @@ TEST_F(PlayScriptTest, AScriptDragsIntoTheBoardAndTheSaveBoxAndTheDumpShowsIt) {
     const auto parsed = commands.Parse("drag tray 0 to 4 4\ndrag tray 0 to savebox\ndrag savebox to 0 6\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<Platform::Headless::ScriptStep>>(parsed));
     std::string errors;
-    const int status = Platform::Headless::RunScript(std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors);
+    const int status = Platform::Headless::RunScript(
+        std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors);
     ASSERT_EQ(status, 0) << errors;
 
     const auto rows = PlayScript::BoardDump();
@@ -95,6 +104,8 @@ TEST_F(PlayScriptTest, DraggingFromAnEmptySaveBoxFailsTheScriptLine) {
     const auto parsed = commands.Parse("drag savebox to 0 0\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<Platform::Headless::ScriptStep>>(parsed));
     std::string errors;
-    EXPECT_EQ(Platform::Headless::RunScript(std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors), 2);
+    EXPECT_EQ(Platform::Headless::RunScript(
+                  std::get<0>(parsed), commands, [&] { Frames(1); }, "drag", errors),
+              2);
     EXPECT_NE(errors.find("save box holds no piece"), std::string::npos) << errors;
 }

@@ -45,7 +45,8 @@ public:
         shown.push_back(canResurgence);
         _screen.window = true;
     }
-    void SetGameEndCallBacks(std::function<void()> r, std::function<void()> h, std::function<void()> s) override {
+    void SetGameEndCallBacks(std::function<void()> r, std::function<void()> h,
+                             std::function<void()> s) override {
         resurgence = std::move(r), home = std::move(h), restart = std::move(s);
     }
     void HideGameEnd() override {
@@ -200,9 +201,9 @@ TEST_F(RoundEndTest, HostedRevivalWaitsForTheHostAndTakesOneRewardPerRoundEnd) {
     EXPECT_EQ(windows.hidden, 0) << "the host has not answered";
 
     rules.values.push_back(0);  // rows 4 to 8
-    for (const char* answer : {R"({"isSuccess":0,"channel":"tarn_resurgence"})", "not json",
-                               R"({"isSuccess":1,"channel":"tarn_resurgence"})",
-                               R"({"isSuccess":1,"channel":"tarn_resurgence"})"})
+    for (const char* answer :
+         {R"({"isSuccess":0,"channel":"tarn_resurgence"})", "not json",
+          R"({"isSuccess":1,"channel":"tarn_resurgence"})", R"({"isSuccess":1,"channel":"tarn_resurgence"})"})
         system.Deliver("NativeShowRewardVideoAd", answer);
     const auto before = Rows();
     system.Poll();

@@ -116,11 +116,27 @@ TEST(HeadlessScript, RunsFramesPerStepAndStopsOnQuitOrError) {
 }
 
 TEST(LaunchOptions, ParsesEveryOptionAndRejectsBadForms) {
-    auto ok =
-        LaunchOptions::Parse({"--headless", "--script", "a.txt", "--seed", "18446744073709551615", "--clock",
-                              "2026-03-07T23:50:00Z", "--data-dir", "/tmp/d", "--log", "l.txt", "--settings",
-                              "s.json", "--run-mode", "hosted", "--host-socket", "/tmp/host.sock", "--size",
-                              "1080x1920", "--region", "oversea"});
+    auto ok = LaunchOptions::Parse({"--headless",
+                                    "--script",
+                                    "a.txt",
+                                    "--seed",
+                                    "18446744073709551615",
+                                    "--clock",
+                                    "2026-03-07T23:50:00Z",
+                                    "--data-dir",
+                                    "/tmp/d",
+                                    "--log",
+                                    "l.txt",
+                                    "--settings",
+                                    "s.json",
+                                    "--run-mode",
+                                    "hosted",
+                                    "--host-socket",
+                                    "/tmp/host.sock",
+                                    "--size",
+                                    "1080x1920",
+                                    "--region",
+                                    "oversea"});
     ASSERT_TRUE(std::holds_alternative<LaunchOptions>(ok));
     const LaunchOptions& o = std::get<LaunchOptions>(ok);
     EXPECT_TRUE(o.headless);

@@ -70,15 +70,20 @@ protected:
         Platform::HttpRequest request;
         request.method = call.method;
         request.url = "http://127.0.0.1:" + std::to_string(port) + call.path;
-        const std::string key = call.basicSigned ? RequestSignature::BasicAuthMacKey(USER, PASSWORD) : call.macKey;
+        const std::string key =
+            call.basicSigned ? RequestSignature::BasicAuthMacKey(USER, PASSWORD) : call.macKey;
         const std::string prefix = call.basicSigned ? "" : RequestSignature::UserPrefix(call.token);
         const std::string mac = call.macOverride.empty()
                                     ? RequestSignature::Compute(prefix, call.timestamp, call.randomStr, key)
                                     : call.macOverride;
-        request.query = {{"token", call.token},         {"timestamp", std::to_string(call.timestamp)},
-                         {"random_str", call.randomStr}, {"mac", mac},
-                         {"device_id", call.deviceId},  {"shumei_device_id", "sm"},
-                         {"app_channel", "c"},          {"app_version", "1.2.0"},
+        request.query = {{"token", call.token},
+                         {"timestamp", std::to_string(call.timestamp)},
+                         {"random_str", call.randomStr},
+                         {"mac", mac},
+                         {"device_id", call.deviceId},
+                         {"shumei_device_id", "sm"},
+                         {"app_channel", "c"},
+                         {"app_version", "1.2.0"},
                          {"device_country", call.country}};
         request.query.insert(request.query.end(), call.own.begin(), call.own.end());
         request.basicAuthUser = call.authUser;
@@ -159,7 +164,8 @@ protected:
 
 std::string Error(const Platform::HttpReply& reply) {
     const Json body = Json::parse(reply.body, nullptr, false);
-    return body.is_object() && body.contains("error") ? body["error"].get<std::string>() : "<no error member>";
+    return body.is_object() && body.contains("error") ? body["error"].get<std::string>()
+                                                      : "<no error member>";
 }
 
 }  // namespace
@@ -200,15 +206,41 @@ TEST_F(BackendServerTest, EveryCheckRefusesWithItsStatus) {
         {"empty token", [](Call& c) { c.token.clear(); }, 401},
         {"timestamp six minutes old", [](Call& c) { c.timestamp = NOW - 360; }, 401},
         {"timestamp six minutes ahead", [](Call& c) { c.timestamp = NOW + 360; }, 401},
-        {"timestamp not a number", [](Call& c) { c.timestamp = 0; c.macOverride = "x"; }, 401},
-        {"rank key unknown", [](Call& c) { c.own = {{"rank_key", "best"}}; }, 400},
-        {"page zero", [](Call& c) { c.own = {{"rank_key", "today_sum_score"}, {"page", "0"}}; }, 400},
-        {"page not a number", [](Call& c) { c.own = {{"rank_key", "today_sum_score"}, {"page", "1;drop"}}; }, 400},
-        {"parameter twice", [](Call& c) { c.own = {{"rank_key", "today_sum_score"}, {"rank_key", "x"}}; }, 400},
-        {"oversized value", [](Call& c) { c.own = {{"rank_key", std::string(600, 'a')}}; }, 400},
+        {"timestamp not a number",
+         [](Call& c) {
+             c.timestamp = 0;
+             c.macOverride = "x";
+         },
+         401},
+        {"rank key unknown",
+         [](Call& c) {
+             c.own = {{"rank_key", "best"}};
+         },
+         400},
+        {"page zero",
+         [](Call& c) {
+             c.own = {{"rank_key", "today_sum_score"}, {"page", "0"}};
+         },
+         400},
+        {"page not a number",
+         [](Call& c) {
+             c.own = {{"rank_key", "today_sum_score"}, {"page", "1;drop"}};
+         },
+         400},
+        {"parameter twice",
+         [](Call& c) {
+             c.own = {{"rank_key", "today_sum_score"}, {"rank_key", "x"}};
+         },
+         400},
+        {"oversized value",
+         [](Call& c) {
+             c.own = {{"rank_key", std::string(600, 'a')}};
+         },
+         400},
     };
     for (const Case& c : cases) {
-        Call call = As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "today_sum_score"}, {"page", "1"}});
+        Call call =
+            As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "today_sum_score"}, {"page", "1"}});
         c.change(call);
         const auto reply = Send(call);
         EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
@@ -257,7 +289,9 @@ TEST_F(BackendServerTest, NameChangeNeedsTheOwnersToken) {
 
 TEST_F(BackendServerTest, BoardsRankByScoreThenByWhoGotThereFirst) {
     const Session a = Login("a"), b = Login("b"), c = Login("c");
-    Upload(a, {{"today_sum_score", "50"}, {"history_sum_score", "500"}, {"today_high_score", "30"},
+    Upload(a, {{"today_sum_score", "50"},
+               {"history_sum_score", "500"},
+               {"today_high_score", "30"},
                {"history_high_score", "30"}});
     Upload(b, {{"today_sum_score", "80"}, {"history_sum_score", "500"}, {"today_high_score", "30"}});
     Upload(c, {{"today_sum_score", "80"}, {"history_sum_score", "900"}});
@@ -294,7 +328,7 @@ TEST_F(BackendServerTest, DailyBoardsFollowEachCountrysGameDay) {
     EXPECT_EQ(Rank(ann, "today_sum_score", "cn")["rank_data"].size(), 0u);
 
     const std::pair<std::int64_t, const char*> days[] = {
-        {NOW, "2026-5-29"},          // cn
+        {NOW, "2026-5-29"},           // cn
         {1'767'225'599, "2026-1-1"},  // 2025-12-31 23:59:59 UTC is already 2026 in cn
     };
     for (const auto& [moment, day] : days) EXPECT_EQ(Server::BackendServer::DayKey("cn", moment), day);
@@ -360,7 +394,8 @@ TEST_F(BackendServerTest, ConcurrentLoginsAndUploadsLoseNothing) {
             Platform::Net::CurlHttp own;
             for (int i = 1; i <= EACH; ++i) {
                 Call call = As(sessions[t], HttpMethod::POST, "/scores",
-                               {{"today_sum_score", std::to_string(i)}, {"history_sum_score", std::to_string(t * 100 + i)}});
+                               {{"today_sum_score", std::to_string(i)},
+                                {"history_sum_score", std::to_string(t * 100 + i)}});
                 bool done = false;
                 own.Send(Build(call), [&](const Platform::HttpReply& reply) {
                     if (reply.status != 200) ++failures;

@@ -6,7 +6,8 @@ using Server::RankPageCache;
 
 namespace {
 
-std::shared_ptr<const RankPageCache::Page> PageOf(std::vector<std::int64_t> users, std::vector<std::int64_t> scores) {
+std::shared_ptr<const RankPageCache::Page> PageOf(std::vector<std::int64_t> users,
+                                                  std::vector<std::int64_t> scores) {
     auto page = std::make_shared<RankPageCache::Page>();
     page->userIds = std::move(users);
     page->scores = std::move(scores);
@@ -35,10 +36,8 @@ TEST(RankPageCache, OnlyChangesThatCanReachTheFullPageDropIt) {
         bool kept;
     };
     const Case cases[] = {
-        {"below the last entry", 9, 10, 2, true},
-        {"equal to the last entry, reached later", 9, 20, 2, true},
-        {"above the last entry", 9, 21, 2, false},
-        {"a user on the page", 2, 5, 2, false},
+        {"below the last entry", 9, 10, 2, true},  {"equal to the last entry, reached later", 9, 20, 2, true},
+        {"above the last entry", 9, 21, 2, false}, {"a user on the page", 2, 5, 2, false},
         {"page not full", 9, 1, 3, false},
     };
     for (const Case& c : cases) {

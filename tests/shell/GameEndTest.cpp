@@ -82,7 +82,8 @@ TEST_F(GameEndTest, ACancelledRestartChangesNothingAndAConfirmedOneStartsAFreshR
 
     Tap("GameEnd(Clone)/Main/BtnRestart");
     ASSERT_TRUE(Modules::Confirm::Scripts::Confirm::instance->gameObject().activeSelf());
-    EXPECT_EQ(Modules::Confirm::Scripts::Confirm::instance->content->text(), ::Main::Localization::T("confirm-restart"));
+    EXPECT_EQ(Modules::Confirm::Scripts::Confirm::instance->content->text(),
+              ::Main::Localization::T("confirm-restart"));
     Frames(30);
     Tap("Confirm(Clone)/Main/BtnCancel");
     EXPECT_TRUE(Shown());

@@ -1,7 +1,5 @@
 #include "server/BackendServer.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -33,12 +31,12 @@ constexpr const char* COMMON_PARAMS[] = {"token",       "timestamp",   "random_s
 constexpr const char* RANK_KEYS[] = {"history_high_score", "history_sum_score", "today_high_score",
                                      "today_sum_score"};
 
-void Reply(httplib::Response& response, int status, const Json& body) {
+void Reply(HttpResponse& response, int status, const Json& body) {
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    response.SetContent(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
-void Refuse(httplib::Response& response, int status, const std::string& message) {
+void Refuse(HttpResponse& response, int status, const std::string& message) {
     Json body = Json::object();
     body["error"] = message;
     Reply(response, status, body);
@@ -85,8 +83,8 @@ bool IsCleanText(const std::string& text) {
 }
 
 /// "Basic base64(user:password)" split into its pair.
-bool ReadBasicAuth(const httplib::Request& request, std::string& user, std::string& password) {
-    const std::string header = request.get_header_value("Authorization");
+bool ReadBasicAuth(const HttpRequest& request, std::string& user, std::string& password) {
+    const std::string header = request.Header("Authorization");
     if (header.rfind("Basic ", 0) != 0) return false;
     const auto decoded = Crypto::Base64Decode(header.substr(6));
     if (!decoded) return false;
@@ -99,48 +97,42 @@ bool ReadBasicAuth(const httplib::Request& request, std::string& user, std::stri
 
 }  // namespace
 
+HttpServerOptions BackendServer::TransportOptions(const ServerOptions& options) {
+    HttpServerOptions http = options.http;
+    http.host = options.host;
+    http.port = options.port;
+    http.handlerThreads = options.threads > 0 ? options.threads : 8;
+    http.log = options.log;
+    http.verbose = options.verbose;
+    return http;
+}
+
 BackendServer::BackendServer(BackendStore& store, ServerOptions options)
     : _store(store),
       _options(std::move(options)),
       _replays(TIMESTAMP_WINDOW_SECONDS, 1'000'000),
-      _http(std::make_unique<httplib::Server>()) {
-    const int threads = _options.threads > 0 ? _options.threads : 8;
-    _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    _http->set_payload_max_length(4096);
-    _http->set_keep_alive_max_count(100000);
-    _http->set_read_timeout(5, 0);
-    _http->set_write_timeout(5, 0);
-    _http->set_tcp_nodelay(true);
-
-    Route("POST", "/tokens/device", true, [this](Context& c, httplib::Response& r) { Login(c, r); });
-    Route("PATCH", R"(/users/([^/]+))", false,
-          [this](Context& c, httplib::Response& r) { UpdateUser(c, r); });
-    Route("POST", "/scores", false, [this](Context& c, httplib::Response& r) { UploadScores(c, r); });
-    Route("GET", "/scores/rank", false, [this](Context& c, httplib::Response& r) { RankPage(c, r); });
-    const auto notOffered = [](Context&, httplib::Response& r) { Refuse(r, 404, "rewards are not offered"); };
+      _http(std::make_unique<HttpServer>(TransportOptions(_options))) {
+    Route("POST", "/tokens/device", true, [this](Context& c, HttpResponse& r) { Login(c, r); });
+    Route("PATCH", R"(/users/([^/]+))", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
+    Route("POST", "/scores", false, [this](Context& c, HttpResponse& r) { UploadScores(c, r); });
+    Route("GET", "/scores/rank", false, [this](Context& c, HttpResponse& r) { RankPage(c, r); });
+    const auto notOffered = [](Context&, HttpResponse& r) { Refuse(r, 404, "rewards are not offered"); };
     Route("POST", "/ad/receive_screen_reward", false, notOffered);
     Route("POST", R"(/sandbox_games/[^/]+/receive_special_newb_reward)", false, notOffered);
     Route("POST", R"(/sandbox_games/peak_trial/[^/]+/rewards)", false, notOffered);
     Route("GET", "/bonus_cash/balance", false, notOffered);
 
-    _http->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
-        if (response.body.empty()) {
-            Log(request.method + " " + request.path + " " + std::to_string(response.status));
-            Refuse(response, response.status, response.status == 404 ? "no such endpoint" : "bad request");
-        }
+    _http->SetErrorBody([](HttpResponse& response) {
+        const int status = response.status;
+        Refuse(response, status,
+               status == 404   ? "no such endpoint"
+               : status == 408 ? "request too slow"
+               : status == 413 ? "request too large"
+               : status == 431 ? "request head too large"
+               : status == 500 ? "server failure"
+               : status == 503 ? "too many connections"
+                               : "bad request");
     });
-    _http->set_exception_handler(
-        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr failure) {
-            std::string what = "unknown failure";
-            try {
-                if (failure) std::rethrow_exception(failure);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            Log(request.method + " " + request.path + " failed inside the server: " + what);
-            Refuse(response, 500, "server failure");
-        });
 }
 
 BackendServer::~BackendServer() {
@@ -161,21 +153,19 @@ std::int64_t BackendServer::Now() const {
 }
 
 int BackendServer::Bind() {
-    if (_options.port == 0) return _http->bind_to_any_port(_options.host);
-    return _http->bind_to_port(_options.host, _options.port) ? _options.port : -1;
+    return _http->Bind();
 }
 
 bool BackendServer::Serve() {
-    return _http->listen_after_bind();
+    return _http->Serve();
 }
 
 void BackendServer::Start() {
-    _thread = std::thread([this] { Serve(); });
+    _http->Start();
 }
 
 void BackendServer::Stop() {
-    if (_http) _http->stop();
-    if (_thread.joinable()) _thread.join();
+    if (_http) _http->Stop();
 }
 
 std::string BackendServer::DayKey(const std::string& country, std::int64_t unixSeconds) {
@@ -185,37 +175,27 @@ std::string BackendServer::DayKey(const std::string& country, std::int64_t unixS
 }
 
 void BackendServer::Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler) {
-    auto wrapped = [this, basicAuthSigned, handler = std::move(handler)](const httplib::Request& request,
-                                                                         httplib::Response& response) {
-        Context context;
-        if (request.matches.size() > 1) context.pathUid = request.matches[1];
-        if (Check(request, response, basicAuthSigned, context)) handler(context, response);
-        // Logged here, before the reply leaves; the path only, since the query holds the token and mac.
-        if (_options.verbose || response.status >= 400) {
-            Log(request.method + " " + request.path + " " + std::to_string(response.status));
-        }
-    };
-    const std::string method_ = method;
-    if (method_ == "GET")
-        _http->Get(pattern, wrapped);
-    else if (method_ == "POST")
-        _http->Post(pattern, wrapped);
-    else
-        _http->Patch(pattern, wrapped);
+    _http->Route(method, pattern,
+                 [this, basicAuthSigned, handler = std::move(handler)](const HttpRequest& request,
+                                                                       HttpResponse& response) {
+                     Context context;
+                     if (request.matches.size() > 1) context.pathUid = request.matches[1];
+                     if (Check(request, response, basicAuthSigned, context)) handler(context, response);
+                 });
 }
 
-bool BackendServer::Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned,
+bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bool basicAuthSigned,
                           Context& context) {
     std::string user, password;
     if (!ReadBasicAuth(request, user, password) ||
         !(Crypto::ConstantTimeEquals(user, _options.basicAuthUser) &
           Crypto::ConstantTimeEquals(password, _options.basicAuthPassword))) {
-        response.set_header("WWW-Authenticate", "Basic realm=\"cubrik\"");
+        response.SetHeader("WWW-Authenticate", "Basic realm=\"cubrik\"");
         Refuse(response, 401, "basic authentication failed");
         return false;
     }
-    if (request.params.size() > 32) return Refuse(response, 400, "too many parameters"), false;
-    for (const auto& [key, value] : request.params) {
+    if (request.query.size() > 32) return Refuse(response, 400, "too many parameters"), false;
+    for (const auto& [key, value] : request.query) {
         if (value.size() > MAX_VALUE_BYTES) return Refuse(response, 400, "parameter too long: " + key), false;
         if (!context.params.emplace(key, value).second) {
             return Refuse(response, 400, "parameter given twice: " + key), false;
@@ -259,7 +239,7 @@ bool BackendServer::Check(const httplib::Request& request, httplib::Response& re
     return false;
 }
 
-void BackendServer::Login(Context& context, httplib::Response& response) {
+void BackendServer::Login(Context& context, HttpResponse& response) {
     const std::string& deviceId = context.params["device_id"];
     if (deviceId.empty() || !IsCleanText(deviceId))
         return Refuse(response, 400, "device_id is empty or invalid");
@@ -274,7 +254,7 @@ void BackendServer::Login(Context& context, httplib::Response& response) {
     Reply(response, 200, body);
 }
 
-void BackendServer::UpdateUser(Context& context, httplib::Response& response) {
+void BackendServer::UpdateUser(Context& context, HttpResponse& response) {
     const auto uid = ParseInt(context.pathUid);
     if (!uid) return Refuse(response, 404, "no such user");
     if (*uid != context.user->uid) return Refuse(response, 403, "the token belongs to another user");
@@ -292,7 +272,7 @@ void BackendServer::UpdateUser(Context& context, httplib::Response& response) {
     Reply(response, 200, body);
 }
 
-void BackendServer::UploadScores(Context& context, httplib::Response& response) {
+void BackendServer::UploadScores(Context& context, HttpResponse& response) {
     const auto score = [&](const char* name, bool required, std::optional<std::int64_t>& out) {
         const auto it = context.params.find(name);
         if (it == context.params.end()) return !required;
@@ -322,7 +302,7 @@ void BackendServer::UploadScores(Context& context, httplib::Response& response) 
     Reply(response, 200, body);
 }
 
-void BackendServer::RankPage(Context& context, httplib::Response& response) {
+void BackendServer::RankPage(Context& context, HttpResponse& response) {
     const std::string key = context.params.contains("rank_key") ? context.params["rank_key"] : "";
     bool known = false;
     for (const char* rankKey : RANK_KEYS) known = known || key == rankKey;
@@ -358,7 +338,7 @@ void BackendServer::RankPage(Context& context, httplib::Response& response) {
         if (cached->userIds[i] == context.user->id) userRank = offset + static_cast<int>(i) + 1;
     }
     response.status = 200;
-    response.set_content(
+    response.SetContent(
         "{\"rank_data\":" + cached->rankData + ",\"user_rank\":" + std::to_string(userRank) + "}",
         "application/json");
 }

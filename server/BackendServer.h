@@ -9,17 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/BackendStore.h"
+#include "server/HttpServer.h"
 #include "server/RankPageCache.h"
 #include "server/ReplayGuard.h"
-
-namespace httplib {
-class Server;
-class Request;
-struct Response;
-}  // namespace httplib
 
 namespace Server {
 
@@ -35,7 +29,10 @@ struct ServerOptions final {
     std::function<void(const std::string&)> log;
     /// Logs every request, not only refusals.
     bool verbose = false;
+    /// Threads that run handlers.
     int threads = 8;
+    /// Budgets of the transport: deadlines, idle time-out and connection bounds.
+    HttpServerOptions http;
 };
 
 class BackendServer final {
@@ -65,14 +62,14 @@ public:
     struct Context;
 
 private:
-    using Handler = std::function<void(Context&, httplib::Response&)>;
+    using Handler = std::function<void(Context&, HttpResponse&)>;
+    static HttpServerOptions TransportOptions(const ServerOptions& options);
     void Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler);
-    bool Check(const httplib::Request& request, httplib::Response& response, bool basicAuthSigned,
-               Context& context);
-    void Login(Context& context, httplib::Response& response);
-    void UpdateUser(Context& context, httplib::Response& response);
-    void UploadScores(Context& context, httplib::Response& response);
-    void RankPage(Context& context, httplib::Response& response);
+    bool Check(const HttpRequest& request, HttpResponse& response, bool basicAuthSigned, Context& context);
+    void Login(Context& context, HttpResponse& response);
+    void UpdateUser(Context& context, HttpResponse& response);
+    void UploadScores(Context& context, HttpResponse& response);
+    void RankPage(Context& context, HttpResponse& response);
     void Log(const std::string& line) const;
     std::int64_t Now() const;
 
@@ -80,8 +77,7 @@ private:
     ServerOptions _options;
     ReplayGuard _replays;
     RankPageCache _pages;
-    std::unique_ptr<httplib::Server> _http;
-    std::thread _thread;
+    std::unique_ptr<HttpServer> _http;
 };
 
 }  // namespace Server

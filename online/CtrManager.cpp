@@ -1,8 +1,8 @@
 #include "online/CtrManager.h"
 
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Log.h"
-#include "platform/ZolvoAppConstant.h"
 #include "platform/engine/TimerService.h"
 
 namespace Main {

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/LineProtocolHost.h"
 #include "platform/Log.h"
-#include "platform/ZolvoAppConstant.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/CurlHttp.h"
 

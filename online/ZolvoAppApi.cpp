@@ -1,8 +1,8 @@
 #include "online/ZolvoAppApi.h"
 
+#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "platform/Clock.h"
-#include "platform/ZolvoAppConstant.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
 

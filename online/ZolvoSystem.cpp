@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Guid.h"
 #include "platform/HostLink.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SecretRedaction.h"
-#include "platform/ZolvoAppEnvironment.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 

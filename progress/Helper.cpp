@@ -1,13 +1,19 @@
 #include "progress/Helper.h"
 
 #include "platform/Clock.h"
-#include "platform/ZolvoAppEnvironment.h"
 
 namespace Main {
 
+namespace {
+int regionOffsetHours = -8;
+}
+
 Platform::DateTime Helper::CreateDateTime() {
-    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
-    return Platform::Clock::Current().UtcNow().AddHours(ZolvoAppEnvironment::isOversea ? -8 : 8);
+    return Platform::Clock::Current().UtcNow().AddHours(regionOffsetHours);
+}
+
+void Helper::SetRegionOffsetHours(int hours) {
+    regionOffsetHours = hours;
 }
 
 std::string Helper::CreateDayKey(const Platform::DateTime& date) {

@@ -13,9 +13,12 @@ namespace Main {
 
 class Helper final {
 public:
-    /// The game clock: UTC now from the installed clock, plus 8 hours for domestic players,
-    /// minus 8 hours when the environment is overseas. The device's zone plays no part.
+    /// The game clock: UTC now from the installed clock plus the region's offset, +8 hours for
+    /// domestic players and -8 for overseas ones. The device's zone plays no part.
     static Platform::DateTime CreateDateTime();
+    /// The region's offset of the game clock in hours; -8 (overseas) until the host bridge, which
+    /// knows the region, sets it.
+    static void SetRegionOffsetHours(int hours);
 
     /// "{0}-{1}": month and day without leading zeros or year, e.g. "3-7".
     static std::string CreateDayKey(const Platform::DateTime& date);

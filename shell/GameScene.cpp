@@ -2,9 +2,9 @@
 
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "progress/ArchiveManager.h"

@@ -3,7 +3,7 @@
 #include "online/Rank.h"
 #include "online/RankManager.h"
 #include "online/RankScroll.h"
-#include "platform/ZolvoAppEnvironment.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "platform/engine/Ease.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"

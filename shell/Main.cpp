@@ -1,10 +1,10 @@
 #include "shell/Main.h"
 
 #include "online/CtrManager.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/ApplicationControl.h"
 #include "platform/Log.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputRouter.h"
 #include "platform/engine/Scene.h"

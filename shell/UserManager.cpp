@@ -1,7 +1,7 @@
 #include "shell/UserManager.h"
 
 #include "online/ZolvoAppApi.h"
-#include "platform/ZolvoAppEnvironment.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Text.h"
 
@@ -12,6 +11,7 @@ namespace Main {
 
 namespace {
 bool loaded = false;
+bool oversea = true;
 
 std::set<std::string, std::less<>>& ReportedMissing() {
     static std::set<std::string, std::less<>> keys;
@@ -37,7 +37,6 @@ const nlohmann::ordered_json& Localization::GetLocalization() {
     if (!loaded) {
         loaded = true;
         // The region flag counts once: a later change does not switch the language mid-run.
-        const bool oversea = ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::isOversea;
         localization = LoadTable(std::string("Localization/") + (oversea ? "en" : "cn"));
     }
     return localization;
@@ -53,6 +52,10 @@ std::string Localization::T(std::string_view key) {
         return std::string(key);
     }
     return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+void Localization::SetOversea(bool value) {
+    oversea = value;
 }
 
 void Localization::Reset() {

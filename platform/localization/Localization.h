@@ -18,12 +18,15 @@ public:
     /// The loaded table; empty until the first lookup.
     static inline nlohmann::ordered_json localization = nlohmann::ordered_json::object();
 
-    /// The table, loaded on the first call from the region flag of the environment record.
+    /// The table, loaded on the first call for the region last set (overseas until then).
     /// A missing or unreadable table leaves it empty (every key then shows as itself).
     static const nlohmann::ordered_json& GetLocalization();
     /// The text of key; for a member that is not text, its JSON form. A key the table lacks
     /// gives the key itself, with one log line per missing key.
     static std::string T(std::string_view key);
+    /// The region the table is chosen by; the host bridge sets it with the environment record.
+    /// A change after the first lookup does not switch the language mid-run.
+    static void SetOversea(bool oversea);
     /// Forgets the table and the missing keys already reported, as at process start. For tests.
     static void Reset();
 

@@ -14,7 +14,6 @@
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "tests/support/TempFolder.h"
@@ -23,7 +22,6 @@ namespace {
 
 using Main::Localization;
 using Json = nlohmann::ordered_json;
-using Environment = ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
 
 // Every key the game looks up by itself; window labels add their own.
 const char* const GAME_KEYS[] = {"confirm-restart",
@@ -52,12 +50,9 @@ const char* const GAME_KEYS[] = {"confirm-restart",
 
 class LocalizationTest : public testing::Test {
 protected:
-    void SetUp() override {
-        savedRegion = Environment::isOversea;
-        Localization::Reset();
-    }
+    void SetUp() override { Localization::Reset(); }
     void TearDown() override {
-        Environment::isOversea = savedRegion;
+        Localization::SetOversea(true);
         Platform::Resources::SetRoot({});
         Localization::Reset();
     }
@@ -79,7 +74,6 @@ protected:
         return found;
     }
 
-    bool savedRegion = true;
     Platform::MemoryLogSink log;
     Platform::ScopedLogSink scopedLog{log};
 };
@@ -116,10 +110,10 @@ TEST_F(LocalizationTest, RegionChoosesTheTableOnceForTheRun) {
     for (const Case c : {Case{true, "en"}, Case{false, "cn"}}) {
         SCOPED_TRACE(c.language);
         Localization::Reset();
-        Environment::isOversea = c.oversea;
+        Localization::SetOversea(c.oversea);
         const std::string expected = Table(c.language)["confirm-restart"].get<std::string>();
         EXPECT_EQ(Localization::T("confirm-restart"), expected);
-        Environment::isOversea = !c.oversea;
+        Localization::SetOversea(!c.oversea);
         EXPECT_EQ(Localization::T("confirm-restart"), expected) << "the first choice holds";
         EXPECT_EQ(&Localization::GetLocalization(), &Localization::localization);
     }
@@ -127,7 +121,7 @@ TEST_F(LocalizationTest, RegionChoosesTheTableOnceForTheRun) {
 }
 
 TEST_F(LocalizationTest, MissingKeyShowsItselfWithOneLogLine) {
-    Environment::isOversea = true;
+    Localization::SetOversea(true);
     EXPECT_EQ(Localization::T("no-such-key"), "no-such-key");
     EXPECT_EQ(Localization::T("no-such-key"), "no-such-key");
     EXPECT_EQ(Localization::T("another-missing"), "another-missing");
@@ -156,7 +150,7 @@ TEST_F(LocalizationTest, BrokenOrOddTablesNeverFail) {
         std::filesystem::create_directories(folder / "Localization");
         if (c.content) Testing::TempFolder::WriteFile(folder / "Localization" / "cn.json", c.content);
         Platform::Resources::SetRoot(folder.Path());
-        Environment::isOversea = false;
+        Localization::SetOversea(false);
         Localization::Reset();
         log.entries.clear();
         EXPECT_EQ(Localization::T(c.key), c.expected);
@@ -166,7 +160,7 @@ TEST_F(LocalizationTest, BrokenOrOddTablesNeverFail) {
 }
 
 TEST_F(LocalizationTest, LabelFillsItsTextWhenItStarts) {
-    Environment::isOversea = false;
+    Localization::SetOversea(false);
     Platform::Scene scene;
     Platform::GameObject& title = scene.CreateObject("Title");
     auto& text = title.AddComponent<Platform::Text>();

@@ -11,11 +11,11 @@
 
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/MemoryPreferenceStore.h"
-#include "platform/ZolvoAppConstant.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/net/CurlHttp.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ScoreManager.h"

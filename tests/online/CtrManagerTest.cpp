@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "online/CtrManager.h"
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
-#include "platform/ZolvoAppConstant.h"
 #include "platform/engine/TimerService.h"
 #include "tests/online/RecordingHost.h"
 

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "online/CtrManager.h"
+#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/LineProtocolHost.h"
-#include "platform/ZolvoAppConstant.h"
-#include "platform/ZolvoAppEnvironment.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Json = nlohmann::ordered_json;

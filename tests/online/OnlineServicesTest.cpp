@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "online/OnlineServices.h"
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/MemoryPreferenceStore.h"
-#include "platform/ZolvoAppConstant.h"
 #include "tests/support/TempFolder.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;

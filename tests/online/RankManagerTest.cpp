@@ -2,6 +2,7 @@
 
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "platform/FakeHttp.h"
 #include "progress/ScoreManager.h"
 #include "tests/progress/ArchiveFixture.h"
@@ -97,10 +98,10 @@ TEST_F(RankManagerTest, InitializeBeforeTheRegionIsKnownKeepsTheDayBest) {
     // 04:00 UTC: 12:00 on the 23rd for a domestic player, 20:00 on the 22nd overseas.
     PlayRound(700);
     using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
-    ZolvoAppEnvironment::isOversea = true;  // the default until the host reports the user
+    ZolvoAppEnvironment::SetOversea(true);  // the default until the host reports the user
     RankManager::Initialize();
     EXPECT_EQ(RankManager::_scoreDayHighest, 0);
-    ZolvoAppEnvironment::isOversea = false;
+    ZolvoAppEnvironment::SetOversea(false);
     EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 700);
     // The cache did not hold it, so the next upload sends it again.
     RankManager::UpdateMyRankScore();

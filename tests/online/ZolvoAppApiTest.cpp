@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/FakeHttp.h"
-#include "platform/ZolvoAppConstant.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
 

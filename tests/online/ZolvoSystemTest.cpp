@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/FakeHttp.h"
 #include "platform/Guid.h"
 #include "platform/Log.h"
 #include "platform/MemoryPreferenceStore.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "tests/online/RecordingHost.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;

@@ -8,8 +8,8 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Resources.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "progress/ArchiveManager.h"
+#include "progress/Helper.h"
 
 namespace Testing {
 
@@ -18,12 +18,12 @@ protected:
     ArchiveFixture() {
         Main::ArchiveManager::Reset();
         Main::ArchiveManager::UseStore(&store);
-        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::isOversea = false;
+        Main::Helper::SetRegionOffsetHours(8);
     }
     ~ArchiveFixture() override {
         Main::ArchiveManager::Reset();
         Platform::Resources::SetRoot({});
-        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::isOversea = true;
+        Main::Helper::SetRegionOffsetHours(-8);
     }
 
     /// Loads the archive from whatever the store holds; fails the test when that fails.

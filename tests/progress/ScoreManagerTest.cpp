@@ -16,7 +16,6 @@ using Main::ArchiveValue;
 using Main::Helper;
 using Main::ScoreManager;
 using Platform::DateTime;
-using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
 
 class ScoreManagerTest : public Testing::ArchiveFixture {
 protected:
@@ -49,7 +48,7 @@ TEST_F(ScoreManagerTest, GameClockAndDayKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fullKey);
         clock.Set(c.utc);
-        ZolvoAppEnvironment::isOversea = c.oversea;
+        Helper::SetRegionOffsetHours(c.oversea ? -8 : 8);
         const DateTime game = Helper::CreateDateTime();
         EXPECT_EQ(game.Hour(), c.hour);
         EXPECT_EQ(game.Minute(), c.minute);

@@ -6,8 +6,8 @@
 #include "online/RankScroll.h"
 #include "online/RankScrollData.h"
 #include "online/RankScrollDynamicObject.h"
+#include "online/ZolvoAppConstant.h"
 #include "platform/StringFormat.h"
-#include "platform/ZolvoAppConstant.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "progress/ScoreManager.h"
@@ -186,13 +186,13 @@ TEST_F(RankScreenTest, CountdownRunsToMidnightOfTheGameClock) {
         {true, Platform::DateTime::FromParts(2026, 12, 24, 8, 0, 0), "24:00:00"},
     };
     for (const Case& c : cases) {
-        Env::isOversea = c.oversea;
+        Env::SetOversea(c.oversea);
         clock.Set(c.utc);
         Frames(60);  // one tick of the every-second timer
         EXPECT_EQ(rank.textRestCountDown->text(), Reset(c.left)) << c.left;
     }
     // It keeps counting while the screen is hidden.
-    Env::isOversea = false;
+    Env::SetOversea(false);
     rank.OnClose();
     clock.Set(Platform::DateTime::FromParts(2026, 12, 23, 15, 0, 0));
     Frames(60);
@@ -220,11 +220,11 @@ TEST_F(RankScreenTest, ShareSendsLevelAndScoreWithTheLinkOfTheEnvironment) {
                           {"staging", false, ZolvoAppConstant::SHARE_LINK_CN}};
     for (const Base& b : bases) {
         Env::environment = b.environment;
-        Env::isOversea = b.oversea;
+        Env::SetOversea(b.oversea);
         EXPECT_EQ(Rank::CreateShareUrlFormat(7, "1.2K"), b.link + "?level=2&sub_level=2&score=1.2K");
     }
     Env::environment = "debug";
-    Env::isOversea = false;
+    Env::SetOversea(false);
 
     SeeIntroductionAlready();
     Testing::RecordingHost host;

@@ -12,6 +12,7 @@
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/ApplicationControl.h"
@@ -20,7 +21,6 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Random.h"
-#include "platform/ZolvoAppEnvironment.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputRouter.h"
@@ -95,7 +95,7 @@ protected:
         Env::id = -1;
         Env::username.clear();
         Env::environment = "debug";
-        Env::isOversea = false;
+        Env::SetOversea(false);
     }
 
     /// The start scene: archive loaded, then the first frame runs the handshake.

@@ -104,7 +104,7 @@ TEST_F(StartUpTest, LogoFollowsTheRegionAtCreation) {
         SetUp();
         // Reported by the host before the first frame's desktop handshake could run.
         scene.CreateObject("GameScene").AddComponent<Main::GameScene>();
-        Env::isOversea = oversea;
+        Env::SetOversea(oversea);
         Main::GameScene::instance->OnUserInfoUpdated();
         EXPECT_EQ(MainMenu::instance->logoEn->activeSelf(), oversea);
         EXPECT_EQ(MainMenu::instance->logoCn->activeSelf(), !oversea);

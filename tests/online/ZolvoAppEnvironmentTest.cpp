@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "online/ZolvoAppEnvironment.h"
 #include "platform/Guid.h"
-#include "platform/ZolvoAppEnvironment.h"
 
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
 using Json = nlohmann::ordered_json;

@@ -1,6 +1,6 @@
-// The process-wide record of environment and user data that the host supplies. Plain data at the
-// bottom of the stack so that every layer that depends on the region or the user can read it;
-// the host bridge in online/ fills it through SetUserInfo and the desktop device login.
+// The process-wide record of environment and user data that the host supplies. It lives beside the
+// host bridge that fills it (SetUserInfo and the desktop device login); the layers below learn the
+// region through their own setters, which SetOversea calls.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "online/ZolvoAppConstant.h"
 #include "platform/Guid.h"
-#include "platform/ZolvoAppConstant.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
@@ -36,6 +36,10 @@ public:
     /// their defaults, never the earlier value. Without an "environment" object only isFake is
     /// rewritten and false is returned. Afterwards country is one of "us", "in" and "cn".
     static bool SetUserInfo(const nlohmann::ordered_json& userInfo);
+
+    /// Sets isOversea and passes the region on to the game clock and the language table; every
+    /// change of the region goes through here.
+    static void SetOversea(bool oversea);
 
     /// Back to the initial values with fresh device GUIDs, for tests and a debug reset.
     static void Reset();

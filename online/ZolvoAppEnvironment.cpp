@@ -1,7 +1,10 @@
-#include "platform/ZolvoAppEnvironment.h"
+#include "online/ZolvoAppEnvironment.h"
 
 #include <algorithm>
 #include <cctype>
+
+#include "platform/localization/Localization.h"
+#include "progress/Helper.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
@@ -56,7 +59,7 @@ bool ZolvoAppEnvironment::SetUserInfo(const Json& userInfo) {
     if (envIt == top.end() || !envIt->is_object()) return false;
     const Json& env = *envIt;
 
-    isOversea = ReadBool(env, "isOversea", true);
+    SetOversea(ReadBool(env, "isOversea", true));
     country = Lower(ReadString(env, "deviceCountry", "cn"));
     deviceLanguage = Lower(ReadString(env, "deviceLanguage", "en"));
     environment = ReadString(env, "env", "debug");
@@ -79,9 +82,15 @@ bool ZolvoAppEnvironment::SetUserInfo(const Json& userInfo) {
     return true;
 }
 
+void ZolvoAppEnvironment::SetOversea(bool oversea) {
+    isOversea = oversea;
+    Main::Helper::SetRegionOffsetHours(oversea ? -8 : 8);
+    Main::Localization::SetOversea(oversea);
+}
+
 void ZolvoAppEnvironment::Reset() {
     isFake = true;
-    isOversea = true;
+    SetOversea(true);
     id = -1;
     uid = -1;
     username.clear();

@@ -1,6 +1,6 @@
-#include "platform/ZolvoAppConstant.h"
+#include "online/ZolvoAppConstant.h"
 
-#include "platform/ZolvoAppEnvironment.h"
+#include "online/ZolvoAppEnvironment.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 

@@ -1,7 +1,5 @@
 #include "online/OnlineServices.h"
 
-#include <unistd.h>
-
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"

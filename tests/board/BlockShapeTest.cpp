@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/BlockGame.h"
-#include "platform/Random.h"
+#include "tests/board/SweepRandom.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(BlockShape, WeightedWalkBoundaries) {
 }
 
 std::array<int, 19> Counts(int samples, bool weighted, std::uint64_t seed) {
-    Platform::SeededRandom rng(seed);
+    Testing::SweepRandom rng(seed);
     std::array<int, 19> counts{};
     for (int i = 0; i < samples; ++i) {
         const int shape = weighted ? BlockShape::CreateShape2(rng) : BlockShape::CreateShape(rng);

@@ -13,7 +13,7 @@
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
 #include "board/BoardBits.h"
-#include "platform/Random.h"
+#include "tests/board/SweepRandom.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ Lines Convert(const EliminateList& e) {
             {e.eliminateListSudoku.begin(), e.eliminateListSudoku.end()}};
 }
 
-BoardGrid RandomBoard(Platform::SeededRandom& rng) {
+BoardGrid RandomBoard(Testing::SweepRandom& rng) {
     BoardGrid b{};
     const int fill = rng.Range(0, 101);
     for (auto& row : b) {
@@ -138,7 +138,7 @@ std::uint64_t Seed() {
 const int ROTATIONS[] = {0, 90, 180, 270, -90, 450, 45, 30};
 
 TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
-    Platform::SeededRandom rng(Seed());
+    Testing::SweepRandom rng(Seed());
     for (int round = 0; round < 60; ++round) {
         BlockGame game;
         game.board = RandomBoard(rng);
@@ -179,7 +179,7 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
 }
 
 TEST(BlockGameCrossCheck, PlayedGamesAgreeWithReference) {
-    Platform::SeededRandom rng(Seed() + 1);
+    Testing::SweepRandom rng(Seed() + 1);
     for (int round = 0; round < 200; ++round) {
         BlockGame game;
         game.board = RandomBoard(rng);

@@ -1,6 +1,6 @@
 // Dealing the tray: the crowded-board switch to the weighted draw, the slide-in and the
 // starting rotations.
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

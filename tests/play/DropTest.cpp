@@ -2,8 +2,8 @@
 // do not fit going home, the save box and the undo of the last drop.
 #include <algorithm>
 
-#include "PlayFixture.h"
 #include "play/EliminateEffect.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The guide's optional hints after the forced steps: the save-box hint within its daily limit,
 // the mask that stays while a hint needing it shows, the settings hint answered for good, and
 // the teaching action that starts the forced steps again.
-#include "PlayFixture.h"
 #include "platform/Clock.h"
 #include "platform/engine/Text.h"
 #include "play/NewbGuideManager.h"
 #include "progress/ArchiveValue.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The three forced steps of the guided first game: the fixed tray and board, the locked single
 // cells, the drop that only lands on the step's target, and no score.
-#include "PlayFixture.h"
 #include "play/LightTips.h"
 #include "progress/ArchiveValue.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

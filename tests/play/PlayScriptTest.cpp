@@ -1,7 +1,7 @@
 // The headless driver's drag commands and the board and tray members of the dump.
-#include "PlayFixture.h"
 #include "platform/headless/EngineCommands.h"
 #include "play/PlayScript.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "PlayFixture.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "progress/ArchiveValue.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What a drop is heard as: the placement sound once per cell in the drop's frame, and for a
 // clearing drop the combo pair at once and the clearing sound when the cells start to fall.
-#include "PlayFixture.h"
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

@@ -5,6 +5,11 @@ add_library(cubrik_warnings INTERFACE)
 target_compile_options(cubrik_warnings INTERFACE -Wall -Wextra
   # GCC 12 reports -Wrestrict falsely for std::string concatenation at -O2 (fixed in GCC 13).
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+# CI builds with warnings as errors, so a new warning cannot land unnoticed.
+option(CUBRIK_WERROR "Treat compiler warnings as errors" OFF)
+if(CUBRIK_WERROR)
+  target_compile_options(cubrik_warnings INTERFACE -Werror)
+endif()
 
 # cubrik_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Includes are relative to the source root: #include "board/BlockGame.h".

@@ -140,6 +140,12 @@ void ZolvoAppInteraction::GetRemoteConfig(const std::string& key, RemoteConfigCa
     });
 }
 
+// GCC 12 warns falsely that the optional's string may be read uninitialised once this is inlined
+// into the host callback; every read is behind the has-value test.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<std::int16_t> ZolvoAppInteraction::ParseRemoteConfig(const std::optional<std::string>& text) {
     if (!text) return std::int16_t{0};
     std::string_view digits = *text;
@@ -157,5 +163,8 @@ std::optional<std::int16_t> ZolvoAppInteraction::ParseRemoteConfig(const std::op
     }
     return static_cast<std::int16_t>(wide);
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

@@ -1,6 +1,7 @@
-// cubrik-server: the local backend for development and tests. Reads the deployment settings
-// (the data folder's settings.json or --settings FILE, then CUBRIK_* variables), opens its SQLite
-// database in the data folder and serves on 127.0.0.1 until SIGINT or SIGTERM.
+// cubrik-server: the local backend. Reads the deployment settings (the data folder's
+// settings.json or --settings FILE, then CUBRIK_* variables), opens its stores (the SQLite file in
+// the data folder, or PostgreSQL and Redis shared with other server processes) and serves on
+// 127.0.0.1 until SIGINT or SIGTERM. A store that cannot be reached at start ends it with status 1.
 #include <signal.h>
 
 #include <charconv>
@@ -14,7 +15,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/net/Crypto.h"
 #include "server/BackendServer.h"
-#include "server/SqliteBackendStore.h"
+#include "server/StoreSettings.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     serverOptions.basicAuthPassword =
         settings.Get(debug ? "BASIC_AUTH_PASSWORD_DEBUG" : "BASIC_AUTH_PASSWORD_PRODUCTION");
     serverOptions.verbose = options.verbose;
+    const Server::StoreSettings storeSettings = Server::StoreSettings::From(settings, options.dataDir);
+    serverOptions.requestsPerUser = storeSettings.requestsPerUser;
 
     // The request threads must not take the stop signals; this thread waits for them.
     sigset_t stopSignals;
@@ -96,10 +99,8 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
 
     try {
-        const std::string database = settings.Get("SERVER_DATABASE");
-        Server::SqliteBackendStore store(database.starts_with('/') ? database
-                                                                   : options.dataDir + "/" + database);
-        Server::BackendServer server(store, serverOptions);
+        Server::OpenStores stores(storeSettings);
+        Server::BackendServer server(stores.Bundle(), serverOptions);
         const int port = server.Bind();
         if (port < 0) {
             std::fprintf(stderr, "cubrik-server: cannot listen on %s:%d\n", serverOptions.host.c_str(),
@@ -107,13 +108,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.Start();
-        std::fprintf(stderr, "cubrik-server: listening on http://%s:%d/\n", serverOptions.host.c_str(), port);
+        std::fprintf(stderr, "cubrik-server: listening on http://%s:%d/ (stores: %s)\n",
+                     serverOptions.host.c_str(), port, stores.Description().c_str());
         int received = 0;
         sigwait(&stopSignals, &received);
         std::fprintf(stderr, "cubrik-server: stopping\n");
         server.Stop();
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "cubrik-server: %s\n", failure.what());
+        std::fprintf(stderr, "cubrik-server: cannot start: %s\n", failure.what());
         return 1;
     }
     return 0;

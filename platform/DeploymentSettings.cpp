@@ -79,7 +79,21 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             error = "RUN_MODE must be desktop, hosted or unhosted";
             return false;
         }
-    } else if (value.empty() && name != "SERVER_DATABASE" && name != "HOST_SOCKET") {
+    } else if (name == "SERVER_STORE") {
+        if (value != "sqlite" && value != "scale") {
+            error = "SERVER_STORE must be sqlite or scale";
+            return false;
+        }
+    } else if (name == "SERVER_RETENTION_DAYS" || name == "SERVER_REQUESTS_PER_USER" ||
+               name == "SERVER_STORE_TIMEOUT_MS") {
+        int number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
+            error = std::string(name) + " must be a whole number of at least 1";
+            return false;
+        }
+    } else if (value.empty() && name != "SERVER_DATABASE" && name != "HOST_SOCKET" &&
+               name != "SERVER_POSTGRES" && name != "SERVER_REDIS" && name != "SERVER_REDIS_PASSWORD") {
         error = std::string(name) + " must not be empty";
         return false;
     }

@@ -17,7 +17,7 @@ namespace Platform {
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 21> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 28> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -44,6 +44,20 @@ public:
         {"SERVER_ENVIRONMENT", "debug"},
         /// Where the local server keeps its database, relative to the data folder unless absolute.
         {"SERVER_DATABASE", "cubrik-server.sqlite3"},
+        /// Where the local server keeps its data: "sqlite" (one file, one machine) or "scale"
+        /// (PostgreSQL and Redis, shared by any number of server processes).
+        {"SERVER_STORE", "sqlite"},
+        /// The libpq connection string of the scale-out PostgreSQL ("host=db port=5432 ...").
+        {"SERVER_POSTGRES", ""},
+        /// The scale-out Redis as host:port, and its password (empty for none).
+        {"SERVER_REDIS", ""},
+        {"SERVER_REDIS_PASSWORD", ""},
+        /// Game days of daily board rows kept, today included.
+        {"SERVER_RETENTION_DAYS", "7"},
+        /// Accepted requests per user (or per device at login) in each five-minute window.
+        {"SERVER_REQUESTS_PER_USER", "600"},
+        /// The deadline of every store call, in milliseconds.
+        {"SERVER_STORE_TIMEOUT_MS", "1000"},
     }};
     static constexpr std::string_view SETTINGS_FILE_NAME = "settings.json";
     static constexpr std::string_view ENVIRONMENT_PREFIX = "CUBRIK_";

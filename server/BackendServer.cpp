@@ -107,10 +107,10 @@ HttpServerOptions BackendServer::TransportOptions(const ServerOptions& options) 
     return http;
 }
 
-BackendServer::BackendServer(BackendStore& store, ServerOptions options)
+BackendServer::BackendServer(BackendStore store, ServerOptions options)
     : _store(store),
       _options(std::move(options)),
-      _replays(TIMESTAMP_WINDOW_SECONDS, 1'000'000),
+      _replays(store.nonces, TIMESTAMP_WINDOW_SECONDS, _options.requestsPerUser),
       _http(std::make_unique<HttpServer>(TransportOptions(_options))) {
     Route("POST", "/tokens/device", true, [this](Context& c, HttpResponse& r) { Login(c, r); });
     Route("PATCH", R"(/users/([^/]+))", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
@@ -180,7 +180,15 @@ void BackendServer::Route(const char* method, const char* pattern, bool basicAut
                                                                        HttpResponse& response) {
                      Context context;
                      if (request.matches.size() > 1) context.pathUid = request.matches[1];
-                     if (Check(request, response, basicAuthSigned, context)) handler(context, response);
+                     try {
+                         if (Check(request, response, basicAuthSigned, context)) handler(context, response);
+                     } catch (const StoreError& failure) {
+                         // The next request tries the store again, so the server recovers when it
+                         // is back.
+                         Log(HttpServer::CleanRequestLine(request.method, request.path) +
+                             " store unavailable: " + failure.what());
+                         Refuse(response, 503, "the store is unavailable; try again later");
+                     }
                  });
 }
 
@@ -218,7 +226,7 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     if (basicAuthSigned) {
         macKey = RequestSignature::BasicAuthMacKey(_options.basicAuthUser, _options.basicAuthPassword);
     } else {
-        if (!token.empty()) context.user = _store.FindByTokenHash(Crypto::Sha256Hex(token));
+        if (!token.empty()) context.user = _store.users.FindByTokenHash(Crypto::Sha256Hex(token));
         if (!context.user) return Refuse(response, 401, "unknown token"), false;
         prefix = RequestSignature::UserPrefix(token);
         macKey = context.user->macKey;
@@ -227,14 +235,18 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     if (!Crypto::ConstantTimeEquals(expected, context.params["mac"])) {
         return Refuse(response, 401, "signature mismatch"), false;
     }
-    // Recorded only after the signature holds, so forged requests cannot fill the memory.
-    switch (_replays.Admit(randomStr, now)) {
-        case ReplayGuard::Verdict::FRESH:
+    // Recorded only after the signature holds, so forged requests cannot use up anyone's values
+    // or budget. A login's budget is its device's, since the login key is no secret of a user.
+    const std::string owner = basicAuthSigned ? "device:" + context.params["device_id"]
+                                              : "user:" + std::to_string(context.user->id);
+    switch (_replays.Admit(randomStr, owner, *timestamp, now)) {
+        case NonceStore::Verdict::FRESH:
             return true;
-        case ReplayGuard::Verdict::REPLAYED:
+        case NonceStore::Verdict::REPLAYED:
             return Refuse(response, 409, "random_str already used"), false;
-        case ReplayGuard::Verdict::FULL:
-            return Refuse(response, 409, "too many requests in the window"), false;
+        case NonceStore::Verdict::OVER_BUDGET:
+            return Refuse(response, 429, "too many requests from this user; try again in a few minutes"),
+                   false;
     }
     return false;
 }
@@ -244,7 +256,8 @@ void BackendServer::Login(Context& context, HttpResponse& response) {
     if (deviceId.empty() || !IsCleanText(deviceId))
         return Refuse(response, 400, "device_id is empty or invalid");
     const std::string token = Crypto::RandomGuid();
-    const UserRecord user = _store.LoginDevice(deviceId, Crypto::Sha256Hex(token), Crypto::RandomGuid());
+    const UserRecord user =
+        _store.users.LoginDevice(deviceId, Crypto::Sha256Hex(token), Crypto::RandomGuid());
     Json body = Json::object();
     body["id"] = user.id;
     body["uid"] = user.uid;
@@ -264,7 +277,8 @@ void BackendServer::UpdateUser(Context& context, HttpResponse& response) {
     if (username.empty() || username.size() > MAX_USERNAME_BYTES || !IsCleanText(username)) {
         return Refuse(response, 400, "username must be 1 to 64 bytes of printable UTF-8");
     }
-    if (!_store.SetUsername(*uid, username)) return Refuse(response, 404, "no such user");
+    if (!_store.users.SetUsername(*uid, username)) return Refuse(response, 404, "no such user");
+    _store.boards.UsernameChanged(context.user->id, username);
     _pages.Clear();
     Json body = Json::object();
     body["uid"] = *uid;
@@ -289,7 +303,7 @@ void BackendServer::UploadScores(Context& context, HttpResponse& response) {
     upload.todaySum = *todaySum;
     upload.historySum = *historySum;
     const std::string day = DayKey(context.params["device_country"], Now());
-    _store.StoreScores(context.user->id, day, upload);
+    _store.boards.StoreScores(context.user->id, day, upload);
     const std::int64_t userId = context.user->id;
     _pages.ScoreChanged("today_sum_score|" + day, userId, upload.todaySum, PAGE_SIZE);
     _pages.ScoreChanged("history_sum_score|", userId, upload.historySum, PAGE_SIZE);
@@ -307,19 +321,22 @@ void BackendServer::RankPage(Context& context, HttpResponse& response) {
     bool known = false;
     for (const char* rankKey : RANK_KEYS) known = known || key == rankKey;
     if (!known) return Refuse(response, 400, "unknown rank_key");
-    const auto page = ParseInt(context.params.contains("page") ? context.params["page"] : "1");
-    if (!page || *page < 1 || *page > 10000) return Refuse(response, 400, "page must be 1 to 10000");
+    // Only the first page is offered: it is all the game asks for, and deeper pages cost the
+    // stores a walk over every row above them.
+    if (context.params.contains("page") && context.params["page"] != "1") {
+        return Refuse(response, 400, "only page 1 is offered");
+    }
     const bool daily = key.rfind("today_", 0) == 0;
     const std::string day = daily ? DayKey(context.params["device_country"], Now()) : "";
-    const auto offset = static_cast<int>((*page - 1) * PAGE_SIZE);
     std::shared_ptr<const RankPageCache::Page> cached;
     std::uint64_t version = 0;
     const std::string cacheKey = key + "|" + day;
-    if (*page == 1) cached = _pages.Find(cacheKey, version);
+    // Another process's uploads would not reach this process's cache.
+    if (_store.singleProcess) cached = _pages.Find(cacheKey, version);
     if (!cached) {
         auto built = std::make_shared<RankPageCache::Page>();
         Json rankData = Json::array();
-        for (const RankEntry& entry : _store.RankPage(key, day, offset, PAGE_SIZE)) {
+        for (const RankEntry& entry : _store.boards.TopPage(key, day, PAGE_SIZE)) {
             Json user = Json::object();
             user["username"] = entry.username;
             Json item = Json::object();
@@ -330,12 +347,12 @@ void BackendServer::RankPage(Context& context, HttpResponse& response) {
             built->scores.push_back(entry.score);
         }
         built->rankData = rankData.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (*page == 1) _pages.Store(cacheKey, version, built);
+        if (_store.singleProcess) _pages.Store(cacheKey, version, built);
         cached = std::move(built);
     }
     int userRank = 0;
     for (std::size_t i = 0; i < cached->userIds.size(); ++i) {
-        if (cached->userIds[i] == context.user->id) userRank = offset + static_cast<int>(i) + 1;
+        if (cached->userIds[i] == context.user->id) userRank = static_cast<int>(i) + 1;
     }
     response.status = 200;
     response.SetContent(

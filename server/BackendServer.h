@@ -1,8 +1,10 @@
 // The local stand-in of the maker's backend: device login, user-name update, score upload and
 // leaderboard pages over HTTP on the loopback address, with the same checks as the real service:
 // the environment's Basic-auth pair, the SHA-1 request signature (compared in constant time), a
-// timestamp within five minutes, no random_str twice, and a token that belongs to a user.
-// Refusals are JSON {"error": ...}. The log holds methods, paths and statuses, never queries.
+// timestamp within five minutes, no random_str twice (remembered in the nonce store, so across
+// restarts and processes), a budget of requests per user, and a token that belongs to a user.
+// Refusals are JSON {"error": ...}; a store that cannot answer gives 503. The log holds methods,
+// paths and statuses, never queries.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,8 @@ struct ServerOptions final {
     int threads = 8;
     /// Budgets of the transport: deadlines, idle time-out and connection bounds.
     HttpServerOptions http;
+    /// Accepted requests per user (or per device at login) in each five-minute window.
+    std::int64_t requestsPerUser = 600;
 };
 
 class BackendServer final {
@@ -42,7 +46,7 @@ public:
     static constexpr std::size_t MAX_USERNAME_BYTES = 64;
     static constexpr int PAGE_SIZE = 100;
 
-    BackendServer(BackendStore& store, ServerOptions options);
+    BackendServer(BackendStore store, ServerOptions options);
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -73,7 +77,7 @@ private:
     void Log(const std::string& line) const;
     std::int64_t Now() const;
 
-    BackendStore& _store;
+    BackendStore _store;
     ServerOptions _options;
     ReplayGuard _replays;
     RankPageCache _pages;

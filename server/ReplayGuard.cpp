@@ -2,27 +2,15 @@
 
 namespace Server {
 
-ReplayGuard::ReplayGuard(std::int64_t windowSeconds, std::size_t maxEntries)
-    : _windowSeconds(windowSeconds), _maxEntries(maxEntries) {}
+ReplayGuard::ReplayGuard(NonceStore& store, std::int64_t windowSeconds, std::int64_t budget)
+    : _store(store), _windowSeconds(windowSeconds), _budget(budget) {}
 
-void ReplayGuard::Prune(std::int64_t nowSeconds) {
-    while (!_byExpiry.empty() && _byExpiry.front().first <= nowSeconds) {
-        const auto it = _expiry.find(_byExpiry.front().second);
-        if (it != _expiry.end() && it->second == _byExpiry.front().first) _expiry.erase(it);
-        _byExpiry.pop_front();
-    }
-}
-
-ReplayGuard::Verdict ReplayGuard::Admit(const std::string& randomStr, std::int64_t nowSeconds) {
-    std::lock_guard guard(_mutex);
-    Prune(nowSeconds);
-    if (_expiry.contains(randomStr)) return Verdict::REPLAYED;
-    if (_expiry.size() >= _maxEntries) return Verdict::FULL;
-    // A timestamp up to a window ahead stays valid for a window after it, hence twice the window.
-    const std::int64_t expires = nowSeconds + 2 * _windowSeconds + 1;
-    _expiry.emplace(randomStr, expires);
-    _byExpiry.emplace_back(expires, randomStr);
-    return Verdict::FRESH;
+NonceStore::Verdict ReplayGuard::Admit(const std::string& randomStr, const std::string& owner,
+                                       std::int64_t timestamp, std::int64_t nowSeconds) {
+    // The signature covers the timestamp, so a copy of the request passes the window only until
+    // timestamp + window; after that the value need not be kept.
+    return _store.Admit(randomStr, owner, timestamp + _windowSeconds + 1, nowSeconds, _windowSeconds,
+                        _budget);
 }
 
 }  // namespace Server

@@ -1,36 +1,30 @@
-// Remembers the random_str of every accepted request for as long as its timestamp could still
-// pass the time window, so that a captured request sent again is refused. Bounded in memory;
-// safe for concurrent request threads.
+// The rule for used random_str values on top of a NonceStore: a value is remembered for as long
+// as the timestamp it was signed with could still pass the time window, and each owner (a user,
+// or a device at login) may have at most a budget of accepted requests per window, so that one
+// owner cannot crowd out the rest.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <utility>
+
+#include "server/NonceStore.h"
 
 namespace Server {
 
 class ReplayGuard final {
 public:
-    enum class Verdict { FRESH, REPLAYED, FULL };
+    /// windowSeconds: how far a timestamp may be from now (300); budget: accepted requests per
+    /// owner in each window.
+    ReplayGuard(NonceStore& store, std::int64_t windowSeconds, std::int64_t budget);
 
-    /// windowSeconds: how far a timestamp may be from now (300); maxEntries bounds the memory.
-    ReplayGuard(std::int64_t windowSeconds, std::size_t maxEntries);
-
-    /// Records randomStr as seen at nowSeconds; REPLAYED when it was seen before within the window.
-    Verdict Admit(const std::string& randomStr, std::int64_t nowSeconds);
+    /// Records randomStr of a request signed at timestamp (already inside the window).
+    NonceStore::Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t timestamp,
+                              std::int64_t nowSeconds);
 
 private:
-    void Prune(std::int64_t nowSeconds);
-
+    NonceStore& _store;
     std::int64_t _windowSeconds;
-    std::size_t _maxEntries;
-    std::mutex _mutex;
-    std::unordered_map<std::string, std::int64_t> _expiry;
-    std::deque<std::pair<std::int64_t, std::string>> _byExpiry;
+    std::int64_t _budget;
 };
 
 }  // namespace Server

@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "server/GameDay.h"
+
 namespace Server {
 
 namespace {
@@ -26,10 +28,30 @@ CREATE TABLE IF NOT EXISTS scores (
     PRIMARY KEY (board, day, user_id)
 );
 CREATE INDEX IF NOT EXISTS scores_rank ON scores (board, day, score DESC, seq ASC);
+CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS score_days (day TEXT PRIMARY KEY, day_number INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS nonces (value TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS nonces_expiry ON nonces (expires);
+CREATE TABLE IF NOT EXISTS nonce_budget (
+    owner TEXT NOT NULL,
+    period INTEGER NOT NULL,
+    used INTEGER NOT NULL,
+    PRIMARY KEY (owner, period)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS nonce_budget_period ON nonce_budget (period);
 )sql";
 
+// Rows removed per write at most, so that cleaning never holds the writer for long.
+constexpr int PURGE_BATCH = 500;
+constexpr int NONCE_PURGE_BATCH = 64;
+
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-    throw StoreError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    throw StoreError("SQLite " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? text : "";
 }
 
 }  // namespace
@@ -52,8 +74,9 @@ struct SqliteBackendStore::Connection final {
         }
     }
 
-    /// A cached prepared statement, reset and cleared of bindings.
-    sqlite3_stmt* Prepare(const char* sql) {
+    /// A cached prepared statement, reset and cleared of bindings, with its bindings.
+    template <typename... Values>
+    sqlite3_stmt* Prepare(const char* sql, const Values&... values) {
         auto& statement = statements[sql];
         if (statement == nullptr) {
             if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
@@ -63,25 +86,31 @@ struct SqliteBackendStore::Connection final {
         }
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
+        int index = 0;
+        (Bind(statement, ++index, values), ...);
         return statement;
     }
 
-    void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
         if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT) != SQLITE_OK) {
             Fail(db, "bind");
         }
     }
-
-    void BindInt(sqlite3_stmt* statement, int index, std::int64_t value) {
+    void Bind(sqlite3_stmt* statement, int index, const char* text) {
+        Bind(statement, index, std::string(text));
+    }
+    void Bind(sqlite3_stmt* statement, int index, std::int64_t value) {
         if (sqlite3_bind_int64(statement, index, value) != SQLITE_OK) Fail(db, "bind");
     }
+    void Bind(sqlite3_stmt* statement, int index, int value) { Bind(statement, index, std::int64_t{value}); }
 
-    /// Steps a statement that returns no rows.
-    void Run(sqlite3_stmt* statement) {
+    /// Steps a statement whose rows are not read; the number of rows it changed.
+    int Run(sqlite3_stmt* statement) {
         const int status = sqlite3_step(statement);
         sqlite3_reset(statement);
         if (status != SQLITE_DONE && status != SQLITE_ROW) Fail(db, "step");
+        return sqlite3_changes(db);
     }
 
     bool Row(sqlite3_stmt* statement) {
@@ -89,6 +118,13 @@ struct SqliteBackendStore::Connection final {
         if (status == SQLITE_ROW) return true;
         if (status != SQLITE_DONE) Fail(db, "step");
         return false;
+    }
+
+    /// The first column of the first row, or fallback.
+    std::int64_t Integer(sqlite3_stmt* statement, std::int64_t fallback = 0) {
+        const std::int64_t value = Row(statement) ? sqlite3_column_int64(statement, 0) : fallback;
+        sqlite3_reset(statement);
+        return value;
     }
 };
 
@@ -117,10 +153,14 @@ private:
     std::unique_ptr<Connection> _connection;
 };
 
-/// BEGIN IMMEDIATE ... COMMIT, rolled back when the scope ends without Commit.
+namespace {
+
+/// The process's write turn, then BEGIN IMMEDIATE ... COMMIT, rolled back when the scope ends
+/// without Commit.
 class Transaction final {
 public:
-    explicit Transaction(SqliteBackendStore::Connection& connection) : _connection(connection) {
+    Transaction(SqliteBackendStore::Connection& connection, std::mutex& writeMutex)
+        : _turn(writeMutex), _connection(connection) {
         _connection.Exec("BEGIN IMMEDIATE");
     }
     ~Transaction() {
@@ -132,16 +172,17 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> _turn;
     SqliteBackendStore::Connection& _connection;
     bool _done = false;
 };
 
-SqliteBackendStore::SqliteBackendStore(const std::string& path) : _path(path) {
+}  // namespace
+
+SqliteBackendStore::SqliteBackendStore(const std::string& path, int retentionDays)
+    : _path(path), _retentionDays(retentionDays > 0 ? retentionDays : DEFAULT_RETENTION_DAYS) {
     auto connection = Open();
-    connection->Exec(SCHEMA);
-    sqlite3_stmt* statement = connection->Prepare("SELECT COALESCE(MAX(seq), 0) FROM scores");
-    if (connection->Row(statement)) _sequence = sqlite3_column_int64(statement, 0);
-    sqlite3_reset(statement);
+    Migrate(*connection);
     _idle.push_back(std::move(connection));
 }
 
@@ -153,35 +194,80 @@ std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const
     if (sqlite3_open_v2(_path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
         Fail(connection->db, "cannot open " + _path);
     }
-    sqlite3_busy_timeout(connection->db, 5000);
+    // Only other processes on the same file can hold the lock here; this one queues its writers.
+    sqlite3_busy_timeout(connection->db, 2000);
     connection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     return connection;
+}
+
+void SqliteBackendStore::Migrate(Connection& connection) {
+    Transaction transaction(connection, _writeMutex);
+    connection.Exec(SCHEMA);
+    // Files from before the stored sequence and the day list: one scan, once.
+    if (connection.Integer(connection.Prepare("SELECT COUNT(*) FROM counters WHERE name = 'seq'")) == 0) {
+        connection.Run(connection.Prepare(
+            "INSERT INTO counters (name, value) SELECT 'seq', COALESCE(MAX(seq), 0) FROM scores"));
+        sqlite3_stmt* days = connection.Prepare("SELECT DISTINCT day FROM scores WHERE day <> ''");
+        std::vector<std::string> found;
+        while (connection.Row(days)) found.push_back(Text(days, 0));
+        sqlite3_reset(days);
+        for (const std::string& day : found) NoteDay(connection, day);
+    }
+    sqlite3_stmt* days = connection.Prepare("SELECT day, day_number FROM score_days");
+    std::vector<std::string> known;
+    while (connection.Row(days)) known.push_back(Text(days, 0));
+    sqlite3_reset(days);
+    for (const std::string& day : known) NoteDay(connection, day);
+    transaction.Commit();
+}
+
+void SqliteBackendStore::NoteDay(Connection& connection, const std::string& day) {
+    if (_knownDays.contains(day)) return;
+    const auto number = GameDay::Number(day);
+    if (!number) return;
+    connection.Run(connection.Prepare("INSERT OR IGNORE INTO score_days (day, day_number) VALUES (?1, ?2)",
+                                      day, *number));
+    _knownDays.insert(day);
+    if (*number > _newestDay) _newestDay = *number;
+    for (auto it = _knownDays.begin(); it != _knownDays.end();) {
+        if (*GameDay::Number(*it) <= _newestDay - _retentionDays) {
+            _purgeDays.push_back(*it);
+            it = _knownDays.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SqliteBackendStore::PurgeSome(Connection& connection) {
+    if (_purgeDays.empty()) return;
+    const std::string day = _purgeDays.back();
+    const int removed = connection.Run(
+        connection.Prepare("DELETE FROM scores WHERE rowid IN (SELECT rowid FROM scores "
+                           "WHERE board IN ('today_high_score', 'today_sum_score') AND day = ?1 LIMIT ?2)",
+                           day, PURGE_BATCH));
+    if (removed < PURGE_BATCH) {
+        connection.Run(connection.Prepare("DELETE FROM score_days WHERE day = ?1", day));
+        _purgeDays.pop_back();
+    }
 }
 
 UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
                                            const std::string& newMacKey) {
     Lease connection(*this);
-    Transaction transaction(*connection);
-    sqlite3_stmt* insert = connection->Prepare(
-        "INSERT INTO users (uid, device_id, mac_key) "
-        "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2 "
-        "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)");
-    connection->BindText(insert, 1, deviceId);
-    connection->BindText(insert, 2, newMacKey);
-    connection->Run(insert);
-    sqlite3_stmt* update = connection->Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2");
-    connection->BindText(update, 1, newTokenHash);
-    connection->BindText(update, 2, deviceId);
-    connection->Run(update);
+    Transaction transaction(*connection, _writeMutex);
+    connection->Run(
+        connection->Prepare("INSERT INTO users (uid, device_id, mac_key) "
+                            "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)",
+                            deviceId, newMacKey));
+    connection->Run(
+        connection->Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2", newTokenHash, deviceId));
     sqlite3_stmt* select =
-        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE device_id = ?1");
-    connection->BindText(select, 1, deviceId);
-    UserRecord user;
+        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE device_id = ?1", deviceId);
     if (!connection->Row(select)) throw StoreError("the device's user vanished");
-    user.id = sqlite3_column_int64(select, 0);
-    user.uid = sqlite3_column_int64(select, 1);
-    user.username = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-    user.macKey = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
+    const UserRecord user{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1), Text(select, 2),
+                          Text(select, 3)};
     sqlite3_reset(select);
     transaction.Commit();
     return user;
@@ -190,70 +276,101 @@ UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const st
 std::optional<UserRecord> SqliteBackendStore::FindByTokenHash(const std::string& tokenHash) {
     Lease connection(*this);
     sqlite3_stmt* select =
-        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE token_hash = ?1");
-    connection->BindText(select, 1, tokenHash);
+        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE token_hash = ?1", tokenHash);
     if (!connection->Row(select)) return std::nullopt;
-    UserRecord user;
-    user.id = sqlite3_column_int64(select, 0);
-    user.uid = sqlite3_column_int64(select, 1);
-    user.username = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-    user.macKey = reinterpret_cast<const char*>(sqlite3_column_text(select, 3));
+    const UserRecord user{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1), Text(select, 2),
+                          Text(select, 3)};
     sqlite3_reset(select);
     return user;
 }
 
 bool SqliteBackendStore::SetUsername(std::int64_t uid, const std::string& username) {
     Lease connection(*this);
-    Transaction transaction(*connection);
-    sqlite3_stmt* update = connection->Prepare("UPDATE users SET username = ?1 WHERE uid = ?2");
-    connection->BindText(update, 1, username);
-    connection->BindInt(update, 2, uid);
-    connection->Run(update);
-    const bool changed = sqlite3_changes(connection->db) > 0;
+    Transaction transaction(*connection, _writeMutex);
+    const bool changed = connection->Run(connection->Prepare("UPDATE users SET username = ?1 WHERE uid = ?2",
+                                                             username, uid)) > 0;
     transaction.Commit();
     return changed;
 }
 
 void SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
     Lease connection(*this);
-    Transaction transaction(*connection);
+    Transaction transaction(*connection, _writeMutex);
+    // Four numbers taken from the stored counter: the order of reaching holds across restarts
+    // and across processes on the same file, and start-up never scans the boards for it.
+    std::int64_t sequence = connection->Integer(
+        connection->Prepare("UPDATE counters SET value = value + 4 WHERE name = 'seq' RETURNING value"));
+    if (sequence == 0) throw StoreError("SQLite: the sequence counter is missing");
+    sequence -= 4;
     const auto put = [&](const char* board, const std::string& boardDay, std::int64_t score) {
-        sqlite3_stmt* upsert = connection->Prepare(
+        connection->Run(connection->Prepare(
             "INSERT INTO scores (board, day, user_id, score, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
-            "ON CONFLICT (board, day, user_id) DO UPDATE SET score = excluded.score, "
-            "seq = CASE WHEN scores.score = excluded.score THEN scores.seq ELSE excluded.seq END");
-        connection->BindText(upsert, 1, board);
-        connection->BindText(upsert, 2, boardDay);
-        connection->BindInt(upsert, 3, userId);
-        connection->BindInt(upsert, 4, score);
-        connection->BindInt(upsert, 5, ++_sequence);
-        connection->Run(upsert);
+            "ON CONFLICT (board, day, user_id) DO UPDATE SET score = excluded.score, seq = excluded.seq "
+            "WHERE excluded.score > scores.score",
+            board, boardDay, userId, score, ++sequence));
     };
     put("today_sum_score", day, upload.todaySum);
     put("history_sum_score", "", upload.historySum);
     if (upload.todayHigh) put("today_high_score", day, *upload.todayHigh);
     if (upload.historyHigh) put("history_high_score", "", *upload.historyHigh);
+    NoteDay(*connection, day);
+    PurgeSome(*connection);
     transaction.Commit();
 }
 
-std::vector<RankEntry> SqliteBackendStore::RankPage(const std::string& board, const std::string& day,
-                                                    int offset, int limit) {
+std::vector<RankEntry> SqliteBackendStore::TopPage(const std::string& board, const std::string& day,
+                                                   int limit) {
     Lease connection(*this);
     sqlite3_stmt* select = connection->Prepare(
         "SELECT s.user_id, s.score, u.username FROM scores s JOIN users u ON u.id = s.user_id "
-        "WHERE s.board = ?1 AND s.day = ?2 ORDER BY s.score DESC, s.seq ASC LIMIT ?3 OFFSET ?4");
-    connection->BindText(select, 1, board);
-    connection->BindText(select, 2, day);
-    connection->BindInt(select, 3, limit);
-    connection->BindInt(select, 4, offset);
+        "WHERE s.board = ?1 AND s.day = ?2 ORDER BY s.score DESC, s.seq ASC LIMIT ?3",
+        board, day, limit);
     std::vector<RankEntry> entries;
     entries.reserve(static_cast<std::size_t>(limit > 0 ? limit : 0));
     while (connection->Row(select)) {
-        entries.push_back(RankEntry{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
-                                    reinterpret_cast<const char*>(sqlite3_column_text(select, 2))});
+        entries.push_back(
+            RankEntry{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1), Text(select, 2)});
     }
     sqlite3_reset(select);
     return entries;
+}
+
+NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, const std::string& owner,
+                                              std::int64_t expiresAt, std::int64_t nowSeconds,
+                                              std::int64_t periodSeconds, std::int64_t budget) {
+    Lease connection(*this);
+    Transaction transaction(*connection, _writeMutex);
+    const int recorded = connection->Run(connection->Prepare(
+        "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
+        "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
+        randomStr, expiresAt, nowSeconds));
+    if (recorded == 0) return Verdict::REPLAYED;
+    const std::int64_t period = nowSeconds / periodSeconds;
+    const std::int64_t used = connection->Integer(
+        connection->Prepare("INSERT INTO nonce_budget (owner, period, used) VALUES (?1, ?2, 1) "
+                            "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
+                            owner, period));
+    // Refused attempts roll back, so they neither count against the owner nor use the value up.
+    if (used > budget) return Verdict::OVER_BUDGET;
+    connection->Run(connection->Prepare(
+        "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
+        nowSeconds, NONCE_PURGE_BATCH));
+    connection->Run(
+        connection->Prepare("DELETE FROM nonce_budget WHERE (owner, period) IN "
+                            "(SELECT owner, period FROM nonce_budget WHERE period < ?1 LIMIT ?2)",
+                            period, NONCE_PURGE_BATCH));
+    transaction.Commit();
+    return Verdict::FRESH;
+}
+
+std::int64_t SqliteBackendStore::DailyRowCount() {
+    Lease connection(*this);
+    return connection->Integer(connection->Prepare("SELECT COUNT(*) FROM scores WHERE day <> ''"));
+}
+
+std::int64_t SqliteBackendStore::NonceCount() {
+    Lease connection(*this);
+    return connection->Integer(connection->Prepare("SELECT COUNT(*) FROM nonces"));
 }
 
 }  // namespace Server

@@ -1,45 +1,71 @@
-// The backend store in one SQLite file (WAL mode, so readers never wait for the writer). Each
-// request thread borrows a connection of its own from a small pool; changes run in BEGIN
-// IMMEDIATE transactions. Tokens are kept only as SHA-256 hashes.
+// The embedded backend store: users, boards and used nonces in one SQLite file (WAL mode, so
+// readers never wait for the writer). Each request thread borrows a connection of its own from a
+// small pool; changes run in BEGIN IMMEDIATE transactions, one writer of this process at a time
+// so that writers queue on a mutex instead of sleeping in SQLite's busy handler. Tokens are kept
+// only as SHA-256 hashes. Daily rows older than the retention and expired nonces are removed a
+// little at a time by the writes themselves, so no single request pays for a whole day.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "server/BackendStore.h"
+#include "server/BoardStore.h"
+#include "server/NonceStore.h"
+#include "server/UserStore.h"
 
 struct sqlite3;
 
 namespace Server {
 
-class SqliteBackendStore final : public BackendStore {
+class SqliteBackendStore final : public UserStore, public BoardStore, public NonceStore {
 public:
+    static constexpr int DEFAULT_RETENTION_DAYS = 7;
+
     /// Opens (creating when needed) the database file; throws StoreError when it cannot.
-    explicit SqliteBackendStore(const std::string& path);
+    /// retentionDays: how many game days of daily rows are kept, today included.
+    explicit SqliteBackendStore(const std::string& path, int retentionDays = DEFAULT_RETENTION_DAYS);
     ~SqliteBackendStore() override;
 
     UserRecord LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
                            const std::string& newMacKey) override;
     std::optional<UserRecord> FindByTokenHash(const std::string& tokenHash) override;
     bool SetUsername(std::int64_t uid, const std::string& username) override;
+
     void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) override;
-    std::vector<RankEntry> RankPage(const std::string& board, const std::string& day, int offset,
-                                    int limit) override;
+    std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) override;
+    void UsernameChanged(std::int64_t, const std::string&) override {}
+
+    Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t expiresAt,
+                  std::int64_t nowSeconds, std::int64_t periodSeconds, std::int64_t budget) override;
+
+    /// Rows of the daily boards still stored (tests and the bench).
+    std::int64_t DailyRowCount();
+    /// Used nonces still stored (tests and the bench).
+    std::int64_t NonceCount();
 
     struct Connection;
 
 private:
     class Lease;
     std::unique_ptr<Connection> Open() const;
+    void Migrate(Connection& connection);
+    /// Notes a day that received rows; days past the retention join the purge list.
+    void NoteDay(Connection& connection, const std::string& day);
+    void PurgeSome(Connection& connection);
 
     std::string _path;
+    int _retentionDays;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<Connection>> _idle;
-    // Orders equal scores: a score keeps the sequence number of the moment it was reached.
-    std::atomic<std::int64_t> _sequence{0};
+    std::mutex _writeMutex;
+    // Guarded by _writeMutex.
+    std::int64_t _newestDay = 0;
+    std::set<std::string> _knownDays;
+    std::vector<std::string> _purgeDays;
 };
 
 }  // namespace Server

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         serverOptions.basicAuthPassword = PASSWORD;
         serverOptions.threads = options.connections;
         serverOptions.log = [](const std::string&) {};
-        Server::BackendServer server(store, serverOptions);
+        serverOptions.requestsPerUser = 1 << 30;
+        Server::BackendServer server(Server::BackendStore{store, store, store}, serverOptions);
         const int port = server.Bind();
         if (port < 0) {
             std::fputs("cannot bind a loopback port\n", stderr);

@@ -59,7 +59,8 @@ protected:
             logLines.push_back(line);
         };
         options.verbose = true;
-        server = std::make_unique<Server::BackendServer>(*store, options);
+        server =
+            std::make_unique<Server::BackendServer>(Server::BackendStore{*store, *store, *store}, options);
         port = server->Bind();
         EXPECT_GT(port, 0);
         server->Start();
@@ -220,6 +221,11 @@ TEST_F(BackendServerTest, EveryCheckRefusesWithItsStatus) {
         {"page zero",
          [](Call& c) {
              c.own = {{"rank_key", "today_sum_score"}, {"page", "0"}};
+         },
+         400},
+        {"a deep page (only the first is offered)",
+         [](Call& c) {
+             c.own = {{"rank_key", "today_sum_score"}, {"page", "10000"}};
          },
          400},
         {"page not a number",
@@ -435,10 +441,12 @@ TEST_F(BackendServerTest, CachedFirstPageFollowsEveryChangeThatReachesIt) {
     EXPECT_EQ(page["user_rank"], 1);
     EXPECT_EQ(first(page)["score"], 5000);
 
-    Upload(players[99], {{"today_sum_score", "1"}, {"history_sum_score", "0"}});  // off the page
+    EXPECT_EQ(page["rank_data"].back()["score"], 1001) << "the lowest was pushed off the page";
+    // A board keeps each user's best: a lower upload of someone on the page changes nothing.
+    Upload(players[99], {{"today_sum_score", "1"}, {"history_sum_score", "0"}});
     page = Rank(players[99], "history_sum_score");
-    EXPECT_EQ(page["user_rank"], 0);
-    EXPECT_EQ(page["rank_data"].back()["score"], 1000) << "the lowest of the rest moves back onto the page";
+    EXPECT_EQ(page["user_rank"], 2);
+    EXPECT_EQ(page["rank_data"][1]["score"], 1099);
 
     const std::string path = "/users/" + std::to_string(newcomer.uid);
     ASSERT_EQ(Send(As(newcomer, HttpMethod::PATCH, path, {{"username", "Newcomer"}})).status, 200);

@@ -1,0 +1,42 @@
+// The four leaderboards: two all-time boards and two daily ones keyed by the game day. A board
+// keeps each user's best score; equal scores rank in the order they were reached. Safe for many
+// request threads; failures of the storage are thrown as StoreError.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/StoreError.h"
+
+namespace Server {
+
+struct ScoreUpload final {
+    std::int64_t todaySum = 0;
+    std::int64_t historySum = 0;
+    std::optional<std::int64_t> todayHigh;
+    std::optional<std::int64_t> historyHigh;
+};
+
+struct RankEntry final {
+    std::int64_t userId = 0;
+    std::int64_t score = 0;
+    std::string username;
+};
+
+class BoardStore {
+public:
+    virtual ~BoardStore() = default;
+
+    /// Raises the user's sums, and the highs that are present, on the boards of day (written
+    /// "2026-3-7") and on the all-time boards; a score below the stored one changes nothing.
+    virtual void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) = 0;
+    /// The first limit entries of one board in descending score, ties in the order they were
+    /// reached. board is one of the four rank keys; day is "" for the all-time boards.
+    virtual std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) = 0;
+    /// A user's new display name, for stores that keep names beside the boards.
+    virtual void UsernameChanged(std::int64_t userId, const std::string& username) = 0;
+};
+
+}  // namespace Server

@@ -1,0 +1,136 @@
+#include "server/RedisPool.h"
+
+#include <hiredis/hiredis.h>
+
+#include <charconv>
+
+namespace Server {
+
+namespace {
+
+timeval ToTimeval(std::chrono::milliseconds timeout) {
+    return timeval{static_cast<time_t>(timeout.count() / 1000),
+                   static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+}
+
+RedisPool::Reply Convert(const redisReply* reply) {
+    RedisPool::Reply out;
+    switch (reply->type) {
+        case REDIS_REPLY_STRING:
+            out.type = RedisPool::Reply::Type::STRING;
+            out.text.assign(reply->str, reply->len);
+            break;
+        case REDIS_REPLY_STATUS:
+            out.type = RedisPool::Reply::Type::STATUS;
+            out.text.assign(reply->str, reply->len);
+            break;
+        case REDIS_REPLY_ERROR:
+            out.type = RedisPool::Reply::Type::ERROR;
+            out.text.assign(reply->str, reply->len);
+            break;
+        case REDIS_REPLY_INTEGER:
+            out.type = RedisPool::Reply::Type::INTEGER;
+            out.integer = reply->integer;
+            break;
+        case REDIS_REPLY_ARRAY:
+            out.type = RedisPool::Reply::Type::ARRAY;
+            for (std::size_t i = 0; i < reply->elements; ++i)
+                out.elements.push_back(Convert(reply->element[i]));
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+}  // namespace
+
+struct RedisPool::Connection final {
+    redisContext* context = nullptr;
+    ~Connection() {
+        if (context) redisFree(context);
+    }
+};
+
+RedisPool::RedisPool(const std::string& address, std::string password, std::chrono::milliseconds timeout)
+    : _password(std::move(password)), _timeout(timeout) {
+    const auto colon = address.rfind(':');
+    _host = address.substr(0, colon);
+    if (colon != std::string::npos) {
+        const std::string port = address.substr(colon + 1);
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), _port);
+        if (ec != std::errc() || end != port.data() + port.size() || _port < 1 || _port > 65535)
+            throw StoreError("Redis: the address must be host:port, not " + address);
+    }
+    if (_host.empty()) throw StoreError("Redis: the address must be host:port, not " + address);
+}
+
+RedisPool::~RedisPool() = default;
+
+std::unique_ptr<RedisPool::Connection> RedisPool::Take() {
+    {
+        std::lock_guard guard(_mutex);
+        if (!_idle.empty()) {
+            auto connection = std::move(_idle.back());
+            _idle.pop_back();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->context = redisConnectWithTimeout(_host.c_str(), _port, ToTimeval(_timeout));
+    if (!connection->context || connection->context->err) {
+        throw StoreError("Redis: cannot connect to " + _host + ":" + std::to_string(_port) + ": " +
+                         (connection->context ? connection->context->errstr : "out of memory"));
+    }
+    if (redisSetTimeout(connection->context, ToTimeval(_timeout)) != REDIS_OK)
+        throw StoreError("Redis: cannot set the timeout");
+    if (!_password.empty()) {
+        auto* reply = static_cast<redisReply*>(
+            redisCommand(connection->context, "AUTH %b", _password.data(), _password.size()));
+        const bool refused = !reply || reply->type == REDIS_REPLY_ERROR;
+        if (reply) freeReplyObject(reply);
+        if (refused) throw StoreError("Redis: the password was refused");
+    }
+    return connection;
+}
+
+std::vector<RedisPool::Reply> RedisPool::Pipeline(const std::vector<Command>& commands) {
+    auto connection = Take();
+    redisContext* context = connection->context;
+    std::vector<const char*> arguments;
+    std::vector<std::size_t> lengths;
+    for (const Command& command : commands) {
+        arguments.clear();
+        lengths.clear();
+        for (const std::string& part : command) {
+            arguments.push_back(part.data());
+            lengths.push_back(part.size());
+        }
+        redisAppendCommandArgv(context, static_cast<int>(arguments.size()), arguments.data(), lengths.data());
+    }
+    std::vector<Reply> replies;
+    replies.reserve(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(context, &raw) != REDIS_OK || raw == nullptr) {
+            const std::string why = context->errstr[0] ? context->errstr : "no reply";
+            // Idle connections most likely went down with this one.
+            std::lock_guard guard(_mutex);
+            _idle.clear();
+            throw StoreError("Redis: " + why);
+        }
+        replies.push_back(Convert(static_cast<redisReply*>(raw)));
+        freeReplyObject(raw);
+    }
+    std::lock_guard guard(_mutex);
+    _idle.push_back(std::move(connection));
+    return replies;
+}
+
+RedisPool::Reply RedisPool::Call(const Command& command) {
+    Reply reply = std::move(Pipeline({command}).front());
+    if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
+    return reply;
+}
+
+}  // namespace Server

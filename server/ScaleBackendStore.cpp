@@ -1,0 +1,452 @@
+#include "server/ScaleBackendStore.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "server/GameDay.h"
+
+namespace Server {
+
+namespace {
+
+using Reply = RedisPool::Reply;
+
+constexpr int DAILY_TIE_BITS = 24;
+constexpr int ALL_TIME_TIE_BITS = 30;
+constexpr std::int64_t ALL_TIME_EPOCH = 1'767'225'600;  // 2026-01-01 00:00 UTC
+constexpr std::int64_t TOKEN_CACHE_SECONDS = 300;
+constexpr const char* LOADED_KEY = "cubrik:loaded";
+constexpr const char* NAMES_KEY = "cubrik:names";
+constexpr int RESTORE_BATCH = 5000;
+
+// Two processes starting at once must not both create the same tables.
+constexpr const char* SCHEMA = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7152026);
+CREATE TABLE IF NOT EXISTS users (
+    id BIGSERIAL PRIMARY KEY,
+    uid BIGINT NOT NULL UNIQUE,
+    device_id TEXT NOT NULL UNIQUE,
+    username TEXT NOT NULL DEFAULT '',
+    token_hash TEXT UNIQUE,
+    mac_key TEXT NOT NULL
+);
+CREATE SEQUENCE IF NOT EXISTS user_uids START 100001;
+CREATE TABLE IF NOT EXISTS best_scores (
+    board TEXT NOT NULL,
+    user_id BIGINT NOT NULL,
+    score BIGINT NOT NULL,
+    reached BIGINT NOT NULL,
+    PRIMARY KEY (board, user_id)
+);
+CREATE TABLE IF NOT EXISTS daily_scores (
+    day DATE NOT NULL,
+    board TEXT NOT NULL,
+    user_id BIGINT NOT NULL,
+    score BIGINT NOT NULL,
+    reached BIGINT NOT NULL,
+    PRIMARY KEY (day, board, user_id)
+) PARTITION BY RANGE (day);
+COMMIT;
+)sql";
+
+bool IsDaily(const std::string& board) {
+    return board.rfind("today_", 0) == 0;
+}
+
+std::string BoardKey(const std::string& board, const std::string& day) {
+    return day.empty() ? "cubrik:board:" + board : "cubrik:board:" + board + ":" + day;
+}
+
+std::string FormatScore(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+/// The tick of a moment on a board: 10 ms since the game day began (UTC+8 is the earliest
+/// clock), or seconds since 2026 for the all-time boards.
+std::uint64_t Tick(std::int64_t micros, std::optional<std::int64_t> dayNumber) {
+    const std::int64_t since = dayNumber ? micros / 10'000 - (*dayNumber * 86400 - 8 * 3600) * 100
+                                         : micros / 1'000'000 - ALL_TIME_EPOCH;
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, since));
+}
+
+std::optional<UserRecord> UserFrom(const PgPool::Result& result, int row = 0) {
+    if (result.Rows() <= row) return std::nullopt;
+    return UserRecord{result.Integer(row, 0), result.Integer(row, 1), result.Text(row, 2),
+                      result.Text(row, 3)};
+}
+
+/// The token cache's value: id, uid and MAC key on lines, then the name (which may hold anything).
+std::string CacheValue(const UserRecord& user) {
+    return std::to_string(user.id) + "\n" + std::to_string(user.uid) + "\n" + user.macKey + "\n" +
+           user.username;
+}
+
+std::optional<UserRecord> FromCache(const std::string& value) {
+    UserRecord user;
+    std::size_t at = 0;
+    std::string parts[3];
+    for (auto& part : parts) {
+        const auto end = value.find('\n', at);
+        if (end == std::string::npos) return std::nullopt;
+        part = value.substr(at, end - at);
+        at = end + 1;
+    }
+    user.id = std::strtoll(parts[0].c_str(), nullptr, 10);
+    user.uid = std::strtoll(parts[1].c_str(), nullptr, 10);
+    user.macKey = parts[2];
+    user.username = value.substr(at);
+    if (user.id <= 0 || user.macKey.empty()) return std::nullopt;
+    return user;
+}
+
+std::string TokenKey(const std::string& tokenHash) {
+    return "cubrik:token:" + tokenHash;
+}
+
+// Refuses a replayed value or an owner past its budget in one atomic step; a refused attempt
+// leaves neither the value used nor the count raised.
+constexpr const char* ADMIT_SCRIPT = R"lua(
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', ARGV[1]) then return 1 end
+local used = redis.call('INCR', KEYS[2])
+if used == 1 then redis.call('EXPIRE', KEYS[2], ARGV[3]) end
+if used > tonumber(ARGV[2]) then
+  redis.call('DECR', KEYS[2])
+  redis.call('DEL', KEYS[1])
+  return 2
+end
+return 0
+)lua";
+
+// A page and the names of its members in one round trip.
+constexpr const char* PAGE_SCRIPT = R"lua(
+local page = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
+if #page == 0 then return {page, {}} end
+local ids = {}
+for i = 1, #page, 2 do ids[#ids + 1] = page[i] end
+return {page, redis.call('HMGET', KEYS[2], unpack(ids))}
+)lua";
+
+}  // namespace
+
+double ScaleBackendStore::Encode(std::int64_t score, std::uint64_t tick, int tieBits) {
+    const std::uint64_t tieMax = (std::uint64_t{1} << tieBits) - 1;
+    unsigned __int128 value = (static_cast<unsigned __int128>(std::max<std::int64_t>(score, 0)) << tieBits) |
+                              (tieMax - std::min(tick, tieMax));
+    // Cut (never round) to what a double holds exactly, so that decoding gives the score back.
+    int bits = 0;
+    for (unsigned __int128 rest = value; rest != 0; rest >>= 1) ++bits;
+    if (bits > 53) value &= ~((static_cast<unsigned __int128>(1) << (bits - 53)) - 1);
+    return static_cast<double>(value);
+}
+
+std::int64_t ScaleBackendStore::Decode(double encoded, int tieBits) {
+    if (!(encoded >= 0)) return 0;
+    return static_cast<std::int64_t>(static_cast<unsigned __int128>(encoded) >> tieBits);
+}
+
+ScaleBackendStore::ScaleBackendStore(Settings settings)
+    : _settings(std::move(settings)),
+      _pg(_settings.postgres, _settings.timeout),
+      _redis(_settings.redis, _settings.redisPassword, _settings.timeout) {
+    if (_settings.retentionDays < 1) _settings.retentionDays = 1;
+    try {
+        _pg.Exec("SELECT 1");
+    } catch (const StoreError& failure) {
+        throw StoreError(std::string("PostgreSQL is unreachable: ") + failure.what());
+    }
+    try {
+        _redis.Call({"PING"});
+    } catch (const StoreError& failure) {
+        throw StoreError(std::string("Redis is unreachable: ") + failure.what());
+    }
+    SetUpSchema();
+    RestoreRedis();
+    _watcher = std::thread([this] { Watch(); });
+}
+
+ScaleBackendStore::~ScaleBackendStore() {
+    {
+        std::lock_guard guard(_watchMutex);
+        _stopping = true;
+    }
+    _watchWake.notify_all();
+    if (_watcher.joinable()) _watcher.join();
+}
+
+std::int64_t ScaleBackendStore::NowMicroseconds() const {
+    if (_settings.nowMicroseconds) return _settings.nowMicroseconds();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void ScaleBackendStore::SetUpSchema() {
+    _pg.Script(SCHEMA);
+}
+
+void ScaleBackendStore::Watch() {
+    std::unique_lock lock(_watchMutex);
+    while (!_stopping) {
+        _watchWake.wait_for(lock, _settings.watchInterval);
+        if (_stopping) break;
+        lock.unlock();
+        try {
+            RestoreRedis();
+        } catch (const StoreError&) {
+            // Still away; the next round tries again.
+        }
+        lock.lock();
+    }
+}
+
+void ScaleBackendStore::EnsurePartition(std::int64_t dayNumber) {
+    {
+        std::lock_guard guard(_partitionMutex);
+        if (_partitions.contains(dayNumber)) return;
+    }
+    // Today's partition and tomorrow's, then the days past the retention go. Names and bounds
+    // are built from day numbers only, never from request text.
+    std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(7152027);";
+    for (std::int64_t day = dayNumber; day <= dayNumber + 1; ++day) {
+        std::string iso = GameDay::IsoDate(day);
+        std::string name = "daily_scores_" + iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2);
+        sql += "CREATE TABLE IF NOT EXISTS " + name + " PARTITION OF daily_scores FOR VALUES FROM ('" + iso +
+               "') TO ('" + GameDay::IsoDate(day + 1) + "');";
+    }
+    sql += "COMMIT;";
+    _pg.Script(sql);
+    const std::string oldest = GameDay::IsoDate(dayNumber - _settings.retentionDays + 1);
+    for (const std::string& partition : DailyPartitions()) {
+        if (partition < oldest) {
+            const std::string name =
+                "daily_scores_" + partition.substr(0, 4) + partition.substr(5, 2) + partition.substr(8, 2);
+            _pg.Script("DROP TABLE IF EXISTS " + name + ";");
+        }
+    }
+    std::lock_guard guard(_partitionMutex);
+    _partitions.insert(dayNumber);
+}
+
+std::vector<std::string> ScaleBackendStore::DailyPartitions() {
+    const auto result = _pg.Exec(
+        "SELECT c.relname FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid "
+        "JOIN pg_class p ON p.oid = i.inhparent WHERE p.relname = 'daily_scores' ORDER BY c.relname");
+    std::vector<std::string> days;
+    for (int row = 0; row < result.Rows(); ++row) {
+        const std::string name = result.Text(row, 0);
+        // Only the tables this store made: daily_scores_YYYYMMDD.
+        if (name.size() != 21 || name.rfind("daily_scores_", 0) != 0 ||
+            !std::all_of(name.begin() + 13, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        days.push_back(name.substr(13, 4) + "-" + name.substr(17, 2) + "-" + name.substr(19, 2));
+    }
+    return days;
+}
+
+UserRecord ScaleBackendStore::LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
+                                          const std::string& newMacKey) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto updated = _pg.Exec(
+            "WITH old AS (SELECT id, token_hash FROM users WHERE device_id = $1 FOR UPDATE) "
+            "UPDATE users u SET token_hash = $2 FROM old WHERE u.id = old.id "
+            "RETURNING u.id, u.uid, u.username, u.mac_key, old.token_hash",
+            {deviceId, newTokenHash});
+        if (const auto user = UserFrom(updated)) {
+            // The earlier token stops working on every process at once.
+            if (const auto previous = updated.Value(0, 4)) _redis.Call({"DEL", TokenKey(*previous)});
+            return *user;
+        }
+        const auto inserted = _pg.Exec(
+            "INSERT INTO users (uid, device_id, token_hash, mac_key) VALUES (nextval('user_uids'), $1, $2, "
+            "$3) "
+            "ON CONFLICT (device_id) DO NOTHING RETURNING id, uid, username, mac_key",
+            {deviceId, newTokenHash, newMacKey});
+        if (const auto user = UserFrom(inserted)) return *user;
+        // Another process made the device's user just now: take it over as above.
+    }
+    throw StoreError("PostgreSQL: the device's user could not be stored");
+}
+
+std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& tokenHash) {
+    const Reply cached = _redis.Call({"GET", TokenKey(tokenHash)});
+    if (cached.type == Reply::Type::STRING) {
+        if (auto user = FromCache(cached.text)) return user;
+    }
+    const auto found =
+        _pg.Exec("SELECT id, uid, username, mac_key FROM users WHERE token_hash = $1", {tokenHash});
+    auto user = UserFrom(found);
+    if (user) {
+        _redis.Call(
+            {"SET", TokenKey(tokenHash), CacheValue(*user), "EX", std::to_string(TOKEN_CACHE_SECONDS)});
+    }
+    return user;
+}
+
+bool ScaleBackendStore::SetUsername(std::int64_t uid, const std::string& username) {
+    const auto updated = _pg.Exec("UPDATE users SET username = $1 WHERE uid = $2 RETURNING token_hash",
+                                  {username, std::to_string(uid)});
+    if (updated.Rows() == 0) return false;
+    if (const auto tokenHash = updated.Value(0, 0)) _redis.Call({"DEL", TokenKey(*tokenHash)});
+    return true;
+}
+
+void ScaleBackendStore::UsernameChanged(std::int64_t userId, const std::string& username) {
+    _redis.Call({"HSET", NAMES_KEY, std::to_string(userId), username});
+}
+
+void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
+    const auto dayNumber = GameDay::Number(day);
+    if (!dayNumber) throw StoreError("not a day: " + day);
+    EnsurePartition(*dayNumber);
+    const std::int64_t micros = NowMicroseconds();
+    std::vector<std::pair<std::string, std::int64_t>> daily = {{"today_sum_score", upload.todaySum}};
+    std::vector<std::pair<std::string, std::int64_t>> allTime = {{"history_sum_score", upload.historySum}};
+    if (upload.todayHigh) daily.emplace_back("today_high_score", *upload.todayHigh);
+    if (upload.historyHigh) allTime.emplace_back("history_high_score", *upload.historyHigh);
+    const auto array = [](const std::vector<std::pair<std::string, std::int64_t>>& rows, bool names) {
+        std::string text = "{";
+        for (const auto& [board, score] : rows) {
+            if (text.size() > 1) text += ",";
+            text += names ? board : std::to_string(score);
+        }
+        return text + "}";
+    };
+    // The record first: PostgreSQL is what Redis is rebuilt from.
+    _pg.Exec(
+        "WITH daily AS (INSERT INTO daily_scores (day, board, user_id, score, reached) "
+        "SELECT $1::date, b, $2::bigint, s, $3::bigint FROM unnest($4::text[], $5::bigint[]) AS t(b, s) "
+        "ON CONFLICT (day, board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached "
+        "WHERE excluded.score > daily_scores.score) "
+        "INSERT INTO best_scores (board, user_id, score, reached) "
+        "SELECT b, $2::bigint, s, $3::bigint FROM unnest($6::text[], $7::bigint[]) AS t(b, s) "
+        "ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached "
+        "WHERE excluded.score > best_scores.score",
+        {GameDay::IsoDate(*dayNumber), std::to_string(userId), std::to_string(micros), array(daily, true),
+         array(daily, false), array(allTime, true), array(allTime, false)});
+    std::vector<RedisPool::Command> commands;
+    const std::string member = std::to_string(userId);
+    const std::string expireAt = std::to_string(GameDay::LastMoment(*dayNumber) + 3600);
+    for (const auto& [board, score] : daily) {
+        const std::string key = BoardKey(board, day);
+        commands.push_back(
+            {"ZADD", key, "GT", FormatScore(Encode(score, Tick(micros, dayNumber), DAILY_TIE_BITS)), member});
+        commands.push_back({"EXPIREAT", key, expireAt});
+    }
+    for (const auto& [board, score] : allTime) {
+        commands.push_back({"ZADD", BoardKey(board, ""), "GT",
+                            FormatScore(Encode(score, Tick(micros, std::nullopt), ALL_TIME_TIE_BITS)),
+                            member});
+    }
+    for (const Reply& reply : _redis.Pipeline(commands)) {
+        if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
+    }
+}
+
+std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, const std::string& day,
+                                                  int limit) {
+    const Reply reply = _redis.Call(
+        {"EVAL", PAGE_SCRIPT, "2", BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))});
+    if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
+    const auto& page = reply.elements[0].elements;
+    const auto& names = reply.elements[1].elements;
+    const int tieBits = IsDaily(board) ? DAILY_TIE_BITS : ALL_TIME_TIE_BITS;
+    std::vector<RankEntry> entries;
+    for (std::size_t i = 0; i + 1 < page.size(); i += 2) {
+        RankEntry entry;
+        entry.userId = std::strtoll(page[i].text.c_str(), nullptr, 10);
+        entry.score = Decode(std::strtod(page[i + 1].text.c_str(), nullptr), tieBits);
+        if (i / 2 < names.size() && names[i / 2].type == Reply::Type::STRING)
+            entry.username = names[i / 2].text;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+NonceStore::Verdict ScaleBackendStore::Admit(const std::string& randomStr, const std::string& owner,
+                                             std::int64_t expiresAt, std::int64_t nowSeconds,
+                                             std::int64_t periodSeconds, std::int64_t budget) {
+    const std::int64_t period = nowSeconds / periodSeconds;
+    const Reply reply = _redis.Call({"EVAL", ADMIT_SCRIPT, "2", "cubrik:nonce:" + randomStr,
+                                     "cubrik:budget:" + owner + ":" + std::to_string(period),
+                                     std::to_string(std::max<std::int64_t>(1, expiresAt - nowSeconds)),
+                                     std::to_string(budget), std::to_string(2 * periodSeconds)});
+    if (reply.integer == 1) return Verdict::REPLAYED;
+    if (reply.integer == 2) return Verdict::OVER_BUDGET;
+    return Verdict::FRESH;
+}
+
+bool ScaleBackendStore::RestoreRedis() {
+    if (_redis.Call({"EXISTS", LOADED_KEY}).integer == 1) return false;
+    // One process copies; the others keep serving what Redis has meanwhile.
+    const Reply claimed = _redis.Call({"SET", "cubrik:restoring", "1", "NX", "EX", "300"});
+    if (claimed.type != Reply::Type::STATUS) return false;
+    try {
+        CopyIntoRedis();
+    } catch (const StoreError&) {
+        // Let the next round (of any process) try again at once.
+        try {
+            _redis.Call({"DEL", "cubrik:restoring"});
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+    _redis.Pipeline({{"SET", LOADED_KEY, "1"}, {"DEL", "cubrik:restoring"}});
+    return true;
+}
+
+void ScaleBackendStore::CopyIntoRedis() {
+    // Keyset walks along the primary keys, the user id as cursor.
+    const auto copy = [&](const std::string& sql, std::vector<std::optional<std::string>> parameters,
+                          const auto& commandsOf) {
+        parameters.push_back("0");
+        parameters.push_back(std::to_string(RESTORE_BATCH));
+        for (;;) {
+            const auto rows = _pg.Exec(sql, parameters);
+            std::vector<RedisPool::Command> commands;
+            for (int row = 0; row < rows.Rows(); ++row) commandsOf(rows, row, commands);
+            if (!commands.empty()) _redis.Pipeline(commands);
+            if (rows.Rows() < RESTORE_BATCH) break;
+            parameters[parameters.size() - 2] = rows.Text(rows.Rows() - 1, 0);
+        }
+    };
+    copy("SELECT id, username FROM users WHERE id > $1::bigint AND username <> '' ORDER BY id LIMIT $2::int",
+         {}, [](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
+             commands.push_back({"HSET", NAMES_KEY, rows.Text(row, 0), rows.Text(row, 1)});
+         });
+    for (const char* board : {"history_high_score", "history_sum_score"}) {
+        const std::string key = BoardKey(board, "");
+        copy(
+            "SELECT user_id, score, reached FROM best_scores WHERE board = $1 AND user_id > $2::bigint "
+            "ORDER BY user_id LIMIT $3::int",
+            {board}, [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
+                const double encoded =
+                    Encode(rows.Integer(row, 1), Tick(rows.Integer(row, 2), std::nullopt), ALL_TIME_TIE_BITS);
+                commands.push_back({"ZADD", key, "GT", FormatScore(encoded), rows.Text(row, 0)});
+            });
+    }
+    // Only the days still being played somewhere: yesterday, today and tomorrow by UTC.
+    const std::int64_t today = NowMicroseconds() / 1'000'000 / 86400;
+    for (std::int64_t dayNumber = today - 1; dayNumber <= today + 1; ++dayNumber) {
+        for (const char* board : {"today_high_score", "today_sum_score"}) {
+            const std::string key = BoardKey(board, GameDay::Key(dayNumber));
+            const std::string expireAt = std::to_string(GameDay::LastMoment(dayNumber) + 3600);
+            copy(
+                "SELECT user_id, score, reached FROM daily_scores WHERE day = $1::date AND board = $2 "
+                "AND user_id > $3::bigint ORDER BY user_id LIMIT $4::int",
+                {GameDay::IsoDate(dayNumber), board},
+                [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
+                    const double encoded =
+                        Encode(rows.Integer(row, 1), Tick(rows.Integer(row, 2), dayNumber), DAILY_TIE_BITS);
+                    commands.push_back({"ZADD", key, "GT", FormatScore(encoded), rows.Text(row, 0)});
+                    if (row == 0) commands.push_back({"EXPIREAT", key, expireAt});
+                });
+        }
+    }
+}
+
+}  // namespace Server

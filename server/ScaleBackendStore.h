@@ -1,0 +1,101 @@
+// The scale-out backend store, shared by any number of cubrik-server processes: PostgreSQL keeps
+// users, tokens and every score record (daily rows in one partition per day, dropped after the
+// retention); Redis keeps what each request reads: the four boards as sorted sets, the display
+// names beside them, used nonces with their expiry, per-user budgets and a token cache. Redis
+// may be emptied (a restart without persistence): a watcher notices the missing marker key and
+// copies boards and names back from PostgreSQL.
+//
+// Equal scores rank first reached first. A board member's Redis score is
+// score * 2^T + (2^T - 1 - tick): higher scores always rank higher, and among equal scores the
+// earlier tick (a smaller time since the board's start) ranks higher; ZADD GT then keeps a
+// user's best, and an equal score reached later does not move them. Daily boards use T = 24 with
+// ticks of 10 ms since the game day began; all-time boards T = 30 with ticks of a second since
+// 2026. The value is cut to the 53 bits a double holds exactly, so the order of ties is exact only
+// while the score stays below 2^29 (daily) or 2^23 (all-time); above that the tick gets coarser by
+// a factor of two for every doubling of the score, and ties inside one tick fall back to Redis's
+// own order (the member, the user id as text, descending). Ticks come from the clocks of the
+// server processes, so ties between processes are as exact as their clocks agree.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "server/BoardStore.h"
+#include "server/NonceStore.h"
+#include "server/PgPool.h"
+#include "server/RedisPool.h"
+#include "server/UserStore.h"
+
+namespace Server {
+
+class ScaleBackendStore final : public UserStore, public BoardStore, public NonceStore {
+public:
+    struct Settings final {
+        /// libpq connection string.
+        std::string postgres;
+        /// "host:port".
+        std::string redis;
+        std::string redisPassword;
+        /// Game days of daily rows kept in PostgreSQL, today included.
+        int retentionDays = 7;
+        std::chrono::milliseconds timeout{1000};
+        /// How often the watcher looks for a Redis that lost its data.
+        std::chrono::milliseconds watchInterval{1000};
+        /// Unix microseconds now, for the order of ties; the system clock when empty.
+        std::function<std::int64_t()> nowMicroseconds;
+    };
+
+    /// Connects to both stores and sets up the schema; throws StoreError with the reason when
+    /// either cannot be reached.
+    explicit ScaleBackendStore(Settings settings);
+    ~ScaleBackendStore() override;
+
+    UserRecord LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
+                           const std::string& newMacKey) override;
+    std::optional<UserRecord> FindByTokenHash(const std::string& tokenHash) override;
+    bool SetUsername(std::int64_t uid, const std::string& username) override;
+
+    void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) override;
+    std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) override;
+    void UsernameChanged(std::int64_t userId, const std::string& username) override;
+
+    Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t expiresAt,
+                  std::int64_t nowSeconds, std::int64_t periodSeconds, std::int64_t budget) override;
+
+    /// Copies boards and names from PostgreSQL into Redis when Redis has lost them; true when it
+    /// copied. Run by the watcher; public for tests and the bench.
+    bool RestoreRedis();
+    /// The daily partitions PostgreSQL holds, as ISO dates (tests).
+    std::vector<std::string> DailyPartitions();
+
+    /// A board member's Redis score and back (see the top of this file).
+    static double Encode(std::int64_t score, std::uint64_t tick, int tieBits);
+    static std::int64_t Decode(double encoded, int tieBits);
+
+private:
+    void SetUpSchema();
+    void EnsurePartition(std::int64_t dayNumber);
+    void Watch();
+    void CopyIntoRedis();
+    std::int64_t NowMicroseconds() const;
+
+    Settings _settings;
+    PgPool _pg;
+    RedisPool _redis;
+    std::mutex _partitionMutex;
+    std::set<std::int64_t> _partitions;
+    std::mutex _watchMutex;
+    std::condition_variable _watchWake;
+    bool _stopping = false;
+    std::thread _watcher;
+};
+
+}  // namespace Server

@@ -47,19 +47,92 @@ Json ParseStored(const std::string& text) {
     return document;
 }
 
-// Adds what the stored document lacks, keeping its own values, members and order; missing
-// members are appended after the stored ones.
-void Complete(Json& stored, const Json& defaults, const std::string& prefix,
-              std::vector<std::string>& added) {
+// What loading changed in a stored document, by path ("props.init_count").
+struct Repairs {
+    std::vector<std::string> added;
+    std::vector<std::string> replaced;
+    std::vector<std::string> raised;
+    /// Anything of the player's was overwritten or dropped: the stored text must be kept.
+    bool ChangedStored() const { return !replaced.empty() || !raised.empty(); }
+};
+
+// JSON has one number type; how a count was written (2, 2.0) is no reason to drop it.
+bool SameKind(const Json& a, const Json& b) {
+    return a.is_number() == b.is_number() && (a.is_number() || a.type() == b.type());
+}
+
+// Every number of the archive is a count, a score or a time of day: none can be negative.
+void RaiseNegative(Json& value, const std::string& path, Repairs& repairs) {
+    if (value.is_number() && value < 0) {
+        value = 0;
+        repairs.raised.push_back(path);
+    }
+}
+
+// The day totals under "achievement" are the one branch whose members are not in the default.
+void CheckDayTotals(Json& days, const std::string& prefix, Repairs& repairs) {
+    for (auto it = days.begin(); it != days.end();) {
+        if (!it->is_number()) {
+            repairs.replaced.push_back(prefix + it.key());
+            it = days.erase(it);
+            continue;
+        }
+        RaiseNegative(*it, prefix + it.key(), repairs);
+        ++it;
+    }
+}
+
+// Adds what the stored document lacks and puts the default in place of a member of the wrong
+// kind, keeping the stored values, unknown members and order; missing members are appended
+// after the stored ones.
+void Complete(Json& stored, const Json& defaults, const std::string& prefix, Repairs& repairs) {
     for (const auto& [key, value] : defaults.items()) {
+        const std::string path = prefix + key;
         const auto it = stored.find(key);
         if (it == stored.end()) {
             stored[key] = value;
-            added.push_back(prefix + key);
-        } else if (it->is_object() && value.is_object()) {
-            Complete(*it, value, prefix + key + ".", added);
+            repairs.added.push_back(path);
+        } else if (!SameKind(*it, value)) {
+            *it = value;
+            repairs.replaced.push_back(path);
+        } else if (value.is_object() && value.empty()) {
+            CheckDayTotals(*it, path + ".", repairs);
+        } else if (value.is_object()) {
+            Complete(*it, value, path + ".", repairs);
+        } else {
+            RaiseNegative(*it, path, repairs);
         }
     }
+}
+
+std::string JoinPaths(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const auto& path : paths) list += (list.empty() ? "" : ", ") + path;
+    return list;
+}
+
+std::string KeepAside(const std::string& text) {
+    // Kept in the store itself so the next save writes it in the same atomic step that replaces
+    // the damaged value; nothing is lost if the player later wants it recovered.
+    const std::string key = ArchiveManager::CreateArchiveKey() + "Unreadable-" +
+                            Platform::Clock::Current().UtcNow().CompactText();
+    Store()->SetString(key, text);
+    return key;
+}
+
+void ReportRepairs(const std::string& text, const Repairs& repairs) {
+    if (!repairs.added.empty())
+        Platform::Log::Write("Archive: added missing keys from the default archive: " +
+                             JoinPaths(repairs.added));
+    if (!repairs.ChangedStored()) return;
+    const std::string key = KeepAside(text);
+    if (!repairs.replaced.empty())
+        Platform::Log::Write("Archive: replaced parts of the wrong type with the default archive: " +
+                             JoinPaths(repairs.replaced));
+    if (!repairs.raised.empty())
+        Platform::Log::Write("Archive: read negative counts as 0: " + JoinPaths(repairs.raised));
+    Platform::Log::Write("Archive: kept the stored archive as it was under the preference key \"" + key +
+                         "\"");
 }
 
 }  // namespace
@@ -96,12 +169,9 @@ Platform::Result<nlohmann::ordered_json*> ArchiveManager::Initialize() {
             KeepUnreadable(text);
             document = std::move(defaults.Value());
         } else {
-            std::vector<std::string> added;
-            Complete(document, defaults.Value(), "", added);
-            std::string list;
-            for (const auto& path : added) list += (list.empty() ? "" : ", ") + path;
-            if (!added.empty())
-                Platform::Log::Write("Archive: added missing keys from the default archive: " + list);
+            Repairs repairs;
+            Complete(document, defaults.Value(), "", repairs);
+            ReportRepairs(text, repairs);
         }
     }
     archive = std::move(document);
@@ -115,11 +185,7 @@ nlohmann::ordered_json* ArchiveManager::LogLoaded() {
 }
 
 void ArchiveManager::KeepUnreadable(const std::string& text) {
-    // Kept in the store itself so the next save writes it in the same atomic step that replaces
-    // the damaged value; nothing is lost if the player later wants it recovered.
-    const std::string key =
-        CreateArchiveKey() + "Unreadable-" + Platform::Clock::Current().UtcNow().CompactText();
-    Store()->SetString(key, text);
+    const std::string key = KeepAside(text);
     Platform::Log::Write(
         "Archive: the stored archive is not a JSON object; kept it under the preference key \"" + key +
         "\" and started from the default archive");

@@ -120,11 +120,11 @@ TEST_F(ArchiveManagerTest, InitializeLoadsOnce) {
 }
 
 TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
-    // Stored values win even when their type is odd, unknown members stay, order stays, and
-    // what is missing (a whole object, members of an object) comes from the default at the end.
+    // Stored values win, unknown members stay, order stays, and what is missing (a whole
+    // object, members of an object) comes from the default at the end.
     const std::string stored =
         R"({"username":"Ann","legacy":{"x":[[{"y":[1]}]]},)"
-        R"("props":{"init_count":"7","obtain_props_last_day":"12-22"},)"
+        R"("props":{"init_count":7.0,"obtain_props_last_day":"12-22"},)"
         R"("score":{"score_day_total":{"value":40,"date":"12-23"},"score_total":9000000000},"achievement":{"2026-12-22":5}})";
     store.SetString("CubrikArchive", stored);
     const Json& archive = Load();
@@ -132,7 +132,7 @@ TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
     EXPECT_EQ(log.entries[0], "Archive.GetArchive:" + stored);
     EXPECT_EQ(archive["username"], "Ann");
     EXPECT_EQ(archive["legacy"], Json::parse(R"({"x":[[{"y":[1]}]]})"));
-    EXPECT_EQ(archive["props"]["init_count"], "7") << "no conversion of stored values";
+    EXPECT_EQ(archive["props"]["init_count"].dump(), "7.0") << "no conversion of stored values";
     EXPECT_EQ(archive["props"]["max_day_free_props_count"], 3);
     EXPECT_EQ(archive["score"]["score_total"], 9000000000LL);
     EXPECT_EQ(archive["score"]["score_day_highest"], Json::parse(R"({"date":"","value":0})"));
@@ -151,6 +151,80 @@ TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
                "props.max_day_free_props_count, props.obtain_day_free_props_count, "
                "props.count_down_start_time, props.count_down_finish, score.score_highest, "
                "score.score_day_highest, first_play_game, has_showed_introduction"));
+    EXPECT_FALSE(Logged("kept the stored archive")) << "nothing of the player's was changed";
+    EXPECT_EQ(store.values.size(), 1u);
+}
+
+TEST_F(ArchiveManagerTest, PartsOfTheWrongShapeComeFromTheDefault) {
+    // Each stored document parses but holds a branch or a value of the wrong kind, or a count
+    // below 0; only that part is replaced, the rest stays the player's.
+    struct Case {
+        std::string stored;
+        std::vector<std::string> paths;  // what must read as expected afterwards
+        Json expected;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {R"({"score":"abc","username":"Ann"})",
+         {"score"},
+         DefaultDocument()["score"],
+         "replaced parts of the wrong type with the default archive: score"},
+        {R"({"score":{"score_total":5,"score_day_total":[1,2]}})",
+         {"score", "score_day_total"},
+         DefaultDocument()["score"]["score_day_total"],
+         "replaced parts of the wrong type with the default archive: score.score_day_total"},
+        {R"({"props":{"init_count":"7"}})",
+         {"props", "init_count"},
+         3,
+         "replaced parts of the wrong type with the default archive: props.init_count"},
+        {R"({"props":{"init_count":true}})", {"props", "init_count"}, 3, "props.init_count"},
+        {R"({"props":{"init_count":null}})", {"props", "init_count"}, 3, "props.init_count"},
+        {R"({"setting":{"music":1}})", {"setting", "music"}, true, "setting.music"},
+        {R"({"username":42})", {"username"}, "", "default archive: username"},
+        {R"({"newbie":{"save_box_guide_lastday":{"d":1}}})",
+         {"newbie", "save_box_guide_lastday"},
+         "",
+         "newbie.save_box_guide_lastday"},
+        {R"({"achievement":{"2026-12-1":"lots","2026-12-2":70}})",
+         {"achievement"},
+         Json::parse(R"({"2026-12-2":70})"),
+         "default archive: achievement.2026-12-1"},
+        {R"({"props":{"init_count":-2147483648}})",
+         {"props", "init_count"},
+         0,
+         "read negative counts as 0: props.init_count"},
+        {R"({"score":{"score_day_total":{"date":"12-23","value":-5.5}}})",
+         {"score", "score_day_total", "value"},
+         0,
+         "read negative counts as 0: score.score_day_total.value"},
+        {R"({"achievement":{"2026-12-1":-9}})",
+         {"achievement", "2026-12-1"},
+         0,
+         "read negative counts as 0: achievement.2026-12-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ArchiveManager::Reset();
+        store = {};
+        ArchiveManager::UseStore(&store);
+        store.SetString("CubrikArchive", c.stored);
+        log.entries.clear();
+
+        const Json& archive = Load();
+        const Json* node = &archive;
+        for (const auto& key : c.paths) node = &node->at(key);
+        EXPECT_EQ(*node, c.expected);
+        EXPECT_TRUE(Logged(c.logged));
+        const std::string asideKey = "CubrikArchiveUnreadable-20261223-040000";
+        EXPECT_EQ(store.GetString(asideKey), c.stored) << "the original text is kept aside";
+        EXPECT_TRUE(Logged("\"" + asideKey + "\""));
+        // Every later write under the replaced branch lands, and is saved with the original.
+        EXPECT_TRUE(ArchiveValue::SetLong({"score", "score_day_total", "value"}, 10));
+        EXPECT_TRUE(ArchiveValue::SetInt({"props", "init_count"}, 4));
+        ASSERT_TRUE(ArchiveManager::SaveArchive());
+        EXPECT_EQ(store.saved.at(asideKey), c.stored);
+        EXPECT_EQ(Json::parse(store.saved.at("CubrikArchive"))["props"]["init_count"], 4);
+    }
 }
 
 TEST_F(ArchiveManagerTest, UnreadableStoredDocumentIsKeptAside) {

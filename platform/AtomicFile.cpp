@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,12 +63,57 @@ Status Failure(AtomicFile::Step step, const std::filesystem::path& path, int err
                         std::strerror(error));
 }
 
+std::string TempPrefix(const std::filesystem::path& path) {
+    return path.filename().string() + ".tmp-";
+}
+
+// The writer's process id in a temporary file's name, or 0 when the name is not one of ours.
+pid_t WriterOf(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size()) return 0;
+    pid_t pid = 0;
+    for (std::size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// A fresh name for each write; O_EXCL makes sure no other write, in this process or another,
+// holds the same file, and a leftover of a dead writer with the same number is stepped over.
+int CreateTemp(const std::filesystem::path& path, std::filesystem::path& temp) {
+    static unsigned counter = 0;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temp = folder / (TempPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
-std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    return temp;
+std::vector<std::filesystem::path> AtomicFile::TempFilesFor(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> temps;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = TempPrefix(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (WriterOf(entry.path().filename().string(), prefix) != 0) temps.push_back(entry.path());
+    return temps;
+}
+
+void AtomicFile::RemoveLeftovers(const std::filesystem::path& path) {
+    const std::string prefix = TempPrefix(path);
+    for (const auto& temp : TempFilesFor(path)) {
+        const pid_t writer = WriterOf(temp.filename().string(), prefix);
+        if (writer != ::getpid() && !(::kill(writer, 0) != 0 && errno == ESRCH)) continue;
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+    }
 }
 
 const char* AtomicFile::StepName(Step step) {
@@ -88,10 +134,10 @@ const char* AtomicFile::StepName(Step step) {
 
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view contents,
                          const FaultHook& hook) {
-    const std::filesystem::path temp = TempPathFor(path);
+    std::filesystem::path temp;
     int fd = -1;
     int error = Perform(hook, Step::OPEN_TEMP, [&] {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = CreateTemp(path, temp);
         return fd >= 0;
     });
     if (error == KILLED) return Status::Fail("write killed before the temporary file was made");

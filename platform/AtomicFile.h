@@ -1,13 +1,15 @@
 // Whole-file replacement that survives a crash at any instant: the new contents go to a
-// temporary file in the same folder, are flushed and synced, renamed over the old file, and the
-// folder is synced so the rename itself is durable. A reader sees the old file or the new one,
-// never a mix. Tests step in between the system calls through a fault hook.
+// temporary file of this write alone in the same folder, are flushed and synced, renamed over
+// the old file, and the folder is synced so the rename itself is durable. A reader sees the old
+// file or the new one, never a mix, even while several processes write the same file. Tests
+// step in between the system calls through a fault hook.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -27,9 +29,12 @@ public:
     static Status Write(const std::filesystem::path& path, std::string_view contents,
                         const FaultHook& hook = {});
 
-    /// The temporary file that Write uses for path: same folder, fixed name, so a leftover from
-    /// a killed write is simply overwritten by the next one.
-    static std::filesystem::path TempPathFor(const std::filesystem::path& path);
+    /// The temporary files of writes to path that are still on disk: "NAME.tmp-PID-N" beside it,
+    /// each made exclusively by one write, so two writers never share one.
+    static std::vector<std::filesystem::path> TempFilesFor(const std::filesystem::path& path);
+    /// Removes the temporary files that killed writes to path left behind: those of processes
+    /// that are gone, and this process's own (it writes nothing while it calls this).
+    static void RemoveLeftovers(const std::filesystem::path& path);
 
     /// Reads a whole file. A missing file is an error whose message says so.
     static Result<std::string> Read(const std::filesystem::path& path);

@@ -1,6 +1,12 @@
 #include "platform/DataFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace Platform {
 
@@ -42,6 +48,35 @@ Result<std::filesystem::path> DataFolder::Prepare(const std::optional<std::strin
         return Result<std::filesystem::path>::Fail("cannot create the data folder " +
                                                    folder.Value().string() + ": " + ec.message());
     return folder;
+}
+
+DataFolder::Lock::~Lock() {
+    ::close(_fd);
+}
+
+DataFolder::LockAttempt DataFolder::TakeLock(const std::filesystem::path& folder) {
+    LockAttempt attempt;
+    // The folder itself is locked: no lock file to leave behind, and the kernel lets go of it
+    // when the process dies.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        attempt.problem = "cannot open the data folder " + folder.string() + ": " + std::strerror(errno);
+        return attempt;
+    }
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0) {
+        attempt.lock.reset(new Lock(fd));
+        return attempt;
+    }
+    const int error = errno;
+    ::close(fd);
+    attempt.inUse = error == EWOULDBLOCK;
+    attempt.problem = attempt.inUse
+                          ? "the data folder " + folder.string() + " is in use by another Cubrik"
+                          : "cannot lock the data folder " + folder.string() + ": " + std::strerror(error);
+    return attempt;
 }
 
 }  // namespace Platform

@@ -1,9 +1,11 @@
 // The folder that holds the player's files. In order of precedence: the --data-dir option, the
-// CUBRIK_DATA_DIR variable, $XDG_DATA_HOME/cubrik, ~/.local/share/cubrik.
+// CUBRIK_DATA_DIR variable, $XDG_DATA_HOME/cubrik, ~/.local/share/cubrik. A running game holds
+// the folder for itself, so a second game on it cannot undo the first one's saves.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,27 @@ public:
                                                  const Environment& environment = ProcessEnvironment);
 
     static std::optional<std::string> ProcessEnvironment(const char* name);
+
+    /// An exclusive lock on the folder, held until the object goes (or the process ends, however
+    /// it ends).
+    class Lock final {
+    public:
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        friend class DataFolder;
+        explicit Lock(int fd) : _fd(fd) {}
+        int _fd;
+    };
+    struct LockAttempt {
+        std::unique_ptr<Lock> lock;  // null when not taken
+        bool inUse = false;          // another process holds it
+        std::string problem;         // why it was not taken
+    };
+    /// Takes the lock at once or says why not; never waits.
+    static LockAttempt TakeLock(const std::filesystem::path& folder);
 };
 
 }  // namespace Platform

@@ -40,6 +40,7 @@ FilePreferenceStore::FilePreferenceStore(std::filesystem::path folder, AtomicFil
 }
 
 void FilePreferenceStore::Load() {
+    AtomicFile::RemoveLeftovers(_path);
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec) && !ec) return;  // first launch
     Result<std::string> text = AtomicFile::Read(_path);
@@ -81,6 +82,10 @@ bool FilePreferenceStore::HasKey(const std::string& key) const {
 
 void FilePreferenceStore::SetString(const std::string& key, const std::string& value) {
     _values[key] = value;
+}
+
+void FilePreferenceStore::RemoveKey(const std::string& key) {
+    _values.erase(key);
 }
 
 bool FilePreferenceStore::Save() {

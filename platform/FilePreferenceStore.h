@@ -23,6 +23,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     bool HasKey(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
+    void RemoveKey(const std::string& key) override;
     bool Save() override;
 
     const std::filesystem::path& Path() const { return _path; }

@@ -17,6 +17,7 @@ public:
     }
     bool HasKey(const std::string& key) const override { return values.count(key) != 0; }
     void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void RemoveKey(const std::string& key) override { values.erase(key); }
     bool Save() override {
         ++saveCount;
         if (failSaves) return false;

@@ -15,6 +15,8 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     /// Changes the value in memory; nothing reaches storage before Save.
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    /// Forgets the key in memory (nothing when it is absent); storage follows at Save.
+    virtual void RemoveKey(const std::string& key) = 0;
     /// Writes every value to permanent storage now. False when that failed; the values stay in
     /// memory and the last good copy on storage is untouched.
     virtual bool Save() = 0;

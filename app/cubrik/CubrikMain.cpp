@@ -26,6 +26,7 @@
 #include "platform/headless/EngineCommands.h"
 #include "platform/headless/LaunchOptions.h"
 #include "platform/sdl/SdlEngine.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/PlayScript.h"
 
@@ -35,6 +36,8 @@ using namespace Platform;
 using Platform::Headless::LaunchOptions;
 
 constexpr int EXIT_USAGE = 2;
+/// Another game runs on the same data folder.
+constexpr int EXIT_FOLDER_IN_USE = 3;
 
 constexpr const char* NO_DISPLAY_HINT =
     "  headless: cubrik --headless --script FILE   (see docs/automation.md)\n"
@@ -145,6 +148,23 @@ int main(int argc, char** argv) {
     if (!dataDir) {
         std::cerr << "cubrik: " << dataDir.ErrorMessage() << "\n";
         return EXIT_USAGE;
+    }
+
+    // Two games on one folder would each write their own archive over the other's.
+    std::unique_ptr<DataFolder::Lock> folderLock;
+    if (!options.showcase) {
+        DataFolder::LockAttempt attempt = DataFolder::TakeLock(dataDir.Value());
+        if (attempt.inUse) {
+            const std::string text = "The data folder " + dataDir.Value().string() +
+                                     " is in use by another Cubrik. Close that game first, or give this "
+                                     "one another folder with --data-dir.";
+            std::cerr << "cubrik: " << text << "\n";
+            if (!options.headless && HasDisplay()) Sdl::ShowErrorMessage("Cubrik", text);
+            return EXIT_FOLDER_IN_USE;
+        }
+        // A file system without locks must not keep the player from the game.
+        if (!attempt.lock) std::cerr << "cubrik: " << attempt.problem << "; playing on without the lock\n";
+        folderLock = std::move(attempt.lock);
     }
 
     const std::int64_t startMs =

@@ -57,4 +57,23 @@ TEST(DataFolder, PrepareCreatesTheFolderOrSaysWhyNot) {
     EXPECT_NE(blocked.ErrorMessage().find((temp / "file/sub").string()), std::string::npos);
 }
 
+TEST(DataFolder, OneLockAtATime) {
+    Testing::TempFolder temp;
+    DataFolder::LockAttempt held = DataFolder::TakeLock(temp.Path());
+    ASSERT_TRUE(held.lock) << held.problem;
+    // A lock belongs to one opening of the folder, so a second taker in this process is refused
+    // as another process would be.
+    DataFolder::LockAttempt second = DataFolder::TakeLock(temp.Path());
+    EXPECT_FALSE(second.lock);
+    EXPECT_TRUE(second.inUse);
+    EXPECT_NE(second.problem.find("is in use by another Cubrik"), std::string::npos) << second.problem;
+    held.lock.reset();
+    EXPECT_TRUE(DataFolder::TakeLock(temp.Path()).lock);
+
+    DataFolder::LockAttempt missing = DataFolder::TakeLock(temp / "none");
+    EXPECT_FALSE(missing.lock);
+    EXPECT_FALSE(missing.inUse);
+    EXPECT_NE(missing.problem.find((temp / "none").string()), std::string::npos);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -56,7 +57,7 @@ TEST_F(FilePreferenceStoreTest, ValuesSurviveAReopen) {
     FilePreferenceStore reopened(folder.Path());
     EXPECT_EQ(reopened.GetString("a"), awkward);
     EXPECT_TRUE(reopened.HasKey("empty"));
-    EXPECT_FALSE(std::filesystem::exists(AtomicFile::TempPathFor(StorePath())));
+    EXPECT_TRUE(AtomicFile::TempFilesFor(StorePath()).empty());
     EXPECT_TRUE(log.entries.empty());
 }
 
@@ -78,7 +79,7 @@ TEST_F(FilePreferenceStoreTest, FailedSaveKeepsTheLastGoodFile) {
         store.SetString("CubrikArchive", R"({"username":"Bob"})");
         EXPECT_FALSE(store.Save());
         EXPECT_EQ(Testing::TempFolder::ReadFile(StorePath()), good);
-        EXPECT_FALSE(std::filesystem::exists(AtomicFile::TempPathFor(StorePath())));
+        EXPECT_TRUE(AtomicFile::TempFilesFor(StorePath()).empty());
         EXPECT_TRUE(AnyEntryContains(log, "No space left on device")) << "the log line gives the reason";
         EXPECT_TRUE(AnyEntryContains(log, "last saved file is kept"));
         EXPECT_EQ(store.GetString("CubrikArchive"), R"({"username":"Bob"})") << "the game goes on in memory";
@@ -87,7 +88,8 @@ TEST_F(FilePreferenceStoreTest, FailedSaveKeepsTheLastGoodFile) {
 
 TEST_F(FilePreferenceStoreTest, KilledSaveLeavesOldOrNewContents) {
     // Killed before the rename: the old file is what the next launch reads. Killed after it
-    // (before the folder sync): the new one. The leftover temporary file is ignored and reused.
+    // (before the folder sync): the new one. The leftover temporary file is ignored, and removed
+    // by the next launch.
     struct Case {
         Step killedAt;
         bool newVisible;
@@ -107,6 +109,7 @@ TEST_F(FilePreferenceStoreTest, KilledSaveLeavesOldOrNewContents) {
             EXPECT_FALSE(store.Save());
         }
         FilePreferenceStore relaunched(folder.Path());
+        EXPECT_TRUE(AtomicFile::TempFilesFor(StorePath()).empty());
         EXPECT_EQ(relaunched.GetString("CubrikArchive"),
                   c.newVisible ? R"({"username":"Bob"})" : R"({"username":"Ann"})");
         EXPECT_TRUE(relaunched.SetAsidePath().empty());
@@ -200,7 +203,7 @@ TEST_F(FilePreferenceStoreTest, SaveIntoReadOnlyFolderLeavesTheOldFile) {
                                        fs::perms::others_exec);
     EXPECT_EQ(SaveAsUnprivilegedChild(folder.Path()), 0);
     EXPECT_EQ(Testing::TempFolder::ReadFile(StorePath()), good);
-    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(StorePath())));
+    EXPECT_TRUE(AtomicFile::TempFilesFor(StorePath()).empty());
 }
 
 TEST_F(FilePreferenceStoreTest, FolderThatCannotBeSearchedIsNeitherMissingNorOverwritten) {
@@ -223,6 +226,47 @@ TEST_F(FilePreferenceStoreTest, FolderThatCannotBeSearchedIsNeitherMissingNorOve
     fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Testing::TempFolder::ReadFile(StorePath()), good);
+}
+
+// Two processes saving into one folder as fast as they can, while a third reads: every read
+// sees a whole store, the live file is never empty, and no save fails for want of its own
+// temporary file.
+TEST(FilePreferenceStoreProcesses, TwoWritersNeverShareATemporaryFile) {
+    Testing::TempFolder folder;
+    const std::filesystem::path live = folder / FilePreferenceStore::FILE_NAME;
+    {
+        FilePreferenceStore first(folder.Path());
+        first.SetString("CubrikArchive", "{}");
+        ASSERT_TRUE(first.Save());
+    }
+    constexpr int SAVES = 300;
+    auto writer = [&](const std::string& name) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        FilePreferenceStore store(folder.Path());
+        int failed = 0;
+        for (int i = 0; i < SAVES; ++i) {
+            // Large enough that a write takes a while and two of them overlap.
+            store.SetString("CubrikArchive", std::string(20000 + i, name[0]));
+            if (!store.Save()) ++failed;
+        }
+        ::_exit(failed > 100 ? 100 : failed);
+    };
+    const pid_t a = writer("a"), b = writer("b");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    int reads = 0, torn = 0, statusA = 0, statusB = 0;
+    for (bool running = true; running; ++reads) {
+        const std::string text = Testing::TempFolder::ReadFile(live);
+        if (text.empty() || nlohmann::json::parse(text, nullptr, false).is_discarded()) ++torn;
+        running = ::waitpid(a, &statusA, WNOHANG) == 0;
+    }
+    ::waitpid(b, &statusB, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    for (int status : {statusA, statusB})
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed saves: " << WEXITSTATUS(status);
+    EXPECT_TRUE(AtomicFile::TempFilesFor(live).empty());
+    EXPECT_FALSE(FilePreferenceStore(folder.Path()).GetString("CubrikArchive").empty());
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// A plain message window for problems that stop the game before its own window opens, so a
+// player who started it from a desktop, with no terminal, still learns why nothing appears.
+#pragma once
+
+#include <string>
+
+namespace Platform::Sdl {
+
+/// Shows an error box with one OK button and waits for it. False when none could be shown (no
+/// display, a dummy video driver); the caller has written the text elsewhere as well.
+bool ShowErrorMessage(const std::string& title, const std::string& text);
+
+}  // namespace Platform::Sdl

@@ -1,0 +1,105 @@
+// The game binary headless in a child process that the test keeps running while it looks on:
+// it waits for a file the script writes (a dump), then kills the game or lets it end. Killed
+// with SIGKILL, as a phone kills an app in the background; the data folder stays as the kill
+// left it.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Testing {
+
+class GameProcess final {
+public:
+    /// Runs cubrik --headless on dir/NAME.script with dir/data as the data folder, the seed and
+    /// clock of RunCubrik; stderr goes to dir/NAME.stderr.
+    GameProcess(const std::filesystem::path& dir, const std::string& name, const std::string& script,
+                std::vector<std::string> extra = {})
+        : _stderr(dir / (name + ".stderr")) {
+        const std::filesystem::path scriptFile = dir / (name + ".script");
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> args = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik",
+                                         "--headless",
+                                         "--script",
+                                         scriptFile.string(),
+                                         "--seed",
+                                         "7",
+                                         "--clock",
+                                         "2026-03-07T23:50:00Z",
+                                         "--data-dir",
+                                         (dir / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        _pid = ::fork();
+        if (_pid != 0) return;
+        std::FILE* err = std::freopen(_stderr.c_str(), "w", stderr);
+        (void)err;
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ~GameProcess() { Kill(); }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    /// Waits until file holds a whole JSON document (a dump is written in one go, but a reader
+    /// may catch it half-way) or the game has ended; the document, or null.
+    nlohmann::json WaitForJson(const std::filesystem::path& file, double seconds = 120) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto document = nlohmann::json::parse(text.str(), nullptr, false);
+            if (!document.is_discarded()) return document;
+            if (Ended()) return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+    /// SIGKILL, then reaps the process; nothing when it has already ended.
+    void Kill() {
+        if (_pid <= 0 || Ended()) return;
+        ::kill(_pid, SIGKILL);
+        Wait();
+    }
+    /// Waits for the end; the exit status, -1 when killed by a signal.
+    int Wait() {
+        if (_pid > 0 && !_reaped) {
+            ::waitpid(_pid, &_status, 0);
+            _reaped = true;
+        }
+        return WIFEXITED(_status) ? WEXITSTATUS(_status) : -1;
+    }
+    std::string Errors() const {
+        std::ifstream in(_stderr);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    bool Ended() {
+        if (_reaped) return true;
+        if (::waitpid(_pid, &_status, WNOHANG) == _pid) _reaped = true;
+        return _reaped;
+    }
+
+    std::filesystem::path _stderr;
+    pid_t _pid = -1;
+    int _status = 0;
+    bool _reaped = false;
+};
+
+}  // namespace Testing

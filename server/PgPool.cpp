@@ -100,6 +100,9 @@ std::unique_ptr<PgPool::Connection> PgPool::Take() {
             throw StoreError("PostgreSQL: connecting timed out");
         status = PQconnectPoll(connection->pg);
     }
+    // Notices ("already exists, skipping") are no news to the log.
+    PQsetNoticeProcessor(
+        connection->pg, [](void*, const char*) {}, nullptr);
     if (PQsetnonblocking(connection->pg, 1) != 0) throw StoreError("PostgreSQL: " + Message(connection->pg));
     return connection;
 }

@@ -74,6 +74,12 @@ std::uint64_t Tick(std::int64_t micros, std::optional<std::int64_t> dayNumber) {
     return static_cast<std::uint64_t>(std::max<std::int64_t>(0, since));
 }
 
+/// Seconds from now until a daily board may go: an hour after its day ended on the latest clock.
+std::string ExpireSeconds(std::int64_t dayNumber, std::int64_t nowMicros) {
+    return std::to_string(
+        std::max<std::int64_t>(1, GameDay::LastMoment(dayNumber) + 3600 - nowMicros / 1'000'000));
+}
+
 std::optional<UserRecord> UserFrom(const PgPool::Result& result, int row = 0) {
     if (result.Rows() <= row) return std::nullopt;
     return UserRecord{result.Integer(row, 0), result.Integer(row, 1), result.Text(row, 2),
@@ -330,12 +336,12 @@ void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
          array(daily, false), array(allTime, true), array(allTime, false)});
     std::vector<RedisPool::Command> commands;
     const std::string member = std::to_string(userId);
-    const std::string expireAt = std::to_string(GameDay::LastMoment(*dayNumber) + 3600);
+    const std::string expire = ExpireSeconds(*dayNumber, micros);
     for (const auto& [board, score] : daily) {
         const std::string key = BoardKey(board, day);
         commands.push_back(
             {"ZADD", key, "GT", FormatScore(Encode(score, Tick(micros, dayNumber), DAILY_TIE_BITS)), member});
-        commands.push_back({"EXPIREAT", key, expireAt});
+        commands.push_back({"EXPIRE", key, expire});
     }
     for (const auto& [board, score] : allTime) {
         commands.push_back({"ZADD", BoardKey(board, ""), "GT",
@@ -434,7 +440,7 @@ void ScaleBackendStore::CopyIntoRedis() {
     for (std::int64_t dayNumber = today - 1; dayNumber <= today + 1; ++dayNumber) {
         for (const char* board : {"today_high_score", "today_sum_score"}) {
             const std::string key = BoardKey(board, GameDay::Key(dayNumber));
-            const std::string expireAt = std::to_string(GameDay::LastMoment(dayNumber) + 3600);
+            const std::string expire = ExpireSeconds(dayNumber, NowMicroseconds());
             copy(
                 "SELECT user_id, score, reached FROM daily_scores WHERE day = $1::date AND board = $2 "
                 "AND user_id > $3::bigint ORDER BY user_id LIMIT $4::int",
@@ -443,7 +449,7 @@ void ScaleBackendStore::CopyIntoRedis() {
                     const double encoded =
                         Encode(rows.Integer(row, 1), Tick(rows.Integer(row, 2), dayNumber), DAILY_TIE_BITS);
                     commands.push_back({"ZADD", key, "GT", FormatScore(encoded), rows.Text(row, 0)});
-                    if (row == 0) commands.push_back({"EXPIREAT", key, expireAt});
+                    if (row == 0) commands.push_back({"EXPIRE", key, expire});
                 });
         }
     }

@@ -1,0 +1,225 @@
+// One suite for every store deployment: the embedded SQLite file, and PostgreSQL with Redis
+// started for each test in a temporary folder. A store is reopened mid-test as a server restart
+// would reopen it; what it promised before must still hold.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "server/BackendStore.h"
+#include "server/RedisPool.h"
+#include "server/ScaleBackendStore.h"
+#include "server/SqliteBackendStore.h"
+#include "tests/support/StoreServers.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Server::NonceStore;
+using Server::ScoreUpload;
+
+constexpr std::int64_t NOW = 1'780'000'000;  // 2026-05-28 20:26:40 UTC
+constexpr const char* DAY = "2026-5-28";
+
+class StoreSuite : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "scale") {
+            postgres = std::make_unique<Testing::PostgresServer>();
+            if (!postgres->SkipReason().empty()) GTEST_SKIP() << postgres->SkipReason();
+            redis = std::make_unique<Testing::RedisServer>();
+            if (!redis->SkipReason().empty()) GTEST_SKIP() << redis->SkipReason();
+        }
+        Reopen();
+    }
+
+    /// Drops the store objects and opens new ones on the same data, as a restarted server does.
+    void Reopen(int retentionDays = 7) {
+        sqlite.reset();
+        scale.reset();
+        if (GetParam() == "scale") {
+            Server::ScaleBackendStore::Settings settings;
+            settings.postgres = postgres->ConnInfo();
+            settings.redis = redis->Address();
+            settings.retentionDays = retentionDays;
+            // Each call a second and a half later: apart on every board's tick.
+            settings.nowMicroseconds = [this] { return micros += 1'500'000; };
+            scale = std::make_unique<Server::ScaleBackendStore>(settings);
+        } else {
+            sqlite = std::make_unique<Server::SqliteBackendStore>((folder / "store.sqlite3").string(),
+                                                                  retentionDays);
+        }
+    }
+
+    Server::BackendStore Stores() {
+        if (scale) return {*scale, *scale, *scale, false};
+        return {*sqlite, *sqlite, *sqlite, true};
+    }
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> Board(const std::string& board, const std::string& day,
+                                                             int limit = 100) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> out;
+        for (const auto& entry : Stores().boards.TopPage(board, day, limit))
+            out.emplace_back(entry.userId, entry.score);
+        return out;
+    }
+
+    Testing::TempFolder folder;
+    std::unique_ptr<Testing::PostgresServer> postgres;
+    std::unique_ptr<Testing::RedisServer> redis;
+    std::unique_ptr<Server::SqliteBackendStore> sqlite;
+    std::unique_ptr<Server::ScaleBackendStore> scale;
+    std::int64_t micros = NOW * 1'000'000;
+};
+
+}  // namespace
+
+TEST_P(StoreSuite, UsersLogInOnceTheirLatestTokenOpensAndNamesLast) {
+    auto users = [&]() -> Server::UserStore& { return Stores().users; };
+    const auto first = users().LoginDevice("device-1", "hash-a", "mac-1");
+    const auto again = users().LoginDevice("device-1", "hash-b", "mac-ignored");
+    const auto other = users().LoginDevice("device-2", "hash-c", "mac-2");
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(again.uid, first.uid);
+    EXPECT_EQ(again.macKey, "mac-1") << "the key stays with the user";
+    EXPECT_NE(other.uid, first.uid);
+    EXPECT_GT(first.uid, 100000);
+
+    EXPECT_FALSE(users().FindByTokenHash("hash-a")) << "an earlier token stops at once";
+    ASSERT_TRUE(users().FindByTokenHash("hash-b"));
+    EXPECT_EQ(users().FindByTokenHash("hash-b")->macKey, "mac-1");
+    EXPECT_TRUE(users().SetUsername(first.uid, "安妮 Ann"));
+    EXPECT_FALSE(users().SetUsername(999'999'999, "Nobody"));
+    EXPECT_EQ(users().FindByTokenHash("hash-b")->username, "安妮 Ann");
+
+    Reopen();
+    const auto found = users().FindByTokenHash("hash-b");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->uid, first.uid);
+    EXPECT_EQ(found->username, "安妮 Ann");
+    // A token taken over after the restart is dropped from any cache too.
+    users().LoginDevice("device-1", "hash-d", "");
+    EXPECT_FALSE(users().FindByTokenHash("hash-b"));
+}
+
+TEST_P(StoreSuite, BoardsKeepEachUsersBestAndRankTiesFirstReachedFirst) {
+    auto& users = Stores().users;
+    const auto a = users.LoginDevice("a", "ha", "ma").id;
+    const auto b = users.LoginDevice("b", "hb", "mb").id;
+    const auto c = users.LoginDevice("c", "hc", "mc").id;
+    auto boards = [&]() -> Server::BoardStore& { return Stores().boards; };
+    boards().StoreScores(a, DAY, ScoreUpload{50, 500, 30, 30});
+    boards().StoreScores(b, DAY, ScoreUpload{80, 500, 30, std::nullopt});
+    boards().StoreScores(c, DAY, ScoreUpload{80, 900, std::nullopt, std::nullopt});
+    boards().StoreScores(a, DAY,
+                         ScoreUpload{50, 500, std::nullopt, std::nullopt});  // equal: a keeps its place
+    boards().StoreScores(b, DAY, ScoreUpload{10, 100, std::nullopt, std::nullopt});  // lower: nothing moves
+
+    using Rows = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(Board("history_sum_score", ""), (Rows{{c, 900}, {a, 500}, {b, 500}}));
+    EXPECT_EQ(Board("today_sum_score", DAY), (Rows{{b, 80}, {c, 80}, {a, 50}}));
+    EXPECT_EQ(Board("today_high_score", DAY), (Rows{{a, 30}, {b, 30}}));
+    EXPECT_EQ(Board("history_high_score", ""), (Rows{{a, 30}}));
+    EXPECT_EQ(Board("today_sum_score", "2026-5-29"), Rows{});
+    EXPECT_EQ(Board("history_sum_score", "", 2), (Rows{{c, 900}, {a, 500}}));
+
+    Reopen();
+    boards().StoreScores(b, DAY, ScoreUpload{81, 500, std::nullopt, std::nullopt});
+    boards().StoreScores(c, DAY, ScoreUpload{81, 900, std::nullopt, std::nullopt});
+    EXPECT_EQ(Board("today_sum_score", DAY), (Rows{{b, 81}, {c, 81}, {a, 50}}))
+        << "ties keep order past a restart";
+
+    ASSERT_TRUE(Stores().users.SetUsername(Stores().users.FindByTokenHash("hc")->uid, "Cee"));
+    Stores().boards.UsernameChanged(c, "Cee");
+    const auto page = boards().TopPage("history_sum_score", "", 100);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page[0].username, "Cee");
+    EXPECT_EQ(page[1].username, "");
+}
+
+TEST_P(StoreSuite, UsedValuesStayRefusedAcrossARestartUntilTheyExpire) {
+    auto nonces = [&]() -> NonceStore& { return Stores().nonces; };
+    const auto admit = [&](const std::string& value, const std::string& owner, std::int64_t now) {
+        return nonces().Admit(value, owner, NOW + 301, now, 300, 1000);
+    };
+    EXPECT_EQ(admit("r-1", "user:1", NOW), NonceStore::Verdict::FRESH);
+    EXPECT_EQ(admit("r-1", "user:1", NOW), NonceStore::Verdict::REPLAYED);
+    EXPECT_EQ(admit("r-1", "user:2", NOW), NonceStore::Verdict::REPLAYED)
+        << "values are global, not per user";
+    Reopen();
+    EXPECT_EQ(admit("r-1", "user:1", NOW + 300), NonceStore::Verdict::REPLAYED);
+    // Past its expiry the value may come again (its old timestamp could not pass the window).
+    // Redis keeps time itself: there the value carries its remaining life instead.
+    if (sqlite) {
+        EXPECT_EQ(nonces().Admit("r-1", "user:1", NOW + 700, NOW + 302, 300, 1000),
+                  NonceStore::Verdict::FRESH);
+        EXPECT_LE(sqlite->NonceCount(), 1) << "expired values leave";
+    } else {
+        Server::RedisPool redisClient(redis->Address(), "", std::chrono::milliseconds(1000));
+        const auto ttl = redisClient.Call({"TTL", "cubrik:nonce:r-1"}).integer;
+        EXPECT_GT(ttl, 0);
+        EXPECT_LE(ttl, 301);
+    }
+}
+
+TEST_P(StoreSuite, OneOwnerCannotUseUpTheGuardForOthers) {
+    auto& nonces = Stores().nonces;
+    const auto admit = [&](const std::string& value, const std::string& owner, std::int64_t now = NOW) {
+        return nonces.Admit(value, owner, now + 301, now, 300, 3);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(admit("m-" + std::to_string(i), "user:7"), NonceStore::Verdict::FRESH);
+    EXPECT_EQ(admit("m-3", "user:7"), NonceStore::Verdict::OVER_BUDGET);
+    EXPECT_EQ(admit("m-4", "user:7"), NonceStore::Verdict::OVER_BUDGET);
+    EXPECT_EQ(admit("o-1", "user:8"), NonceStore::Verdict::FRESH);
+    EXPECT_EQ(admit("d-1", "device:x"), NonceStore::Verdict::FRESH);
+    // A refused request used nothing up: sent again in the next period it passes.
+    EXPECT_EQ(admit("m-3", "user:7", NOW + 300), NonceStore::Verdict::FRESH);
+    // A replay does not eat into its owner's budget either.
+    EXPECT_EQ(admit("o-1", "user:9"), NonceStore::Verdict::REPLAYED);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(admit("n-" + std::to_string(i), "user:9"), NonceStore::Verdict::FRESH);
+}
+
+TEST_P(StoreSuite, DailyRowsGoOnceTheyArePastTheRetention) {
+    Reopen(3);
+    auto& stores = *this;
+    const auto user = stores.Stores().users.LoginDevice("d", "h", "m").id;
+    for (int day = 1; day <= 6; ++day)
+        stores.Stores().boards.StoreScores(user, "2026-6-" + std::to_string(day),
+                                           ScoreUpload{day, day, day, day});
+    EXPECT_EQ(Board("today_sum_score", "2026-6-4").size(), 1u);
+    EXPECT_EQ(Board("today_sum_score", "2026-6-6").size(), 1u);
+    EXPECT_EQ(Board("history_sum_score", ""),
+              (std::vector<std::pair<std::int64_t, std::int64_t>>{{user, 6}}));
+    if (sqlite) {
+        EXPECT_TRUE(Board("today_sum_score", "2026-6-3").empty());
+        EXPECT_EQ(sqlite->DailyRowCount(), 3 * 2);
+    }
+    // Redis lets each daily board expire an hour after its day; PostgreSQL drops whole days.
+    if (scale) {
+        const auto partitions = scale->DailyPartitions();
+        ASSERT_FALSE(partitions.empty());
+        EXPECT_EQ(partitions.front(), "2026-06-04");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deployments, StoreSuite, ::testing::Values("sqlite", "scale"),
+                         [](const auto& info) { return info.param; });
+
+TEST(ScaleEncoding, ScoresComeBackAndTiesOrderByTickUntilTheBitsRunOut) {
+    using Server::ScaleBackendStore;
+    for (const int bits : {24, 30}) {
+        for (const std::int64_t score : {0LL, 1LL, 999'999LL, 1LL << 23, 1LL << 29, 123'456'789'012LL}) {
+            for (const std::uint64_t tick : {0ULL, 1ULL, 12'345ULL, (1ULL << bits) - 1, 1ULL << 40}) {
+                EXPECT_EQ(ScaleBackendStore::Decode(ScaleBackendStore::Encode(score, tick, bits), bits),
+                          score)
+                    << score << " " << tick << " " << bits;
+            }
+            EXPECT_GT(ScaleBackendStore::Encode(score + 1, 1ULL << 20, bits),
+                      ScaleBackendStore::Encode(score, 0, bits));
+        }
+    }
+    // Exact while score and tick fit 53 bits; past that the earlier tick still never ranks lower.
+    EXPECT_GT(ScaleBackendStore::Encode(5'000, 10, 24), ScaleBackendStore::Encode(5'000, 11, 24));
+    EXPECT_GE(ScaleBackendStore::Encode(1LL << 40, 10, 24), ScaleBackendStore::Encode(1LL << 40, 11, 24));
+}

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -33,11 +32,6 @@ public:
     static constexpr float CELEBRATION_INTERVAL = 60.0f;
 
     static inline GameProgress* instance = nullptr;
-
-    /// Hides the undo button and forgets the undoable drop, when a round is in progress: a move
-    /// that completed a level or opened a treasure cannot be taken back. Installed by the game
-    /// screen; empty while there is none.
-    static inline std::function<void()> forgetUndo;
 
     /// Glow on the bar, shown once the bar is at least a tenth full.
     Platform::GameObject* progressEffect = nullptr;

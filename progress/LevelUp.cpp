@@ -10,8 +10,7 @@
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
-#include "progress/GameProgress.h"
-#include "progress/LevelUpHooks.h"
+#include "progress/RewardWindowHooks.h"
 
 namespace Modules::LevelUp::Scripts {
 
@@ -42,7 +41,7 @@ int LevelUp::Step(int level) {
 
 void LevelUp::OnShow(int level) {
     level = Clamped(level);
-    if (::Main::GameProgress::forgetUndo) ::Main::GameProgress::forgetUndo();
+    ::Main::RewardWindowHooks::ForgetUndo();
     gameObject().SetActive(true);
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::LEVEL_UP);
     const int tier = Tier(level);
@@ -66,7 +65,8 @@ void LevelUp::OnClose() {
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
     gameObject().SetActive(false);
     // The settings hint, for a player who has not answered it yet.
-    if (!::Main::ArchiveValue::GetBool({"newbie", "guide_displaylevel"})) ::Main::LevelUpHooks::RaiseClosed();
+    if (!::Main::ArchiveValue::GetBool({"newbie", "guide_displaylevel"}))
+        ::Main::RewardWindowHooks::RaiseLevelUpClosed();
 }
 
 }  // namespace Modules::LevelUp::Scripts

@@ -9,8 +9,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "progress/Audio.h"
-#include "progress/GameProgress.h"
 #include "progress/PropsManager.h"
+#include "progress/RewardWindowHooks.h"
 
 namespace Modules::OpenTreasure::Scripts {
 
@@ -29,7 +29,7 @@ int OpenTreasure::CreatePropCount(int level) {
 
 void OpenTreasure::OnShow(int level) {
     Platform::Log::Write("OpenTreasure:" + std::to_string(level));
-    if (::Main::GameProgress::forgetUndo) ::Main::GameProgress::forgetUndo();
+    ::Main::RewardWindowHooks::ForgetUndo();
     gameObject().SetActive(true);
     if (particle) particle->Play();
     if (animationTreasure) animationTreasure->Play();

@@ -13,8 +13,8 @@
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
-#include "progress/LevelUpHooks.h"
 #include "progress/PropsManager.h"
+#include "progress/RewardWindowHooks.h"
 #include "shell/SettingController.h"
 #include "shell/WindowHost.h"
 
@@ -38,10 +38,10 @@ void Game::Awake() {
         if (instance) instance->SetOpenUIWindow(open);
     };
     ::Main::PropsManager::newbGuideFinished = [] { return !instance || instance->NewbGuideFinished(); };
-    ::Main::LevelUpHooks::onClosed = [] {
+    ::Main::RewardWindowHooks::onLevelUpClosed = [] {
         if (instance) instance->ShowSettingGuide();
     };
-    ::Main::GameProgress::forgetUndo = [] {
+    ::Main::RewardWindowHooks::forgetUndo = [] {
         if (!TheBlockManager::Instance) return;
         TheBlockManager::Instance->canRevokeTheBlock = nullptr;
         if (instance) instance->ChangeRevokeButtonStatus(false);

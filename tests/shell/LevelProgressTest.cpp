@@ -16,10 +16,10 @@
 #include "progress/GameRoundScore.h"
 #include "progress/LevelUp.h"
 #include "progress/LevelUpController.h"
-#include "progress/LevelUpHooks.h"
 #include "progress/OpenTreasure.h"
 #include "progress/OpenTreasureController.h"
 #include "progress/PropsManager.h"
+#include "progress/RewardWindowHooks.h"
 #include "shell/GameController.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -325,7 +325,7 @@ TEST_F(LevelProgressTest, ClosingTheLevelUpBringsTheSettingsHintUntilItIsAnswere
     Begin(0);
     Play();
     int raised = 0;
-    Main::LevelUpHooks::onClosed = [&raised] { ++raised; };
+    Main::RewardWindowHooks::onLevelUpClosed = [&raised] { ++raised; };
     Modules::LevelUp::Scripts::LevelUpController::OnShow(3);
     Frames(30);  // the panel scales in
     Tap("LevelUp(Clone)/Main/BtnClose");
@@ -336,7 +336,7 @@ TEST_F(LevelProgressTest, ClosingTheLevelUpBringsTheSettingsHintUntilItIsAnswere
     Modules::LevelUp::Scripts::LevelUpController::OnShow(3);
     LevelUp::instance->OnClose();
     EXPECT_EQ(raised, 1);
-    Main::LevelUpHooks::onClosed = nullptr;
+    Main::RewardWindowHooks::onLevelUpClosed = nullptr;
 }
 
 TEST_F(LevelProgressTest, TreasureShowsItsPropLateAndGoesByItself) {

@@ -37,7 +37,6 @@
 #include "progress/Audio.h"
 #include "progress/CountDown.h"
 #include "progress/PropsManager.h"
-#include "progress/PropsUIWindowController.h"
 
 using Modules::BlockGame::Scripts::BlockShape;
 using Modules::BlockGame::Scripts::Helper;
@@ -249,7 +248,7 @@ void TheBlockManager::EndRotateModeWithoutProps() {
     if (Main::PropsManager::GetRotatePropsCount() > 0) return;
     if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = false;
     TheBLockScriptListResetRotation(false, false);
-    Main::PropsUIWindowController::OnShow();
+    Main::PropsManager::ShowPropsUIWindow();
 }
 
 void TheBlockManager::TheBLockScriptListResetRotation(bool rotate, bool isInit) {

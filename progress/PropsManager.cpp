@@ -67,9 +67,13 @@ void PropsManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void PropsManager::ShowPropsUIWindow() {
+    PropsUIWindowController::OnShow([] { SetRotatePropsCount(); });
+}
+
 void PropsManager::OnClickRotate() {
     if (CheckPropsCount()) {
-        PropsUIWindowController::OnShow();
+        ShowPropsUIWindow();
         return;
     }
     TheBlockIsCanRotate = !TheBlockIsCanRotate;
@@ -77,7 +81,7 @@ void PropsManager::OnClickRotate() {
 }
 
 void PropsManager::OnClickProps() {
-    PropsUIWindowController::OnShow();
+    ShowPropsUIWindow();
 }
 
 }  // namespace Main

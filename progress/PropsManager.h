@@ -51,6 +51,9 @@ public:
     /// No prop is owned.
     static bool CheckPropsCount();
 
+    /// Opens the props window, with this counter refreshed after each prop taken in it.
+    static void ShowPropsUIWindow();
+
     /// The rotate button: with no prop the props window opens, otherwise rotate mode flips.
     void OnClickRotate();
     /// The counter and its plus sign.

@@ -14,7 +14,6 @@
 #include "progress/ArchiveValue.h"
 #include "progress/CountDown.h"
 #include "progress/PropsHost.h"
-#include "progress/PropsUIWindowController.h"
 
 namespace Main {
 
@@ -135,7 +134,7 @@ void PropsUIWindow::RefreshProps() {
     CountDown::SetCountDownStatus(false);
     SetObtainDayFreePropsCount();
     SetContent();
-    PropsUIWindowController::RaisePropsUIWindowCallback();
+    propsUIWindowCallback();
 }
 
 std::int32_t PropsUIWindow::GetRotatePropsCount() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/SpriteAtlas.h"
@@ -19,6 +20,9 @@ class Text;
 
 namespace Main {
 
+/// Runs after a prop has been taken in the props window.
+using PropsUIWindowCallback = std::function<void()>;
+
 enum class ObtainBtnStatus { GetFree = 0, GetNow = 1, Collected = 2 };
 
 /// The faces a button shows while highlighted, pressed, selected and disabled.
@@ -32,6 +36,8 @@ struct SpriteState {
 class PropsUIWindow final : public BaseBehaviour {
 public:
     static inline PropsUIWindow* Instance = nullptr;
+    /// Raised after each prop taken; its controller points it at the prop counter.
+    static inline PropsUIWindowCallback propsUIWindowCallback = [] {};
 
     Platform::Sprite getFreeSprite, getFreePressSprite;
     Platform::Sprite getNowSprite, getNowPressSprite;

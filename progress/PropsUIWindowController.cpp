@@ -3,12 +3,11 @@
 #include "platform/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "progress/PropsManager.h"
 #include "progress/PropsUIWindow.h"
 
 namespace Main {
 
-void PropsUIWindowController::OnShow() {
+void PropsUIWindowController::OnShow(PropsUIWindowCallback afterTaken) {
     if (!PropsUIWindow::Instance) {
         Platform::GameObject* window = _scene ? _scene->Instantiate("PropsUIWindow") : nullptr;
         if (!window) {
@@ -18,12 +17,12 @@ void PropsUIWindowController::OnShow() {
         // Hidden at creation: nothing shows until OnShow has filled it.
         window->SetActive(false);
     }
-    SetPropsUIWindowCallback([] { PropsManager::SetRotatePropsCount(); });
+    SetPropsUIWindowCallback(std::move(afterTaken));
     if (PropsUIWindow::Instance) PropsUIWindow::Instance->OnShow();
 }
 
 void PropsUIWindowController::SetPropsUIWindowCallback(PropsUIWindowCallback callback) {
-    propsUIWindowCallback = callback ? std::move(callback) : [] {};
+    PropsUIWindow::propsUIWindowCallback = callback ? std::move(callback) : [] {};
 }
 
 }  // namespace Main

@@ -2,13 +2,11 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "shell/GameController.h"
+#include "play/RoundScreen.h"
 #include "shell/Setting.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Settings::Scripts {
-
-using Modules::Game::Scripts::GameController;
 
 void SettingController::OnShow(bool inGame) {
     // Its creation registers the window and hides it.
@@ -16,11 +14,17 @@ void SettingController::OnShow(bool inGame) {
     Setting* setting = Setting::instance;
     if (!setting) return;
     setting->OnShow(inGame);
-    // Replaced on every opening, also from the menu where the buttons are hidden.
-    setting->SetCallBackOnHome([] { GameController::OnHide(false); });
+    // Replaced on every opening, also from the menu where the buttons are hidden. The game screen
+    // is reached through the registered window controllers, as the play session reaches it, so
+    // the screen that opens this window is not included back.
+    setting->SetCallBackOnHome([] {
+        if (RoundWindows* windows = RoundWindows::Current()) windows->HideGame(false);
+    });
     setting->SetCallBackOnRestart([] {
-        GameController::OnHide(true);
-        GameController::OnShow();
+        if (RoundWindows* windows = RoundWindows::Current()) {
+            windows->HideGame(true);
+            windows->ShowGame();
+        }
     });
 }
 

@@ -6,7 +6,7 @@ namespace Modules::Settings::Scripts {
 class SettingController final {
 public:
     /// Creates "Setting" on first use (hidden), shows it for a round (inGame) or for the menu,
-    /// and points its home and restart at the game screen.
+    /// and points its home and restart at the game screen (through RoundWindows::Current()).
     static void OnShow(bool inGame);
 };
 

@@ -7,7 +7,6 @@
 #include "play/BoardManager.h"
 #include "play/SingleBlock.h"
 #include "play/TheBlockManager.h"
-#include "shell/RoundEndTemplates.h"
 
 namespace Modules::Game::Scripts {
 
@@ -47,7 +46,7 @@ void BoardPreview::OnShow() {
         for (const char* part : {"Board", "Slots"})
             if (Platform::GameObject* original = source->gameObject().Find(part)) {
                 Platform::GameObject& copy = s.Instantiate(*original, board, true);
-                OntoPreviewLayer(copy, ::Main::RoundEndTemplates::PREVIEW_ORDER);
+                OntoPreviewLayer(copy, PREVIEW_ORDER);
             }
     }
     blockGame = &s.CreateObject("BlockGame", &gameObject());

@@ -13,6 +13,8 @@ namespace Modules::Game::Scripts {
 
 class BoardPreview final : public Platform::Component {
 public:
+    /// Sorting order of the copied board on the "UIWindow2" layer; its cells lie above 500.
+    static constexpr int PREVIEW_ORDER = 499;
     static constexpr float SHOWN_SCALE = 0.7f;
     static constexpr float SCALE_SECONDS = 0.35f;
     static constexpr float PREVIEW_Y = -0.5f;

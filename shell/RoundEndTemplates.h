@@ -11,9 +11,8 @@ namespace Main {
 
 class RoundEndTemplates final {
 public:
-    /// Sorting orders on the "UIWindow2" layer: the preview's board at 499 and its cells above
-    /// 500, the confirmation over both.
-    static constexpr int PREVIEW_ORDER = 499;
+    /// Sorting order of the confirmation on the "UIWindow2" layer, over the board preview
+    /// (BoardPreview::PREVIEW_ORDER) and its cells.
     static constexpr int CONFIRM_ORDER = 1000;
 
     static void Register(Platform::Scene& scene);

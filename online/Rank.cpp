@@ -116,13 +116,16 @@ void Rank::ChangeRank(RANK_TYPE rankType) {
     scene()->Instantiate(LIST_TEMPLATE, main);
     if (!RankScroll::instance) return;
     RankScroll::instance->Initialize(rankType);
+    if (textEmpty) textEmpty->gameObject().SetActive(RankScroll::instance->rows().empty());
     ShowMyRank(rankType);
 }
 
 void Rank::ShowMyRank(RANK_TYPE rankType) {
     if (!myRank) return;
+    const RankScroll* list = RankScroll::instance;
     myRank->UpdateByItem(RankScrollData(::Main::RankManager::MyRank(rankType), LocalRecord(rankType),
-                                        ZolvoAppEnvironment::username));
+                                        ZolvoAppEnvironment::username,
+                                        list ? list->currentRankType : std::nullopt));
 }
 
 void Rank::OnTabChanged(RANK_TYPE type, bool isOn) {

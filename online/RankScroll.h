@@ -1,6 +1,6 @@
 // The leaderboard list of the rank screen: one leaderboard's cached entries as recycled rows.
-// The screen destroys it and makes a new one for every switch of leaderboard, so one list view
-// shows one leaderboard for its whole life.
+// The screen makes it under its panel, destroys it and makes a new one for every switch of
+// leaderboard, so one list view shows one leaderboard for its whole life.
 #pragma once
 
 #include <optional>
@@ -18,7 +18,8 @@ namespace Modules::Rank::Scripts {
 
 class RankScroll final : public Platform::Component {
 public:
-    /// Where the list view stands under the screen's panel, in reference units.
+    /// Where the list view stands under the screen's panel, in reference units; its template
+    /// places it there.
     static constexpr float OFFSET_Y = -60.0f;
 
     static inline RankScroll* instance = nullptr;

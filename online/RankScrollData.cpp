@@ -24,8 +24,9 @@ void SequenceAt(const std::string& s, std::size_t at, std::size_t& bytes, std::s
 
 }  // namespace
 
-RankScrollData::RankScrollData(std::int32_t rank, std::int64_t score, const std::string& username)
-    : rank(rank), score(score), username(CutUsername(username)) {}
+RankScrollData::RankScrollData(std::int32_t rank, std::int64_t score, const std::string& username,
+                               std::optional<RANK_TYPE> rankType)
+    : rank(rank), score(score), username(CutUsername(username)), rankType(rankType) {}
 
 std::string RankScrollData::CutUsername(const std::string& username) {
     std::size_t units = 0;

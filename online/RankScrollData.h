@@ -1,9 +1,12 @@
-// One leaderboard row as the list shows it: place, score and a display name short enough for
-// the row.
+// One leaderboard row as the list shows it: place, score, a display name short enough for the
+// row, and the leaderboard it belongs to (which picks the trophy table).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "online/RankType.h"
 
 namespace Modules::Rank::Scripts {
 
@@ -13,7 +16,8 @@ public:
     static constexpr std::size_t USERNAME_LIMIT = 10;
 
     /// rank is 1-based, 0 when not ranked.
-    RankScrollData(std::int32_t rank, std::int64_t score, const std::string& username);
+    RankScrollData(std::int32_t rank, std::int64_t score, const std::string& username,
+                   std::optional<RANK_TYPE> rankType = std::nullopt);
 
     /// username cut to its first 10 UTF-16 code units plus "..." when longer. A character
     /// outside the Basic Multilingual Plane counts two units and is never split: one that would
@@ -23,6 +27,8 @@ public:
     std::int32_t rank = 0;
     std::int64_t score = 0;
     std::string username;
+    /// Empty when the row is drawn with no leaderboard shown.
+    std::optional<RANK_TYPE> rankType;
 };
 
 }  // namespace Modules::Rank::Scripts

@@ -1,6 +1,5 @@
 #include "online/RankScrollDynamicObject.h"
 
-#include "online/RankScroll.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Text.h"
 #include "progress/Helper.h"
@@ -67,9 +66,7 @@ void RankScrollDynamicObject::UpdateByItem(const RankScrollData& item) {
         rankText->gameObject().SetActive(numbered);
         rankText->SetText(RankText(item.rank));
     }
-    const RankScroll* list = RankScroll::instance;
-    if (trophy)
-        trophy->SetTrophy(TrophyLevel(list ? list->currentRankType : std::nullopt, item.score), false, true);
+    if (trophy) trophy->SetTrophy(TrophyLevel(item.rankType, item.score), false, true);
 }
 
 void RankScrollDynamicObject::UpdateScrollObject(const std::any& record, int index) {

@@ -73,6 +73,7 @@ std::unique_ptr<GameObject> BuildRow(Scene& scene) {
 std::unique_ptr<GameObject> BuildListView() {
     auto view = std::make_unique<GameObject>(Modules::Rank::Scripts::Rank::LIST_TEMPLATE);
     view->SetSize(LIST_SIZE);
+    view->SetLocalPosition({0, Modules::Rank::Scripts::RankScroll::OFFSET_Y, 0});
     auto& list = view->AddComponent<ScrollList>();
     list.direction = ScrollList::Direction::VERTICAL;
     view->AddComponent<RectMask>();

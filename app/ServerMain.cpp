@@ -3,6 +3,7 @@
 // the data folder, or PostgreSQL and Redis shared with other server processes) and serves on
 // 127.0.0.1 until SIGINT or SIGTERM. A store that cannot be reached at start ends it with status 1.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -23,19 +24,24 @@ struct Options final {
     std::string dataDir;
     std::string settingsFile;
     int port = -1;
+    int connectionsPerClient = 64;
     bool verbose = false;
 };
 
 int Usage() {
-    std::fputs("usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--verbose]\n", stderr);
+    std::fputs(
+        "usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--connections-per-client N]"
+        " [--verbose]\n",
+        stderr);
     return 2;
 }
 
-/// 0..65535 (0 picks a free port), or -2 for anything else.
-int ParsePort(std::string_view text) {
-    int port = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    return ec == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535 ? port : -2;
+/// 0..most, or -2 for anything else.
+int ParseNumber(std::string_view text, int most) {
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && end == text.data() + text.size() && number >= 0 && number <= most ? number
+                                                                                                  : -2;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -47,13 +53,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--settings" && hasValue)
             options.settingsFile = argv[++i];
         else if (arg == "--port" && hasValue)
-            options.port = ParsePort(argv[++i]);
+            options.port = ParseNumber(argv[++i], 65535);  // 0 picks a free port
+        else if (arg == "--connections-per-client" && hasValue)
+            options.connectionsPerClient = ParseNumber(argv[++i], 100000);
         else if (arg == "--verbose")
             options.verbose = true;
         else
             return false;
     }
-    return options.port == -1 || (options.port >= 0 && options.port <= 65535);
+    return (options.port == -1 || (options.port >= 0 && options.port <= 65535)) &&
+           options.connectionsPerClient > 0;
 }
 
 }  // namespace
@@ -89,6 +98,7 @@ int main(int argc, char** argv) {
     serverOptions.verbose = options.verbose;
     const Server::StoreSettings storeSettings = Server::StoreSettings::From(settings, options.dataDir);
     serverOptions.requestsPerUser = storeSettings.requestsPerUser;
+    serverOptions.http.connectionsPerClient = options.connectionsPerClient;
 
     // The request threads must not take the stop signals; this thread waits for them.
     sigset_t stopSignals;
@@ -97,6 +107,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Every open connection is a descriptor; the usual soft limit of 1024 would cap the crowd.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     try {
         Server::OpenStores stores(storeSettings);

@@ -113,13 +113,13 @@ BackendServer::BackendServer(BackendStore store, ServerOptions options)
       _replays(store.nonces, TIMESTAMP_WINDOW_SECONDS, _options.requestsPerUser),
       _http(std::make_unique<HttpServer>(TransportOptions(_options))) {
     Route("POST", "/tokens/device", true, [this](Context& c, HttpResponse& r) { Login(c, r); });
-    Route("PATCH", R"(/users/([^/]+))", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
+    Route("PATCH", "/users/*", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
     Route("POST", "/scores", false, [this](Context& c, HttpResponse& r) { UploadScores(c, r); });
     Route("GET", "/scores/rank", false, [this](Context& c, HttpResponse& r) { RankPage(c, r); });
     const auto notOffered = [](Context&, HttpResponse& r) { Refuse(r, 404, "rewards are not offered"); };
     Route("POST", "/ad/receive_screen_reward", false, notOffered);
-    Route("POST", R"(/sandbox_games/[^/]+/receive_special_newb_reward)", false, notOffered);
-    Route("POST", R"(/sandbox_games/peak_trial/[^/]+/rewards)", false, notOffered);
+    Route("POST", "/sandbox_games/*/receive_special_newb_reward", false, notOffered);
+    Route("POST", "/sandbox_games/peak_trial/*/rewards", false, notOffered);
     Route("GET", "/bonus_cash/balance", false, notOffered);
 
     _http->SetErrorBody([](HttpResponse& response) {

@@ -12,7 +12,7 @@ namespace Server {
 
 struct HttpRequest final {
     std::string method;
-    /// The target's path, without its query; not decoded.
+    /// The target's path, without its query, URL-decoded.
     std::string path;
     /// Decoded query parameters in the order sent; a name may repeat.
     std::vector<std::pair<std::string, std::string>> query;

@@ -1,20 +1,159 @@
-// The transport on cpp-httplib: routes and errors adapted to our request and reply types.
+// The transport on Boost.Beast over Asio. A few threads drive every socket without blocking, so
+// idle, slow and busy connections cost a little memory each and never a thread; handlers run
+// on a pool of their own, so a slow store call holds up only its own request. Each connection
+// keeps to its budgets: the request deadline from its first byte, the idle time-out between
+// requests, the write time-out, and the bounds on open connections per client and in all.
 #include "server/HttpServer.h"
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace Server {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+using Milliseconds = std::chrono::milliseconds;
+
+namespace {
+
+constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// %XX decoded; '+' stands for a space in query values only.
+std::string UrlDecode(std::string_view text, bool plusIsSpace) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += plusIsSpace && c == '+' ? ' ' : c;
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> params;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        if (pair.empty()) continue;
+        const auto eq = pair.find('=');
+        const std::string_view key = pair.substr(0, eq);
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+        params.emplace_back(UrlDecode(key, true), UrlDecode(value, true));
+    }
+    return params;
+}
+
+/// The start of a request that could not be parsed, as method and target for the log.
+std::pair<std::string_view, std::string_view> SplitRawLine(std::string_view raw) {
+    raw = raw.substr(0, raw.find_first_of("\r\n"));
+    const auto space = raw.find(' ');
+    if (space == std::string_view::npos) return {raw, {}};
+    std::string_view target = raw.substr(space + 1);
+    target = target.substr(0, target.find(' '));
+    return {raw.substr(0, space), target};
+}
+
+/// The path's parts for each '*' of the pattern, or nothing when it does not match. A '*'
+/// stands for one non-empty segment; a final "**" for the non-empty rest of the path.
+std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern, std::string_view path) {
+    std::vector<std::string> parts{std::string(path)};
+    std::size_t p = 0, q = 0;
+    while (p < pattern.size()) {
+        if (pattern.substr(p) == "**") {
+            if (q >= path.size()) return std::nullopt;
+            parts.emplace_back(path.substr(q));
+            return parts;
+        }
+        if (pattern[p] == '*') {
+            const std::size_t end = std::min(path.find('/', q), path.size());
+            if (end == q) return std::nullopt;
+            parts.emplace_back(path.substr(q, end - q));
+            ++p;
+            q = end;
+            continue;
+        }
+        if (q >= path.size() || pattern[p] != path[q]) return std::nullopt;
+        ++p;
+        ++q;
+    }
+    if (q != path.size()) return std::nullopt;
+    return parts;
+}
+
+struct RouteEntry final {
+    std::string method;
+    std::string pattern;
+    HttpServer::Handler handler;
+};
+
+struct Mount final {
+    std::string prefix;
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
 struct HttpServer::Impl final {
+    enum class Admission { ADMITTED, CLIENT_FULL, SERVER_FULL };
+
     HttpServerOptions options;
-    httplib::Server http;
+    std::vector<RouteEntry> routes;
+    std::vector<Mount> mounts;
     ErrorBody errorBody;
-    std::thread thread;
+
+    std::mutex countsMutex;
+    std::unordered_map<std::string, int> perClient;
+    int open = 0;
+    std::atomic<std::int64_t> lastRefusalLog{0};
+    std::atomic<int> refusedSinceLog{0};
+
+    // Declared after what the connections touch when they go, so that destroying the pending
+    // work of the context or the pool finds those still alive.
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer acceptRetry{io};
+    std::unique_ptr<asio::thread_pool> workers;
+    std::thread serveThread;
+    std::atomic<bool> stopped{false};
+
+    explicit Impl(HttpServerOptions given) : options(std::move(given)), io(std::max(1, options.ioThreads)) {
+        workers = std::make_unique<asio::thread_pool>(
+            static_cast<std::size_t>(options.handlerThreads > 0 ? options.handlerThreads : 8));
+    }
 
     void Log(const std::string& line) const {
         if (options.log) {
@@ -24,96 +163,325 @@ struct HttpServer::Impl final {
         }
     }
 
-    static HttpRequest Convert(const httplib::Request& from) {
-        HttpRequest to;
-        to.method = from.method;
-        to.path = from.path;
-        for (const auto& [key, value] : from.params) to.query.emplace_back(key, value);
-        for (const auto& [key, value] : from.headers) to.headers.emplace_back(key, value);
-        to.body = from.body;
-        to.clientAddress = from.remote_addr;
-        for (const auto& match : from.matches) to.matches.push_back(match.str());
-        return to;
+    Admission Admit(const std::string& address) {
+        std::lock_guard guard(countsMutex);
+        if (open >= options.maxConnections) return Admission::SERVER_FULL;
+        int& mine = perClient[address];
+        if (mine >= options.connectionsPerClient) {
+            if (mine == 0) perClient.erase(address);
+            return Admission::CLIENT_FULL;
+        }
+        ++mine;
+        ++open;
+        return Admission::ADMITTED;
     }
 
-    static void Fill(const HttpResponse& from, httplib::Response& to) {
-        to.status = from.status;
-        for (const auto& [key, value] : from.headers) to.set_header(key.c_str(), value);
-        to.set_content(from.body, from.contentType.c_str());
+    void Release(const std::string& address) {
+        std::lock_guard guard(countsMutex);
+        --open;
+        const auto it = perClient.find(address);
+        if (it != perClient.end() && --it->second <= 0) perClient.erase(it);
     }
+
+    /// One line a second at most, so that a flood of refused connections cannot flood the log.
+    void LogRefusal(const std::string& why) {
+        const std::int64_t now =
+            std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        const int refused = ++refusedSinceLog;
+        std::int64_t last = lastRefusalLog.load();
+        if (now - last < 1000 || !lastRefusalLog.compare_exchange_strong(last, now)) return;
+        refusedSinceLog -= refused;
+        Log("refused " + std::to_string(refused) + " connection(s): " + why);
+    }
+
+    void Refuse(HttpResponse& response, int status) const {
+        response = HttpResponse();
+        response.status = status;
+        if (errorBody) errorBody(response);
+    }
+
+    /// Drives the sockets until Stop; a failure in one connection's step is logged and the
+    /// others go on.
+    void Run() {
+        while (!io.stopped()) {
+            try {
+                io.run();
+            } catch (const std::exception& failure) {
+                Log(std::string("connection failed: ") + failure.what());
+            }
+        }
+    }
+
+    bool ServeFile(const HttpRequest& request, HttpResponse& response) const;
+    HttpResponse Dispatch(const HttpRequest& request) const;
+    void Accept();
 };
 
-HttpServer::HttpServer(HttpServerOptions options) : _impl(std::make_unique<Impl>()) {
-    _impl->options = std::move(options);
-    Impl& impl = *_impl;
-    const int threads = impl.options.handlerThreads > 0 ? impl.options.handlerThreads : 8;
-    impl.http.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-    };
-    impl.http.set_payload_max_length(impl.options.maxBodyBytes);
-    impl.http.set_keep_alive_max_count(100000);
-    impl.http.set_read_timeout(5, 0);
-    impl.http.set_write_timeout(5, 0);
-    impl.http.set_tcp_nodelay(true);
-    impl.http.set_error_handler([&impl](const httplib::Request& request, httplib::Response& response) {
-        if (response.body.empty()) {
-            impl.Log(CleanRequestLine(request.method, request.target) + " " +
-                     std::to_string(response.status));
-            HttpResponse ours;
-            ours.status = response.status;
-            if (impl.errorBody) impl.errorBody(ours);
-            Impl::Fill(ours, response);
+namespace {
+
+/// One client connection: reads a request within its deadline, hands it to the pool, writes
+/// the reply and waits for the next one until the idle time-out.
+class Connection final : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpServer::Impl& server, tcp::socket socket, std::string address, bool admitted)
+        : _server(server),
+          _stream(std::move(socket)),
+          _buffer(server.options.maxHeadBytes + server.options.maxBodyBytes + 4096),
+          _address(std::move(address)),
+          _admitted(admitted) {}
+    ~Connection() {
+        if (_admitted) _server.Release(_address);
+    }
+
+    void Start() {
+        // A fresh connection has its request deadline from the moment it was accepted.
+        _stream.expires_after(Milliseconds(_server.options.requestDeadlineMs));
+        ReadRequest();
+    }
+
+    /// Sends the refusal and closes.
+    void Refuse(int status) {
+        HttpResponse response;
+        _server.Refuse(response, status);
+        Write(std::move(response), false);
+    }
+
+private:
+    void WaitForRequest() {
+        if (_buffer.size() > 0) {  // the next request has already begun
+            _stream.expires_after(Milliseconds(_server.options.requestDeadlineMs));
+            return ReadRequest();
         }
-    });
-    impl.http.set_exception_handler(
-        [&impl](const httplib::Request& request, httplib::Response& response, std::exception_ptr failure) {
-            std::string what = "unknown failure";
-            try {
-                if (failure) std::rethrow_exception(failure);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
+        _stream.expires_after(Milliseconds(_server.options.idleTimeoutMs));
+        _stream.async_read_some(
+            _buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                if (ec) return self->Close();
+                self->_buffer.commit(bytes);
+                self->_stream.expires_after(Milliseconds(self->_server.options.requestDeadlineMs));
+                self->ReadRequest();
+            });
+    }
+
+    void ReadRequest() {
+        _parser.emplace();
+        _parser->header_limit(static_cast<std::uint32_t>(_server.options.maxHeadBytes));
+        _parser->body_limit(_server.options.maxBodyBytes);
+        http::async_read(
+            _stream, _buffer, *_parser,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == asio::error::connection_reset ||
+            ec == asio::error::operation_aborted) {
+            return Close();
+        }
+        if (ec) return RefuseBadRequest(ec);
+        auto& message = _parser->get();
+        HttpRequest request;
+        const auto method = message.method_string();
+        request.method.assign(method.data(), method.size());
+        const std::string_view target(message.target().data(), message.target().size());
+        const auto question = target.find('?');
+        request.path = UrlDecode(target.substr(0, question), false);
+        if (question != std::string_view::npos) request.query = ParseQuery(target.substr(question + 1));
+        for (const auto& field : message) {
+            const auto name = field.name_string();
+            const auto value = field.value();
+            request.headers.emplace_back(std::string(name.data(), name.size()),
+                                         std::string(value.data(), value.size()));
+        }
+        request.body = std::move(message.body());
+        request.clientAddress = _address;
+        _target = std::string(target);
+        _keepAlive = message.keep_alive();
+        _head = request.method == "HEAD";
+        _stream.expires_never();  // the handler's time is the store's budget, not the client's
+        asio::post(*_server.workers, [self = shared_from_this(), request = std::move(request)] {
+            HttpResponse response = self->_server.Dispatch(request);
+            if (self->_server.options.verbose || response.status >= 400) {
+                self->_server.Log(HttpServer::CleanRequestLine(request.method, self->_target) + " " +
+                                  std::to_string(response.status));
             }
-            impl.Log(CleanRequestLine(request.method, request.target) + " failed inside the server: " + what);
-            HttpResponse ours;
-            ours.status = 500;
-            if (impl.errorBody) impl.errorBody(ours);
-            Impl::Fill(ours, response);
+            asio::post(self->_stream.get_executor(), [self, response = std::move(response)]() mutable {
+                self->Write(std::move(response), self->_keepAlive);
+            });
         });
+    }
+
+    void RefuseBadRequest(beast::error_code ec) {
+        if (ec == beast::error::timeout) {
+            // The stream is closed already; only a request that had begun is worth a line.
+            const auto [method, target] = SplitRawLine(RawStart());
+            if (!method.empty() || !target.empty())
+                _server.Log(HttpServer::CleanRequestLine(method, target) + " 408");
+            return;
+        }
+        const int status = ec == http::error::header_limit ? 431 : ec == http::error::body_limit ? 413 : 400;
+        const auto [method, target] = SplitRawLine(RawStart());
+        _server.Log(HttpServer::CleanRequestLine(method, target) + " " + std::to_string(status));
+        HttpResponse response;
+        _server.Refuse(response, status);
+        Write(std::move(response), false);
+    }
+
+    std::string_view RawStart() const {
+        const auto data = _buffer.cdata();
+        return std::string_view(static_cast<const char*>(data.data()),
+                                std::min<std::size_t>(data.size(), 1024));
+    }
+
+    void Write(HttpResponse response, bool keepAlive) {
+        auto& reply = _reply.emplace(static_cast<http::status>(response.status), 11);
+        reply.set(http::field::content_type,
+                  response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
+        for (const auto& [name, value] : response.headers) reply.set(name, value);
+        reply.keep_alive(keepAlive && !_server.stopped);
+        if (_head) {
+            reply.content_length(response.body.size());
+        } else {
+            reply.body() = std::move(response.body);
+            reply.prepare_payload();
+        }
+        _stream.expires_after(Milliseconds(_server.options.writeTimeoutMs));
+        http::async_write(_stream, reply, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            const bool again = !ec && self->_reply->keep_alive();
+            self->_reply.reset();
+            if (!again) return self->Close();
+            self->_head = false;
+            self->WaitForRequest();
+        });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        _stream.close();
+    }
+
+    HttpServer::Impl& _server;
+    beast::tcp_stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    std::optional<http::response<http::string_body>> _reply;
+    std::string _address;
+    std::string _target;
+    bool _admitted = false;
+    bool _keepAlive = false;
+    bool _head = false;
+};
+
+}  // namespace
+
+HttpResponse HttpServer::Impl::Dispatch(const HttpRequest& request) const {
+    HttpResponse response;
+    try {
+        for (const RouteEntry& route : routes) {
+            if (route.method != request.method) continue;
+            auto parts = MatchPattern(route.pattern, request.path);
+            if (!parts) continue;
+            HttpRequest routed = request;
+            routed.matches = std::move(*parts);
+            route.handler(routed, response);
+            return response;
+        }
+        if ((request.method == "GET" || request.method == "HEAD") && ServeFile(request, response))
+            return response;
+        Refuse(response, 404);
+    } catch (const std::exception& failure) {
+        Log(CleanRequestLine(request.method, request.path) + " failed inside the server: " + failure.what());
+        Refuse(response, 500);
+    } catch (...) {
+        Log(CleanRequestLine(request.method, request.path) + " failed inside the server: unknown failure");
+        Refuse(response, 500);
+    }
+    return response;
 }
+
+bool HttpServer::Impl::ServeFile(const HttpRequest& request, HttpResponse& response) const {
+    namespace fs = std::filesystem;
+    for (const Mount& mount : mounts) {
+        if (!request.path.starts_with(mount.prefix)) continue;
+        const std::string relative = request.path.substr(mount.prefix.size());
+        if (relative.find('\0') != std::string::npos) continue;
+        fs::path wanted = mount.folder;
+        bool climbs = false;
+        for (const auto& part : fs::path(relative)) {
+            if (part == "..") climbs = true;
+            if (part == "/" || part.empty() || part == ".") continue;
+            wanted /= part;
+        }
+        if (climbs) continue;
+        std::error_code ec;
+        if (fs::is_directory(wanted, ec)) wanted /= "index.html";
+        // Symbolic links may not lead out of the folder either.
+        const fs::path real = fs::weakly_canonical(wanted, ec);
+        if (ec) continue;
+        const auto [end, _] =
+            std::mismatch(mount.folder.begin(), mount.folder.end(), real.begin(), real.end());
+        if (end != mount.folder.end() || !fs::is_regular_file(real, ec)) continue;
+        const auto size = fs::file_size(real, ec);
+        if (ec || size > MAX_FILE_BYTES) continue;
+        std::ifstream in(real, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) continue;
+        response.status = 200;
+        response.SetContent(std::move(content), ContentTypeFor(real.filename().string()));
+        return true;
+    }
+    return false;
+}
+
+void HttpServer::Impl::Accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors, most likely: give the open connections time to finish.
+            acceptRetry.expires_after(Milliseconds(50));
+            acceptRetry.async_wait([this](beast::error_code waited) {
+                if (!waited) Accept();
+            });
+            return;
+        }
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        const auto peer = socket.remote_endpoint(ignored);
+        const std::string address = ignored ? "unknown" : peer.address().to_string();
+        switch (Admit(address)) {
+            case Admission::ADMITTED:
+                std::make_shared<Connection>(*this, std::move(socket), address, true)->Start();
+                break;
+            case Admission::CLIENT_FULL:
+                LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from " +
+                           address);
+                std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+                break;
+            case Admission::SERVER_FULL:
+                LogRefusal("more than " + std::to_string(options.maxConnections) + " open in all");
+                std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+                break;
+        }
+        Accept();
+    });
+}
+
+HttpServer::HttpServer(HttpServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
 
 HttpServer::~HttpServer() {
     Stop();
 }
 
 void HttpServer::Route(std::string method, const std::string& pattern, Handler handler) {
-    Impl& impl = *_impl;
-    auto wrapped = [&impl, handler = std::move(handler)](const httplib::Request& request,
-                                                         httplib::Response& response) {
-        HttpResponse ours;
-        handler(Impl::Convert(request), ours);
-        // Logged here, before the reply leaves; never the query, which holds the token and mac.
-        if (impl.options.verbose || ours.status >= 400) {
-            impl.Log(CleanRequestLine(request.method, request.target) + " " + std::to_string(ours.status));
-        }
-        Impl::Fill(ours, response);
-    };
-    if (method == "GET")
-        impl.http.Get(pattern, wrapped);
-    else if (method == "POST")
-        impl.http.Post(pattern, wrapped);
-    else if (method == "PATCH")
-        impl.http.Patch(pattern, wrapped);
-    else if (method == "PUT")
-        impl.http.Put(pattern, wrapped);
-    else if (method == "DELETE")
-        impl.http.Delete(pattern, wrapped);
+    _impl->routes.push_back(RouteEntry{std::move(method), pattern, std::move(handler)});
 }
 
 bool HttpServer::MountFolder(const std::string& prefix, const std::string& folder) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return false;
-    return _impl->http.set_mount_point(prefix, folder);
+    const auto real = std::filesystem::canonical(folder, ec);
+    if (ec || !std::filesystem::is_directory(real, ec)) return false;
+    _impl->mounts.push_back(Mount{prefix.ends_with('/') ? prefix : prefix + "/", real});
+    return true;
 }
 
 void HttpServer::SetErrorBody(ErrorBody errorBody) {
@@ -122,21 +490,44 @@ void HttpServer::SetErrorBody(ErrorBody errorBody) {
 
 int HttpServer::Bind() {
     Impl& impl = *_impl;
-    if (impl.options.port == 0) return impl.http.bind_to_any_port(impl.options.host);
-    return impl.http.bind_to_port(impl.options.host, impl.options.port) ? impl.options.port : -1;
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(impl.options.host, ec);
+    if (ec) return -1;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(impl.options.port));
+    impl.acceptor.open(endpoint.protocol(), ec);
+    if (!ec) impl.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl.acceptor.bind(endpoint, ec);
+    if (!ec) impl.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        impl.acceptor.close(ec);
+        return -1;
+    }
+    return impl.acceptor.local_endpoint(ec).port();
 }
 
 bool HttpServer::Serve() {
-    return _impl->http.listen_after_bind();
+    Impl& impl = *_impl;
+    if (!impl.acceptor.is_open()) return false;
+    asio::post(impl.io, [&impl] { impl.Accept(); });
+    std::vector<std::thread> extra;
+    for (int i = 1; i < impl.options.ioThreads; ++i) extra.emplace_back([&impl] { impl.Run(); });
+    impl.Run();
+    for (auto& thread : extra) thread.join();
+    return true;
 }
 
 void HttpServer::Start() {
-    _impl->thread = std::thread([this] { Serve(); });
+    _impl->serveThread = std::thread([this] { Serve(); });
 }
 
 void HttpServer::Stop() {
-    _impl->http.stop();
-    if (_impl->thread.joinable()) _impl->thread.join();
+    Impl& impl = *_impl;
+    if (impl.stopped.exchange(true)) return;
+    impl.io.stop();
+    if (impl.serveThread.joinable()) impl.serveThread.join();
+    impl.workers->join();
+    beast::error_code ignored;
+    impl.acceptor.close(ignored);
 }
 
 std::string HttpServer::CleanRequestLine(std::string_view method, std::string_view target) {

@@ -49,8 +49,9 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    /// pattern is a regular expression that must match the whole path; its groups land in
-    /// HttpRequest::matches. The first route that matches wins. Call before Start.
+    /// pattern matches the whole path: "/users/*", where '*' stands for one non-empty segment
+    /// and a final "**" for the rest; the parts land in HttpRequest::matches after the whole
+    /// path. The first route that matches wins. Call before Start.
     void Route(std::string method, const std::string& pattern, Handler handler);
     /// Files below folder answer GET and HEAD under the path prefix ("/" for the root), with
     /// their content type by extension; index.html stands for a folder. Paths that climb out

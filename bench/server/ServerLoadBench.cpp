@@ -1,8 +1,13 @@
 // Load benchmark of cubrik-server's request path on loopback: 10,000 users, 90 % leaderboard
 // reads and 10 % score uploads from 8 keep-alive connections, every request signed and checked
-// as the game's would be. Prints requests per second and latency percentiles.
-// Usage: cubrik_server_bench [--users N] [--connections N] [--requests-per-connection N] [--seed N]
+// as the game's would be. Prints requests per second and latency percentiles, for all requests
+// and for each endpoint.
+// Usage: cubrik_server_bench [--users N] [--connections N] [--requests-per-connection N]
+//                            [--seconds S] [--port P] [--seed N]
+// --seconds runs each connection for S seconds instead of a count of requests; --port has the
+// server listen on P (0, the default, picks a free one) so other tools can watch it meanwhile.
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +41,8 @@ struct Options final {
     int users = 10000;
     int connections = 8;
     int requestsPerConnection = 8000;
+    int seconds = 0;
+    int port = 0;
     unsigned seed = 1;
 };
 
@@ -54,6 +61,10 @@ Options Parse(int argc, char** argv) {
             options.connections = std::max(1, value);
         else if (name == "--requests-per-connection")
             options.requestsPerConnection = std::max(1, value);
+        else if (name == "--seconds")
+            options.seconds = std::max(0, value);
+        else if (name == "--port")
+            options.port = std::clamp(value, 0, 65535);
         else if (name == "--seed")
             options.seed = static_cast<unsigned>(value);
     }
@@ -103,10 +114,30 @@ double Percentile(std::vector<double>& sorted, double fraction) {
     return sorted[index];
 }
 
+/// One line of figures: requests per second, p50, p99, max and how many took over 100 ms.
+void PrintFigures(const char* what, std::vector<double> latencies, double seconds) {
+    std::sort(latencies.begin(), latencies.end());
+    const auto slow = latencies.end() - std::upper_bound(latencies.begin(), latencies.end(), 100.0);
+    std::printf("%-8s %8zu requests  %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over 100 ms %td\n",
+                what, latencies.size(), static_cast<double>(latencies.size()) / seconds,
+                Percentile(latencies, 0.50), Percentile(latencies, 0.99),
+                latencies.empty() ? 0.0 : latencies.back(), slow);
+}
+
+/// Each connection is a descriptor on both ends, all in this process.
+void RaiseDescriptorLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
+    RaiseDescriptorLimit();
     Platform::Net::Crypto::InstallAsGuidSource();
     const auto folder =
         std::filesystem::temp_directory_path() / ("cubrik-bench-" + std::to_string(::getpid()));
@@ -120,10 +151,10 @@ int main(int argc, char** argv) {
         const double seedSeconds = std::chrono::duration<double>(Clock::now() - seedStart).count();
 
         Server::ServerOptions serverOptions;
-        serverOptions.port = 0;
+        serverOptions.port = options.port;
         serverOptions.basicAuthUser = USER;
         serverOptions.basicAuthPassword = PASSWORD;
-        serverOptions.threads = options.connections;
+        serverOptions.http.connectionsPerClient = options.connections + 8;
         serverOptions.log = [](const std::string&) {};
         serverOptions.requestsPerUser = 1 << 30;
         Server::BackendServer server(Server::BackendStore{store, store, store}, serverOptions);
@@ -134,10 +165,13 @@ int main(int argc, char** argv) {
         }
         server.Start();
 
+        // Per connection: read latencies, then upload latencies, in milliseconds.
         std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
+        std::vector<std::vector<double>> uploadLatencies(static_cast<std::size_t>(options.connections));
         std::atomic<int> errors{0};
         std::vector<std::thread> clients;
         const auto start = Clock::now();
+        const auto deadline = start + std::chrono::seconds(options.seconds);
         for (int c = 0; c < options.connections; ++c) {
             clients.emplace_back([&, c] {
                 httplib::Client client("127.0.0.1", port);
@@ -147,9 +181,10 @@ int main(int argc, char** argv) {
                 std::uniform_int_distribution<int> pickUser(0, options.users - 1), pickKey(0, 3),
                     percent(0, 99);
                 std::uniform_int_distribution<std::int64_t> score(0, 3'000'000);
-                auto& mine = latencies[static_cast<std::size_t>(c)];
-                mine.reserve(static_cast<std::size_t>(options.requestsPerConnection));
-                for (int i = 0; i < options.requestsPerConnection; ++i) {
+                auto& reads = latencies[static_cast<std::size_t>(c)];
+                auto& uploads = uploadLatencies[static_cast<std::size_t>(c)];
+                for (int i = 0;
+                     options.seconds > 0 ? Clock::now() < deadline : i < options.requestsPerConnection; ++i) {
                     const BenchUser& user = users[static_cast<std::size_t>(pickUser(own))];
                     const bool upload = percent(own) < 10;
                     const auto begin = Clock::now();
@@ -162,7 +197,8 @@ int main(int argc, char** argv) {
                             : client.Get(("/scores/rank" +
                                           Query(user, {{"rank_key", RANK_KEYS[pickKey(own)]}, {"page", "1"}}))
                                              .c_str());
-                    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                    (upload ? uploads : reads)
+                        .push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
                     if (!result || result->status != 200) ++errors;
                 }
             });
@@ -171,8 +207,11 @@ int main(int argc, char** argv) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         server.Stop();
 
-        std::vector<double> all;
-        for (const auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
+        std::vector<double> all, reads, uploads;
+        for (const auto& mine : latencies) reads.insert(reads.end(), mine.begin(), mine.end());
+        for (const auto& mine : uploadLatencies) uploads.insert(uploads.end(), mine.begin(), mine.end());
+        all = reads;
+        all.insert(all.end(), uploads.begin(), uploads.end());
         std::sort(all.begin(), all.end());
         const double total = static_cast<double>(all.size());
         std::printf("users %d (seeded in %.1f s), connections %d, requests %zu (90%% reads, 10%% uploads)\n",
@@ -180,6 +219,8 @@ int main(int argc, char** argv) {
         std::printf("requests per second: %.0f\n", total / seconds);
         std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", Percentile(all, 0.50),
                     Percentile(all, 0.90), Percentile(all, 0.99), all.empty() ? 0.0 : all.back());
+        PrintFigures("reads", reads, seconds);
+        PrintFigures("uploads", uploads, seconds);
         std::printf("errors: %d\n", errors.load());
         status = errors.load() == 0 ? 0 : 1;
     }

@@ -1,0 +1,274 @@
+// The game binary in a real X window: Xvfb on a display of its own, SDL's x11 driver, and the
+// mouse and Escape key sent through the XTest extension, as a desktop player would use them.
+// The dummy driver of the other suites never opens a window, so only this test sees the real
+// window, its events and its drawing.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/HeadlessRun.h"
+#include "tests/support/TempFolder.h"
+
+// Xlib defines macros such as Status, Bool and None, so it comes after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int WIDTH = 540;
+constexpr int HEIGHT = 960;
+
+/// A child process stopped by its process id when the object goes.
+class Child final {
+public:
+    Child() = default;
+    explicit Child(pid_t pid) : _pid(pid) {}
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child& operator=(Child&& other) noexcept {
+        std::swap(_pid, other._pid);
+        return *this;
+    }
+    ~Child() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    /// The exit status once the process ends within the time, -1 when it did not exit normally.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t _pid = -1;
+};
+
+/// Xvfb on the first free display number, which it reports through -displayfd.
+std::optional<std::string> StartXvfb(Child& child) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    child = Child(pid);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return std::nullopt;
+    return ":" + number;
+}
+
+/// The game in a window on the display; arguments as for the headless runs.
+pid_t StartGame(const std::string& display, const fs::path& dataDir) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL's x11 driver loads and unloads system libraries (D-Bus, the GL driver) whose
+        // allocations LeakSanitizer can only name as unknown modules; the headless suites check
+        // our own code for leaks.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik";
+        const std::string data = dataDir.string();
+        const std::string size = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
+        ::execl(binary.c_str(), binary.c_str(), "--data-dir", data.c_str(), "--seed", "7", "--size",
+                size.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (_display) XCloseDisplay(_display);
+    }
+
+    bool Connect(const std::string& name) {
+        for (int i = 0; i < 100 && !_display; ++i) {
+            _display = XOpenDisplay(name.c_str());
+            if (!_display) std::this_thread::sleep_for(50ms);
+        }
+        return _display != nullptr;
+    }
+
+    /// The game's top-level window once it is mapped at full size.
+    bool FindWindow(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            Window root = DefaultRootWindow(_display), parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(_display, root, &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count; ++i) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(_display, children[i], &a) && a.map_state == IsViewable &&
+                        a.width == WIDTH && a.height == HEIGHT) {
+                        Window unused;
+                        XTranslateCoordinates(_display, children[i], root, 0, 0, &_originX, &_originY,
+                                              &unused);
+                        _window = children[i];
+                    }
+                }
+                if (children) XFree(children);
+            }
+            if (_window) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    /// The window's pixels as 0xRRGGBB, row by row.
+    std::vector<unsigned long> Pixels() {
+        XImage* image = XGetImage(_display, _window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (!image) return pixels;
+        pixels.reserve(WIDTH * HEIGHT);
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
+
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    static void WritePpm(const std::string& path, const std::vector<unsigned long>& pixels) {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << WIDTH << " " << HEIGHT << "\n255\n";
+        for (unsigned long p : pixels) out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+    }
+
+    /// Pixels of the buttons' warm gold inside a box of window points.
+    static int Golden(const std::vector<unsigned long>& pixels, int x0, int y0, int x1, int y1) {
+        if (pixels.empty()) return 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned long p = pixels[y * WIDTH + x];
+                n += (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) > 150 && (p & 0xff) < 130;
+            }
+        return n;
+    }
+
+    /// Pixels that differ between two grabs inside a box of window points.
+    static int Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b, int x0,
+                       int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += a[y * WIDTH + x] != b[y * WIDTH + x];
+        return n;
+    }
+
+    /// Reference units of the interface (1080 x 1920) to window points.
+    void MoveTo(double refX, double refY) {
+        XTestFakeMotionEvent(_display, -1, _originX + static_cast<int>(refX * WIDTH / 1080),
+                             _originY + static_cast<int>(refY * HEIGHT / 1920), CurrentTime);
+        XFlush(_display);
+        std::this_thread::sleep_for(40ms);
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(_display, 1, down ? True : False, CurrentTime);
+        XFlush(_display);
+        std::this_thread::sleep_for(60ms);
+    }
+    void Escape() {
+        const KeyCode code = XKeysymToKeycode(_display, XK_Escape);
+        XTestFakeKeyEvent(_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(_display, code, False, CurrentTime);
+        XFlush(_display);
+    }
+
+    // Xvfb outlives the connection: TearDown closes it before the members go.
+    Child _xvfb;
+    Display* _display = nullptr;
+    Window _window = 0;
+    int _originX = 0, _originY = 0;
+};
+
+TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
+    const auto display = StartXvfb(_xvfb);
+    if (!display) GTEST_SKIP() << "Xvfb cannot start here (scripts/install-deps installs xvfb)";
+    ASSERT_TRUE(Connect(*display)) << "cannot open the display " << *display;
+
+    Testing::TempFolder folder;
+    ASSERT_TRUE(Testing::StoreReturningPlayer(folder / "data"));
+    Child game(StartGame(*display, folder / "data"));
+    ASSERT_TRUE(FindWindow(20s)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
+
+    // The menu is drawn once its golden Play button shows over the background (which moves on,
+    // so the window never stands still).
+    std::vector<unsigned long> menu;
+    for (int i = 0; i < 200 && Golden(menu, 120, 470, 420, 550) <= 10000; ++i) {
+        std::this_thread::sleep_for(100ms);
+        menu = Pixels();
+    }
+    ASSERT_GT(Golden(menu, 120, 470, 420, 550), 10000) << "the menu's Play button was not drawn";
+    if (const char* dump = std::getenv("CUBRIK_WINDOW_DUMP")) WritePpm(std::string(dump) + "-menu.ppm", menu);
+
+    // Play, from the menu's button (its centre in reference units).
+    MoveTo(540, 1020);
+    Button(true);
+    Button(false);
+    std::this_thread::sleep_for(2s);
+    const auto round = Pixels();
+    if (const char* dump = std::getenv("CUBRIK_WINDOW_DUMP"))
+        WritePpm(std::string(dump) + "-round.ppm", round);
+    ASSERT_GT(Changed(menu, round, 0, 0, WIDTH, HEIGHT), WIDTH * HEIGHT / 10)
+        << "Play did not open the round";
+
+    // The right-hand tray piece of seed 7, dragged onto the empty board's middle.
+    MoveTo(661, 1594);
+    Button(true);
+    for (int step = 1; step <= 12; ++step)
+        MoveTo(661 + (540 - 661) * step / 12.0, 1594 + (864 - 1594) * step / 12.0);
+    Button(false);
+    std::this_thread::sleep_for(1s);
+    const auto dropped = Pixels();
+    // Board cells lie between 156 and 924 reference units across, 480 and 1248 down.
+    const int boardChange = Changed(round, dropped, 156 / 2, 432 / 2, 972 / 2, 1296 / 2);
+    EXPECT_GT(boardChange, 2000) << "no piece landed on the board";
+
+    const auto store = folder / "data" / "preferences.json";
+    const auto beforeEscape = fs::last_write_time(store);
+    std::this_thread::sleep_for(20ms);
+    Escape();
+    const auto status = game.WaitExit(15s);
+    ASSERT_TRUE(status.has_value()) << "Escape did not quit the game";
+    EXPECT_EQ(*status, 0);
+    EXPECT_GT(fs::last_write_time(store), beforeEscape) << "the archive was not saved on the way out";
+}
+
+}  // namespace

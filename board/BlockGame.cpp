@@ -3,9 +3,11 @@
 // other angles take the formula cell by cell. Both read nothing but `board`.
 #include "board/BlockGame.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "board/BlockShape.h"
 #include "board/Helper.h"
@@ -16,29 +18,25 @@ namespace Modules::BlockGame::Scripts {
 namespace {
 
 using Mask = BoardBits::Mask;
+using Form = ShapeTable::Form;
 
-constexpr std::array<Mask, 9> MakeMasks(Mask (*make)(int)) {
+static_assert(sizeof(BoardGrid) == 81 * sizeof(int), "the grid must be 81 packed ints");
+
+template <class Make>
+constexpr std::array<Mask, 9> MakeMasks(Make make) {
     std::array<Mask, 9> masks{};
     for (int i = 0; i < 9; ++i) masks[i] = make(i);
     return masks;
 }
 
+// Each line in both forms. The column form of a row is the row form of a column and back.
 constexpr std::array<Mask, 9> ROW_MASKS = MakeMasks(BoardBits::RowMask);
 constexpr std::array<Mask, 9> COLUMN_MASKS = MakeMasks(BoardBits::ColumnMask);
 constexpr std::array<Mask, 9> SQUARE_MASKS = MakeMasks(BoardBits::SquareMask);
+constexpr std::array<Mask, 9> SQUARE_COLUMN_MASKS =
+    MakeMasks([](int k) { return BoardBits::SquareMask(3 * (k % 3) + k / 3); });
 
-// SPREAD[r] puts bit x of a 9-bit row at bit 9 * x: one row of a row-major mask, column-major.
-constexpr std::array<Mask, 512> SPREAD = [] {
-    std::array<Mask, 512> spread{};
-    for (int r = 0; r < 512; ++r) {
-        for (int x = 0; x < 9; ++x) {
-            if ((r >> x) & 1) spread[r] |= Mask{1} << (9 * x);
-        }
-    }
-    return spread;
-}();
-
-// The cell of each column-major bit index.
+// The cell of each column-form bit index.
 constexpr std::array<Position, 81> COLUMN_CELLS = [] {
     std::array<Position, 81> cells{};
     for (int i = 0; i < 81; ++i) cells[i] = {i / 9, i % 9};
@@ -52,7 +50,169 @@ constexpr bool OnBoard(const Position& p) {
 // Beyond this an anchor's cells would overflow an int; no caller comes near it.
 constexpr int ANCHOR_LIMIT = 1 << 30;
 
+/// The piece's cells with its anchor at bit `anchor`; the anchor must keep the piece on the board.
+inline Mask CellsAt(const Form& form, int anchor) {
+    constexpr int LIFT = ShapeTable::DELTA_LIFT;
+    return anchor >= LIFT ? form.liftedCells << (anchor - LIFT) : form.liftedCells >> (LIFT - anchor);
+}
+
+/// Calls f(i) for every set bit i of m, lowest first.
+template <class F>
+inline void ForEachBit(Mask m, F f) {
+    for (auto bits = static_cast<std::uint64_t>(m); bits != 0; bits &= bits - 1) f(std::countr_zero(bits));
+    for (auto bits = static_cast<std::uint64_t>(m >> 64); bits != 0; bits &= bits - 1)
+        f(64 + std::countr_zero(bits));
+}
+
+/// What a filled-cell mask makes full: the lists, and the cells they cover in both forms.
+struct Lines {
+    EliminateList lists;
+    Mask byRow = 0;
+    Mask byColumn = 0;
+};
+
+/// Bit i set where cells i, i + step and i + 2 * step of w are all set.
+constexpr std::uint64_t Run3(std::uint64_t w, int step) {
+    return w & (w >> step) & (w >> (2 * step));
+}
+
+Lines LinesOf(Mask filled) {
+    // Rows 0..5 (bands 0 and 1) and rows 6..8 (band 2) apart, so no line and no square straddles
+    // a word and every test is a few word-wide shifts.
+    constexpr std::uint64_t SIX_ROWS = (std::uint64_t{1} << 54) - 1;
+    const std::uint64_t top = static_cast<std::uint64_t>(filled) & SIX_ROWS;
+    const std::uint64_t bottom = static_cast<std::uint64_t>(filled >> 54);
+    const std::uint64_t topRuns = Run3(top, 1), bottomRuns = Run3(bottom, 1);
+    // Bit 9 * y where row y is full: three runs of three from its first cell.
+    const std::uint64_t topRows = Run3(topRuns, 3) & 0x201008040201,
+                        bottomRows = Run3(bottomRuns, 3) & 0x40201;
+    // Bit x where column x is full: the rows of each word ANDed down, then both words.
+    const std::uint64_t topPairs = top & (top >> 9);
+    const std::uint64_t columns = topPairs & (topPairs >> 18) & (topPairs >> 36) & Run3(bottom, 9) & 0x1FF;
+    // Bit of a square's first cell where the square is full: three runs of three, one per row.
+    const std::uint64_t topSquares = Run3(topRuns, 9) & 0x248000049,
+                        bottomSquares = Run3(bottomRuns, 9) & 0x49;
+    Lines lines;
+    // Most placements fill nothing.
+    if ((topRows | bottomRows | columns | topSquares | bottomSquares) == 0) return lines;
+    const std::uint32_t rowBits = [&] {
+        std::uint32_t bits = 0;
+        for (int y = 0; y < 6; ++y) bits |= static_cast<std::uint32_t>((topRows >> (9 * y)) & 1) << y;
+        for (int y = 6; y < 9; ++y)
+            bits |= static_cast<std::uint32_t>((bottomRows >> (9 * (y - 6))) & 1) << y;
+        return bits;
+    }();
+    const std::uint32_t squareBits = [&] {
+        std::uint32_t bits = 0;
+        for (int k = 0; k < 6; ++k) {
+            bits |= static_cast<std::uint32_t>((topSquares >> (27 * (k / 3) + 3 * (k % 3))) & 1) << k;
+        }
+        for (int k = 6; k < 9; ++k)
+            bits |= static_cast<std::uint32_t>((bottomSquares >> (3 * (k - 6))) & 1) << k;
+        return bits;
+    }();
+    for (std::uint32_t b = rowBits; b != 0; b &= b - 1) {
+        const int y = std::countr_zero(b);
+        lines.lists.eliminateListY.push_back(y);
+        lines.byRow |= ROW_MASKS[y];
+        lines.byColumn |= COLUMN_MASKS[y];
+    }
+    for (auto b = static_cast<std::uint32_t>(columns); b != 0; b &= b - 1) {
+        const int x = std::countr_zero(b);
+        lines.lists.eliminateListX.push_back(x);
+        lines.byRow |= COLUMN_MASKS[x];
+        lines.byColumn |= ROW_MASKS[x];
+    }
+    for (std::uint32_t b = squareBits; b != 0; b &= b - 1) {
+        const int k = std::countr_zero(b);
+        lines.lists.eliminateListSudoku.push_back(k);
+        lines.byRow |= SQUARE_MASKS[k];
+        lines.byColumn |= SQUARE_COLUMN_MASKS[k];
+    }
+    return lines;
+}
+
 }  // namespace
+
+#if defined(__SSE4_1__) && defined(__GNUC__)
+/// A gathered mask ready for many fit tests: its two windows side by side in one vector, so
+/// each cell of a piece costs two word shifts for both windows at once.
+class FitBoard final {
+public:
+    explicit FitBoard(Mask blocked) {
+        constexpr std::uint64_t BITS63 = ~std::uint64_t{0} >> 1;
+        const auto low = static_cast<std::uint64_t>(blocked) & BITS63;
+        const auto high = static_cast<std::uint64_t>(blocked >> ShapeTable::HIGH_WINDOW_START) & BITS63;
+        _windows = Words{static_cast<long long>(low), static_cast<long long>(high)};
+    }
+
+    /// Anchors where the piece fits, in the form the mask is in.
+    Mask Anchors(const Form& form, int count) const {
+        const Words free = Free(form, count);
+        return Mask{static_cast<std::uint64_t>(free[0])} | Mask{static_cast<std::uint64_t>(free[1])}
+                                                               << ShapeTable::HIGH_WINDOW_START;
+    }
+    bool Any(const Form& form, int count) const {
+        const Words free = Free(form, count);
+        return __builtin_ia32_ptestz128(free, free) == 0;
+    }
+
+private:
+    typedef long long Words __attribute__((vector_size(16)));
+    typedef char Bytes __attribute__((vector_size(16)));
+
+    /// A shift count from the table: a byte pair widened to two words, of which the shift
+    /// instructions read the low one.
+    static Words ShiftCount(const std::uint8_t* at) {
+        // Sixteen bytes are read so that the load folds into the widening; only two are used.
+        Bytes bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        return __builtin_ia32_pmovzxbq128(bytes);
+    }
+    Words Cell(const std::uint8_t* shifts) const {
+        return __builtin_ia32_psllq128(__builtin_ia32_psrlq128(_windows, ShiftCount(shifts)),
+                                       ShiftCount(shifts + 1));
+    }
+    Words Free(const Form& form, int count) const {
+        const std::uint8_t* shifts = form.windowShifts.data();
+        // Five slots, or nine for the 3 x 3 square, never the shape's own count: a loop whose
+        // length followed the shape would mispredict its end on every other piece.
+        Words taken = _windows;  // the anchor's own cell
+        for (int i = 1; i < 5; ++i) taken |= Cell(shifts + 2 * i);
+        if (count > 5) {
+            for (int i = 5; i < 9; ++i) taken |= Cell(shifts + 2 * i);
+        }
+        Words valid;
+        std::memcpy(&valid, form.windowAnchors.data(), sizeof valid);
+        return valid & ~taken;
+    }
+
+    Words _windows;
+};
+#else
+/// A gathered mask ready for many fit tests, on processors without the vector form: the whole
+/// mask lifted so that every offset becomes a right shift.
+class FitBoard final {
+public:
+    explicit FitBoard(Mask blocked) : _blocked(blocked), _lifted(blocked << ShapeTable::DELTA_LIFT) {}
+
+    /// Anchors where the piece fits, in the form the mask is in.
+    Mask Anchors(const Form& form, int count) const {
+        // Five slots, or nine for the 3 x 3 square, never the shape's own count: a loop whose
+        // length followed the shape would mispredict its end on every other piece.
+        Mask taken = _blocked;  // the anchor's own cell, offset 0
+        for (int i = 1; i < 5; ++i) taken |= _lifted >> form.liftedDeltas[i];
+        if (count > 5) {
+            for (int i = 5; i < 9; ++i) taken |= _lifted >> form.liftedDeltas[i];
+        }
+        return form.validAnchors & ~taken;
+    }
+    bool Any(const Form& form, int count) const { return Anchors(form, count) != 0; }
+
+private:
+    Mask _blocked, _lifted;
+};
+#endif
 
 BlockGame::BlockGame() : board(Helper::CreateBoard()) {}
 
@@ -90,20 +250,6 @@ bool BlockGame::IsFitBoardInPosition(int x, int y, int shapeType, int cubeRotati
     return true;
 }
 
-Mask BlockGame::FitAnchors(Mask blocked, int shapeType, int rotationIndex) {
-    const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
-    // Lifted so that every offset becomes a right shift: no branch on the offset's sign.
-    const Mask lifted = blocked << ShapeTable::DELTA_LIFT;
-    // Five slots, or nine for the 3 x 3 square, never the shape's own count: a loop whose
-    // length followed the shape would mispredict its end on every other piece.
-    Mask taken = blocked;  // the anchor's own cell, offset 0
-    for (int i = 1; i < 5; ++i) taken |= lifted >> entry.liftedDeltas[i];
-    if (entry.count > 5) {
-        for (int i = 5; i < 9; ++i) taken |= lifted >> entry.liftedDeltas[i];
-    }
-    return entry.validAnchors & ~taken;
-}
-
 bool BlockGame::IsFitBoardSlow(int shapeType, int cubeRotation) const {
     for (int x = 0; x < BOARD_LENGTH; ++x) {
         for (int y = 0; y < BOARD_LENGTH; ++y) {
@@ -114,122 +260,152 @@ bool BlockGame::IsFitBoardSlow(int shapeType, int cubeRotation) const {
 }
 
 bool BlockGame::IsFitBoard(int shapeType, int cubeRotation) const {
-    const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
-    if (rotationIndex < 0) return IsFitBoardSlow(shapeType, cubeRotation);
-    return FitAnchors(BoardBits::Blocked(board), shapeType, rotationIndex) != 0;
+    return Fits(FitBoard(BoardBits::Blocked(board)), {shapeType, cubeRotation});
 }
 
 bool BlockGame::IsAnyFitBoard(std::span<const ShapeRotation> pieces) const {
-    const Mask blocked = BoardBits::Blocked(board);
+    const FitBoard fit(BoardBits::Blocked(board));
     for (const ShapeRotation& piece : pieces) {
-        if (Fits(blocked, piece)) return true;
+        if (Fits(fit, piece)) return true;
     }
     return false;
 }
 
 std::uint32_t BlockGame::IsFitBoardEach(std::span<const ShapeRotation> pieces) const {
     assert(pieces.size() <= 32);
-    const Mask blocked = BoardBits::Blocked(board);
+    const FitBoard fit(BoardBits::Blocked(board));
     std::uint32_t fits = 0;
     for (std::size_t i = 0; i < pieces.size() && i < 32; ++i) {
-        if (Fits(blocked, pieces[i])) fits |= std::uint32_t{1} << i;
+        if (Fits(fit, pieces[i])) fits |= std::uint32_t{1} << i;
     }
     return fits;
 }
 
-bool BlockGame::Fits(Mask blocked, const ShapeRotation& piece) const {
+bool BlockGame::Fits(const FitBoard& fit, const ShapeRotation& piece) const {
     const int rotationIndex = ShapeTable::RotationIndex(piece.cubeRotation);
-    if (rotationIndex < 0) return IsFitBoardSlow(piece.shapeType, piece.cubeRotation);
-    return FitAnchors(blocked, piece.shapeType, rotationIndex) != 0;
+    if (rotationIndex < 0) [[unlikely]]
+        return IsFitBoardSlow(piece.shapeType, piece.cubeRotation);
+    const ShapeTable::Entry& entry = ShapeTable::Get(piece.shapeType, rotationIndex);
+    return fit.Any(entry.byRow, entry.count);
+}
+
+Mask BlockGame::BlockedByColumn() const {
+    const Mask blocked = BoardBits::Blocked(board);
+    // Other layers write the grid directly; the kept form counts only while it still describes it.
+    return blocked == _rowBlocked ? _columnBlocked : BoardBits::ByColumn(blocked);
+}
+
+Mask BlockGame::FitAnchorsSlow(int shapeType, int cubeRotation) const {
+    Mask fits = 0;
+    for (int x = 0; x < BOARD_LENGTH; ++x) {
+        for (int y = 0; y < BOARD_LENGTH; ++y) {
+            if (IsFitBoardInPosition(x, y, shapeType, cubeRotation)) fits |= BoardBits::ColumnBit(x, y);
+        }
+    }
+    return fits;
+}
+
+Mask BlockGame::FitAnchorsByColumn(int shapeType, int cubeRotation) const {
+    const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
+    if (rotationIndex < 0) [[unlikely]]
+        return FitAnchorsSlow(shapeType, cubeRotation);
+    const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
+    return FitBoard(BlockedByColumn()).Anchors(entry.byColumn, entry.count);
+}
+
+void BlockGame::FitAnchorsEach(std::span<const ShapeRotation> pieces, std::span<Mask> anchors) const {
+    assert(pieces.size() == anchors.size());
+    const FitBoard fit(BlockedByColumn());
+    for (std::size_t i = 0; i < pieces.size() && i < anchors.size(); ++i) {
+        const ShapeRotation& piece = pieces[i];
+        const int rotationIndex = ShapeTable::RotationIndex(piece.cubeRotation);
+        if (rotationIndex < 0) [[unlikely]] {
+            anchors[i] = FitAnchorsSlow(piece.shapeType, piece.cubeRotation);
+            continue;
+        }
+        const ShapeTable::Entry& entry = ShapeTable::Get(piece.shapeType, rotationIndex);
+        anchors[i] = fit.Anchors(entry.byColumn, entry.count);
+    }
 }
 
 PositionList BlockGame::IsFitBoardLightTips(int shapeType, int cubeRotation) const {
     PositionList tips;
-    const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
-    if (rotationIndex < 0) {
-        for (int x = 0; x < BOARD_LENGTH; ++x) {
-            for (int y = 0; y < BOARD_LENGTH; ++y) {
-                if (IsFitBoardInPosition(x, y, shapeType, cubeRotation)) tips.push_back({x, y});
-            }
-        }
-        return tips;
-    }
-    const Mask fits = FitAnchors(BoardBits::Blocked(board), shapeType, rotationIndex);
-    if (fits == 0) return tips;
-    // The mask is stored row by row but the tips go column by column: turn it to column-major
-    // order (bit x * 9 + y), then walk its set bits upwards.
-    Mask byColumn = 0;
-    for (int y = 0; y < BOARD_LENGTH; ++y) {
-        byColumn |= SPREAD[static_cast<std::uint32_t>(fits >> (9 * y)) & 0x1FF] << y;
-    }
+    // The column form lists anchors x first, then y: the order of the tips.
+    const Mask fits = FitAnchorsByColumn(shapeType, cubeRotation);
     Position* out = tips.data();
     std::size_t count = 0;
-    for (int half = 0; half < 2; ++half) {
-        auto bits = static_cast<std::uint64_t>(half == 0 ? byColumn : byColumn >> 64);
-        for (; bits != 0; bits &= bits - 1) out[count++] = COLUMN_CELLS[64 * half + std::countr_zero(bits)];
-    }
+    ForEachBit(fits, [&](int i) { out[count++] = COLUMN_CELLS[i]; });
     tips.resize(count);
     return tips;
 }
 
-EliminateList BlockGame::LinesOf(Mask filled) {
-    EliminateList lists;
-    std::array<std::uint32_t, 9> rows{};
-    std::uint32_t columns = 0x1FF;
-    for (int y = 0; y < BOARD_LENGTH; ++y) {
-        rows[y] = static_cast<std::uint32_t>(filled >> (9 * y)) & 0x1FF;
-        if (rows[y] == 0x1FF) lists.eliminateListY.push_back(y);
-        columns &= rows[y];
-    }
-    for (int x = 0; x < BOARD_LENGTH; ++x) {
-        if ((columns >> x) & 1) lists.eliminateListX.push_back(x);
-    }
-    for (int band = 0; band < 3; ++band) {
-        const std::uint32_t all = rows[3 * band] & rows[3 * band + 1] & rows[3 * band + 2];
-        for (int group = 0; group < 3; ++group) {
-            if (((all >> (3 * group)) & 7) == 7) lists.eliminateListSudoku.push_back(3 * band + group);
-        }
-    }
-    return lists;
+EliminateList BlockGame::CheckBoardAndEliminate(const BoardGrid& grid) {
+    return LinesOf(BoardBits::Filled(grid)).lists;
 }
 
-EliminateList BlockGame::CheckBoardAndEliminate(const BoardGrid& grid) {
-    return LinesOf(BoardBits::Filled(grid));
+int BlockGame::PieceCells(int x, int y, const ShapeTable::Entry& entry, Mask& byRow, Mask& byColumn) {
+    if (OnBoard({x, y}) && BoardBits::Has(entry.byRow.validAnchors, x, y)) [[likely]] {
+        byRow = CellsAt(entry.byRow, BoardBits::Index(x, y));
+        byColumn = CellsAt(entry.byColumn, BoardBits::ColumnIndex(x, y));
+        return entry.count;
+    }
+    // Partly off the board: the cells outside are skipped.
+    byRow = byColumn = 0;
+    for (int i = 0; i < entry.count; ++i) {
+        const Position p{x + entry.offsets[i].x, y + entry.offsets[i].y};
+        if (!OnBoard(p)) continue;
+        byRow |= BoardBits::Bit(p.x, p.y);
+        byColumn |= BoardBits::ColumnBit(p.x, p.y);
+    }
+    return entry.count;
 }
 
 EliminateList BlockGame::TrySetBoard(int x, int y, int shapeType, int cubeRotation) const {
     Mask filled = BoardBits::Filled(board);
-    for (const Position& p : CreateCoverPositions(x, y, shapeType, cubeRotation)) {
-        if (OnBoard(p)) filled |= BoardBits::Bit(p.x, p.y);
-    }
-    return LinesOf(filled);
-}
-
-EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation) {
     const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
     if (rotationIndex >= 0) {
         assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
-        const ShapeTable::Entry& entry = ShapeTable::Get(shapeType, rotationIndex);
-        // Five or nine slots (the unused ones repeat the anchor), off-board cells into a sink:
-        // no branch that a random placement could mispredict.
-        int sink = 0;
-        const int slots = entry.count > 5 ? 9 : 5;
-        for (int i = 0; i < slots; ++i) {
-            const Position p{x + entry.offsets[i].x, y + entry.offsets[i].y};
-            int& cell = OnBoard(p) ? board[p.y][p.x] : sink;
-            cell = 1;
-        }
-        latestBlockCount = entry.count;
+        Mask piece = 0, unused = 0;
+        PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), piece, unused);
+        return LinesOf(filled | piece).lists;
+    }
+    for (const Position& p : CreateCoverPositions(x, y, shapeType, cubeRotation)) {
+        if (OnBoard(p)) filled |= BoardBits::Bit(p.x, p.y);
+    }
+    return LinesOf(filled).lists;
+}
+
+EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation) {
+    const BoardBits::Cells cells = BoardBits::Gather(board);
+    Mask pieceByRow = 0, pieceByColumn = 0;
+    const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
+    if (rotationIndex >= 0) [[likely]] {
+        assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
+        latestBlockCount =
+            PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), pieceByRow, pieceByColumn);
     } else {
         const CoverList cover = CreateCoverPositions(x, y, shapeType, cubeRotation);
         for (const Position& p : cover) {
-            if (OnBoard(p)) board[p.y][p.x] = 1;
+            if (!OnBoard(p)) continue;
+            pieceByRow |= BoardBits::Bit(p.x, p.y);
+            pieceByColumn |= BoardBits::ColumnBit(p.x, p.y);
         }
         latestBlockCount = static_cast<int>(cover.size());
     }
-    latestEliminateList = CheckBoardAndEliminate(board);
-    Helper::SetBoardByEliminateList(board, *latestEliminateList, 0);
-    return *latestEliminateList;
+    const Mask columnBlocked =
+        cells.blocked == _rowBlocked ? _columnBlocked : BoardBits::ByColumn(cells.blocked);
+    const Lines lines = LinesOf(cells.filled | pieceByRow);
+    // The grid is written once from the masks: the piece's cells that stay, then the cleared
+    // cells. A row-form index is the cell's place in the grid's 81 packed ints.
+    int* const cells81 = board[0].data();
+    ForEachBit(pieceByRow & ~lines.byRow, [cells81](int i) { cells81[i] = 1; });
+    ForEachBit(lines.byRow, [cells81](int i) { cells81[i] = 0; });
+    _rowBlocked = (cells.blocked | pieceByRow) & ~lines.byRow;
+    _columnBlocked = (columnBlocked | pieceByColumn) & ~lines.byColumn;
+    assert(_columnBlocked == BoardBits::ByColumn(_rowBlocked));
+    _latestClearedCells = BoardBits::Count(lines.byRow);
+    latestEliminateList = lines.lists;
+    return lines.lists;
 }
 
 int BlockGame::ClearBonus(int lines, int cells) {
@@ -251,11 +427,7 @@ MoveScore BlockGame::CreateAndSetScore() {
     }
     const int previous = continuousCount;
     if (continuousCount < INT_MAX) ++continuousCount;
-    Mask cleared = 0;
-    for (int y : lists.eliminateListY) cleared |= ROW_MASKS[y];
-    for (int x : lists.eliminateListX) cleared |= COLUMN_MASKS[x];
-    for (int k : lists.eliminateListSudoku) cleared |= SQUARE_MASKS[k];
-    const int bonus = ClearBonus(lines, BoardBits::Count(cleared));
+    const int bonus = ClearBonus(lines, _latestClearedCells);
     return {lines, StreakFactor(previous) * (bonus + 10 * latestBlockCount), continuousCount};
 }
 

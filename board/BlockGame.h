@@ -1,7 +1,8 @@
 // The board model of one game: the 9 x 9 grid, the placement tests, writing a piece and
 // clearing full rows, columns and 3 x 3 squares, and the score of the last move. Pure rules:
-// no drawing, input or timing. The grid `board` is public and the only state the placement
-// questions read; the fast 81-bit form is gathered from it on every call.
+// no drawing, input or timing. The grid `board` is public and the only truth: every question
+// gathers its 81-bit form from it first. SetBoard works on the bit forms and writes the grid from
+// them once; the column form it keeps is used only while the grid still matches it.
 #pragma once
 
 #include <climits>
@@ -17,8 +18,11 @@
 #include "board/MoveScore.h"
 #include "board/Position.h"
 #include "board/ShapeRotation.h"
+#include "board/ShapeTable.h"
 
 namespace Modules::BlockGame::Scripts {
+
+class FitBoard;
 
 using CoverList = FixedList<Position, 9>;
 using PositionList = FixedList<Position, 81>;
@@ -42,6 +46,15 @@ public:
     bool IsFitBoardInPosition(int x, int y, int shapeType, int cubeRotation) const;
     /// Every anchor where the piece fits, ordered by x, then y.
     PositionList IsFitBoardLightTips(int shapeType, int cubeRotation) const;
+    /// The same anchors as a column-form mask (bit x * 9 + y), without building the list: the
+    /// k-th set bit is entry k of IsFitBoardLightTips.
+    BoardBits::Mask FitAnchorsByColumn(int shapeType, int cubeRotation) const;
+    /// FitAnchorsByColumn for each piece, from one gather of the grid: anchors[i] for pieces[i]
+    /// (the spans are of one length). What a player or a bot asks after every move.
+    void FitAnchorsEach(std::span<const ShapeRotation> pieces, std::span<BoardBits::Mask> anchors) const;
+    /// The cells holding 1 in the column form: the kept form while the grid still matches it,
+    /// else turned from a fresh gather, so it always describes `board` as it is now.
+    BoardBits::Mask BlockedByColumn() const;
 
     /// The cells the piece covers with its anchor at (x, y), anchor first, in catalogue order;
     /// not clamped to the board. Anchors are expected within +-2^30.
@@ -80,20 +93,26 @@ public:
     int ContinuousCount() const { return continuousCount; }
 
 private:
-    /// Anchors where the piece fits, for a quarter turn 0..3.
-    static BoardBits::Mask FitAnchors(BoardBits::Mask blocked, int shapeType, int rotationIndex);
+    /// The cells of a quarter-turned piece anchored at (x, y) that lie on the board, in both
+    /// forms; answers the piece's cell count.
+    static int PieceCells(int x, int y, const ShapeTable::Entry& entry, BoardBits::Mask& byRow,
+                          BoardBits::Mask& byColumn);
     /// Whether one piece fits on a gathered grid, whatever its angle.
-    bool Fits(BoardBits::Mask blocked, const ShapeRotation& piece) const;
-    /// The anchor-by-anchor walk for angles that are not quarter turns.
+    bool Fits(const FitBoard& fit, const ShapeRotation& piece) const;
+    /// The anchor-by-anchor walks for angles that are not quarter turns.
     bool IsFitBoardSlow(int shapeType, int cubeRotation) const;
-    /// Full lines of a filled-cell mask, each list ascending.
-    static EliminateList LinesOf(BoardBits::Mask filled);
-    /// Filled-cell mask after writing the piece's on-board cells, and the piece's cell count.
-    BoardBits::Mask FilledWithPiece(int x, int y, int shapeType, int cubeRotation, int& cellCount) const;
+    BoardBits::Mask FitAnchorsSlow(int shapeType, int cubeRotation) const;
 
     int latestBlockCount = 0;
     std::optional<EliminateList> latestEliminateList;
     int continuousCount = 0;
+
+    /// Distinct cells emptied by the last SetBoard, for its score.
+    int _latestClearedCells = 0;
+    /// The cells holding 1 as the last SetBoard left them: the row form to recognise the grid
+    /// by, the column form to find anchors in list order without turning the mask.
+    BoardBits::Mask _rowBlocked = 0;
+    BoardBits::Mask _columnBlocked = 0;
 };
 
 }  // namespace Modules::BlockGame::Scripts

@@ -67,7 +67,12 @@ public:
     }
 
     /// The weighted draw's walk for a given r in 1..1600: 1300 -> 12, 1301 -> 13, 1600 -> 17.
-    static int WeightedShape(int r) { return Helper::WeightedIndex(SHAPE_WEIGHTS, r); }
+    /// Inside that range worked out for these weights (thirteen of 100, then five of 60) rather
+    /// than walked; the walk and the closed form are proved equal below, at compile time.
+    static constexpr int WeightedShape(int r) {
+        if (r < 1 || r > 1600) return Helper::WeightedIndex(SHAPE_WEIGHTS, r);
+        return r <= 1300 ? (r - 1) / 100 : 13 + (r - 1301) / 60;
+    }
 
     /// Asked on every uniform draw; the debug panel installs its toggleBlock switch here.
     using ToggleBlockQuery = bool (*)();
@@ -76,5 +81,15 @@ public:
 private:
     static inline ToggleBlockQuery _toggleBlockQuery = nullptr;
 };
+
+static_assert(
+    [] {
+        for (int r = 1; r <= Helper::ArraySum(BlockShape::SHAPE_WEIGHTS); ++r) {
+            if (BlockShape::WeightedShape(r) != Helper::WeightedIndex(BlockShape::SHAPE_WEIGHTS, r))
+                return false;
+        }
+        return true;
+    }(),
+    "the weighted draw's closed form must give the walk's answer for every r");
 
 }  // namespace Modules::BlockGame::Scripts

@@ -1,9 +1,11 @@
 // Every shape in every quarter turn, worked out once from the rotation formula: the rotated
-// offsets in catalogue order, their index differences in the 81-bit form (lifted so all are shifts right),
-// and the anchors at which the whole piece stays on the board. The placement questions only read these.
+// offsets in catalogue order and, for both bit forms of the board, their index differences
+// (lifted so all are shifts right), the cells as a mask and the anchors at which the whole piece
+// stays on the board. The placement questions only read these.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "board/BoardBits.h"
 #include "board/Position.h"
@@ -12,12 +14,32 @@ namespace Modules::BlockGame::Scripts {
 
 class ShapeTable final {
 public:
+    /// One piece in one of the two bit forms of the board.
+    struct Form {
+        BoardBits::Mask validAnchors = 0;  ///< anchors that keep every cell on the board
+        BoardBits::Mask liftedCells = 0;   ///< the piece's cells with its anchor at bit DELTA_LIFT
+        /// Index difference of each cell from the anchor, plus DELTA_LIFT; the anchor's own
+        /// (DELTA_LIFT) past the last cell.
+        std::array<std::uint8_t, 9> liftedDeltas{};
+        /// The same differences as a pair of word shifts per cell, {right, left}, one of them 0;
+        /// padded so that sixteen bytes can be read from any count.
+        std::array<std::uint8_t, 32> windowShifts{};
+        /// Valid anchors whose whole piece lies in the low window (lines 0..6, bits 0..62) and in
+        /// the high window (lines 2..8, bits 18..80, counted from 18).
+        std::array<std::uint64_t, 2> windowAnchors{};
+    };
+
+    /// Every piece spans at most five lines, so each placement lies wholly in one of two
+    /// overlapping 63-bit windows of the board: lines 0..6 and lines 2..8. In a window every
+    /// offset is a word shift, and both windows shift together in one vector register.
+    static constexpr int WINDOW_LINES = 7;
+    static constexpr int HIGH_WINDOW_START = 18;
+
     struct Entry {
         int count = 0;
         std::array<Position, 9> offsets{};  ///< rotated, anchor first; (0, 0) past the last cell
-        std::array<int, 9> liftedDeltas{};  ///< dy * 9 + dx + DELTA_LIFT of each offset; the
-                                            ///< anchor's own (DELTA_LIFT) past the last cell
-        BoardBits::Mask validAnchors = 0;   ///< anchors that keep every cell on the board
+        Form byRow;                         ///< bit y * 9 + x
+        Form byColumn;                      ///< bit x * 9 + y
     };
 
     /// The largest backward index difference (four rows up, four columns left) fits in 40.

@@ -1,6 +1,19 @@
 # Shared helpers for Cubrik's targets: warnings, one library per folder, test and bench suites.
 include_guard(GLOBAL)
 
+# Release on x86-64 assumes the x86-64-v2 baseline (SSE4.2 and POPCNT, every x86-64 processor
+# since about 2009), so a popcount is one instruction instead of a library call. Other processors,
+# and a configure with -DCUBRIK_X86_BASELINE=, keep the compiler's portable default. Set before any
+# target, so that every inline function is compiled one way in the whole program.
+set(CUBRIK_X86_BASELINE "x86-64-v2" CACHE STRING "-march level for Release on x86-64; empty for none")
+if(CUBRIK_X86_BASELINE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-march=${CUBRIK_X86_BASELINE} CUBRIK_HAS_X86_BASELINE)
+  if(CUBRIK_HAS_X86_BASELINE)
+    add_compile_options($<$<CONFIG:Release>:-march=${CUBRIK_X86_BASELINE}>)
+  endif()
+endif()
+
 add_library(cubrik_warnings INTERFACE)
 target_compile_options(cubrik_warnings INTERFACE -Wall -Wextra
   # GCC 12 reports -Wrestrict falsely for std::string concatenation at -O2 (fixed in GCC 13).
@@ -28,9 +41,10 @@ function(cubrik_executable name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
 
-# cubrik_test(NAME SOURCES ... [DEPS ...]): a GoogleTest suite registered with ctest.
+# cubrik_test(NAME SOURCES ... [DEPS ...] [PREFIX P]): a GoogleTest suite registered with ctest,
+# each test's name led by P when given (for one suite run against a second build of a library).
 function(cubrik_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   add_executable(${name} ${A_SOURCES})
@@ -38,7 +52,7 @@ function(cubrik_test name)
   target_compile_definitions(${name} PRIVATE CUBRIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              CUBRIK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${A_PREFIX}")
   # gtest_discover_tests splits a list-valued property into separate words, so the environment
   # is set by a script that ctest runs after it has loaded the discovered tests.
   set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)

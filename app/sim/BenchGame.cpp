@@ -35,11 +35,12 @@ void BenchGame::PlayOne(Platform::SeededRandom& rng, Totals& totals) {
             piece.cubeRotation = InitCubeRotation(rng);
         }
         for (int left = 3; left > 0; --left) {
-            const std::uint32_t fitMask = game.IsFitBoardEach(std::span(tray.data(), left));
+            std::array<BoardBits::Mask, 3> anchors;
+            game.FitAnchorsEach(std::span(tray.data(), left), std::span(anchors.data(), left));
             std::array<int, 3> fitting{};
             int fits = 0;
             for (int i = 0; i < left; ++i) {
-                if ((fitMask >> i) & 1) fitting[fits++] = i;
+                if (anchors[i] != 0) fitting[fits++] = i;
             }
             if (fits == 0) {
                 ++totals.games;
@@ -47,9 +48,11 @@ void BenchGame::PlayOne(Platform::SeededRandom& rng, Totals& totals) {
             }
             const int chosen = fitting[rng.Range(0, fits)];
             const ShapeRotation piece = tray[chosen];
+            const BoardBits::Mask fitAnchors = anchors[chosen];
             tray[chosen] = tray[left - 1];
-            const PositionList tips = game.IsFitBoardLightTips(piece.shapeType, piece.cubeRotation);
-            const Position at = tips[rng.Range(0, static_cast<int>(tips.size()))];
+            // The k-th anchor of the column form is the k-th fitting place of the tips list.
+            const int cell = BoardBits::NthBit(fitAnchors, rng.Range(0, BoardBits::Count(fitAnchors)));
+            const Position at{cell / 9, cell % 9};
             if (left == 1) dealCells = CellsBeforeClearing(game, at.x, at.y, piece);
             game.SetBoard(at.x, at.y, piece.shapeType, piece.cubeRotation);
             totals.score += game.CreateAndSetScore().score;

@@ -31,9 +31,12 @@ public:
     /// Weights of the four starting rotations 0, 90, 180 and 270 degrees.
     static constexpr std::array<int, 4> ROTATION_WEIGHTS = {100, 100, 100, 100};
 
-    /// The starting rotation in degrees for a draw r in 1..400 walked over the four weights.
+    /// The starting rotation in degrees for a draw r in 1..400 walked over the four weights;
+    /// with four equal weights the walk is a division, proved equal below.
     static constexpr int CubeRotationOfDraw(int r) {
-        return 90 * Modules::BlockGame::Scripts::Helper::WeightedIndex(ROTATION_WEIGHTS, r);
+        if (r < 1 || r > 400)
+            return 90 * Modules::BlockGame::Scripts::Helper::WeightedIndex(ROTATION_WEIGHTS, r);
+        return 90 * ((r - 1) / 100);
     }
 
     /// Cells on the board once a piece that fits at (x, y) is written and before its full lines are
@@ -41,3 +44,14 @@ public:
     static int CellsBeforeClearing(const Modules::BlockGame::Scripts::BlockGame& game, int x, int y,
                                    const Modules::BlockGame::Scripts::ShapeRotation& piece);
 };
+
+static_assert(
+    [] {
+        for (int r = 1; r <= 400; ++r) {
+            if (BenchGame::CubeRotationOfDraw(r) !=
+                90 * Modules::BlockGame::Scripts::Helper::WeightedIndex(BenchGame::ROTATION_WEIGHTS, r))
+                return false;
+        }
+        return true;
+    }(),
+    "the rotation draw's division must give the walk's answer for every r");

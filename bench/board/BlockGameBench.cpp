@@ -60,6 +60,38 @@ void IsFitBoardAllShapes(benchmark::State& state) {
 }
 BENCHMARK(IsFitBoardAllShapes)->ArgName("filled")->Arg(0)->Arg(40)->Arg(65);
 
+/// One fit question: one shape in one rotation, both drawn at random, on a random grid.
+void IsFitBoard(benchmark::State& state) {
+    const std::vector<BlockGame> games = Games(static_cast<int>(state.range(0)), 12);
+    Platform::SeededRandom rng(13);
+    std::vector<ShapeRotation> pieces(POOL);
+    for (ShapeRotation& p : pieces) p = RandomPiece(rng);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (POOL - 1);
+        benchmark::DoNotOptimize(games[k].IsFitBoard(pieces[k].shapeType, pieces[k].cubeRotation));
+    }
+}
+BENCHMARK(IsFitBoard)->ArgName("filled")->Arg(0)->Arg(49)->Arg(65);
+
+/// The anchors of a whole tray as masks in list order, the form a bot reads them in.
+void FitAnchorsEach(benchmark::State& state) {
+    const std::vector<BlockGame> games = Games(49, 14);
+    Platform::SeededRandom rng(15);
+    std::vector<std::array<ShapeRotation, 3>> trays(POOL);
+    for (auto& tray : trays) {
+        for (ShapeRotation& p : tray) p = RandomPiece(rng);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & (POOL - 1);
+        std::array<BoardBits::Mask, 3> anchors;
+        games[k].FitAnchorsEach(trays[k], anchors);
+        benchmark::DoNotOptimize(anchors);
+    }
+}
+BENCHMARK(FitAnchorsEach);
+
 void IsFitBoardLightTips(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(static_cast<int>(state.range(0)), 2);
     Platform::SeededRandom rng(3);

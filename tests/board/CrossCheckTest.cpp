@@ -52,6 +52,27 @@ std::vector<Position> RefTips(const BoardGrid& b, int shape, int rotation) {
     return tips;
 }
 
+/// Cells holding 1, bit x * 9 + y.
+BoardBits::Mask RefBlockedByColumn(const BoardGrid& b) {
+    BoardBits::Mask m = 0;
+    for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 9; ++y) {
+            if (b[y][x] == 1) m |= BoardBits::Mask{1} << (x * 9 + y);
+        }
+    }
+    return m;
+}
+
+/// The anchors of a mask in column form, read one bit at a time through NthBit.
+std::vector<Position> AnchorsOf(BoardBits::Mask anchors) {
+    std::vector<Position> positions;
+    for (int k = 0; k < BoardBits::Count(anchors); ++k) {
+        const int i = BoardBits::NthBit(anchors, k);
+        positions.push_back({i / 9, i % 9});
+    }
+    return positions;
+}
+
 Lines RefCheck(const BoardGrid& b) {
     Lines lines;
     for (int i = 0; i < 9; ++i) {
@@ -145,6 +166,11 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
         const BoardGrid before = game.board;
         ASSERT_TRUE(BoardBits::Blocked(game.board) == BoardBits::BlockedPlain(game.board));
         ASSERT_TRUE(BoardBits::Filled(game.board) == BoardBits::FilledPlain(game.board));
+        const BoardBits::Cells both = BoardBits::Gather(game.board);
+        ASSERT_TRUE(both.blocked == BoardBits::BlockedPlain(game.board));
+        ASSERT_TRUE(both.filled == BoardBits::FilledPlain(game.board));
+        ASSERT_TRUE(BoardBits::ByColumn(both.blocked) == RefBlockedByColumn(game.board));
+        ASSERT_TRUE(game.BlockedByColumn() == RefBlockedByColumn(game.board));
         ASSERT_EQ(Convert(BlockGame::CheckBoardAndEliminate(game.board)), RefCheck(game.board));
         for (int shape = -1; shape <= 19; ++shape) {
             for (int rotation : ROTATIONS) {
@@ -155,6 +181,8 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
                 ASSERT_EQ(game.IsFitBoard(shape, rotation), !tips.empty()) << shape << " at " << rotation;
                 const ShapeRotation piece[] = {{shape, rotation}};
                 ASSERT_EQ(game.IsAnyFitBoard(piece), !tips.empty());
+                ASSERT_EQ(AnchorsOf(game.FitAnchorsByColumn(shape, rotation)), tips)
+                    << shape << " at " << rotation;
             }
         }
         std::array<ShapeRotation, 5> tray;
@@ -164,6 +192,11 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
             if (!RefTips(game.board, tray[i].shapeType, tray[i].cubeRotation).empty()) expected |= 1u << i;
         }
         ASSERT_EQ(game.IsFitBoardEach(tray), expected);
+        std::array<BoardBits::Mask, 5> anchors;
+        game.FitAnchorsEach(tray, anchors);
+        for (std::size_t i = 0; i < tray.size(); ++i) {
+            ASSERT_EQ(AnchorsOf(anchors[i]), RefTips(game.board, tray[i].shapeType, tray[i].cubeRotation));
+        }
         ASSERT_EQ(game.IsAnyFitBoard(tray), expected != 0);
         for (int n = 0; n < 200; ++n) {
             const int x = rng.Range(-3, 12), y = rng.Range(-3, 12), shape = rng.Range(-1, 20);
@@ -198,10 +231,17 @@ TEST(BlockGameCrossCheck, PlayedGamesAgreeWithReference) {
             const MoveScore score = game.CreateAndSetScore();
             ASSERT_EQ(score.score, expected);
             ASSERT_EQ(score.continuousCount, streak);
+            // The kept bit forms describe the grid the move wrote, and the anchors read from them
+            // are the tips of the reference.
+            ASSERT_TRUE(game.BlockedByColumn() == RefBlockedByColumn(reference));
+            const int next = rng.Range(0, 19), turn = ROTATIONS[rng.Range(0, 4)];
+            ASSERT_EQ(AnchorsOf(game.FitAnchorsByColumn(next, turn)), RefTips(reference, next, turn));
             // Other layers write 0s straight into the grid between moves.
             if (rng.Range(0, 3) == 0) {
                 const int cx = rng.Range(0, 9), cy = rng.Range(0, 9);
                 game.board[cy][cx] = reference[cy][cx] = 0;
+                ASSERT_TRUE(game.BlockedByColumn() == RefBlockedByColumn(reference));
+                ASSERT_EQ(AnchorsOf(game.FitAnchorsByColumn(next, turn)), RefTips(reference, next, turn));
             }
         }
     }

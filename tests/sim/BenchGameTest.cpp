@@ -1,5 +1,6 @@
 // The deal rules of the benchmark game: when a board counts as crowded, which cells a deal right
-// after a drop counts, and the four-way rotation walk.
+// after a drop counts, and the four-way rotation walk; and its totals for fixed seeds, which must
+// not move when the rules are made faster.
 #include "app/sim/BenchGame.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,23 @@ TEST(BenchGame, RotationWalkOverFourEqualWeights) {
     const Case cases[] = {{1, 0},     {100, 0},   {101, 90},  {200, 90},
                           {201, 180}, {300, 180}, {301, 270}, {400, 270}};
     for (const Case& c : cases) EXPECT_EQ(BenchGame::CubeRotationOfDraw(c.r), c.degrees) << "r = " << c.r;
+}
+
+TEST(BenchGame, SeededRunsKeepTheirTotals) {
+    // Totals of the straightforward rules (anchor lists built and read, the grid written cell by
+    // cell); a faster path that changes a single draw or placement moves them.
+    struct Case {
+        std::uint64_t seed;
+        std::int64_t games, placements, score;
+    };
+    const Case cases[] = {{7, 500, 8460, 380761}, {20261225, 2000, 33585, 1509656}};
+    for (const Case& c : cases) {
+        Platform::SeededRandom rng(c.seed);
+        const BenchGame::Totals totals = BenchGame::Play(c.games, rng);
+        EXPECT_EQ(totals.games, c.games) << "seed " << c.seed;
+        EXPECT_EQ(totals.placements, c.placements) << "seed " << c.seed;
+        EXPECT_EQ(totals.score, c.score) << "seed " << c.seed;
+    }
 }
 
 }  // namespace

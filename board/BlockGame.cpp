@@ -417,6 +417,12 @@ int BlockGame::ClearBonus(int lines, int cells) {
     return static_cast<int>(static_cast<double>(10 * cells) * 2.5);
 }
 
+void BlockGame::RestoreLastMove(int blockCount, int streak) {
+    latestBlockCount = blockCount;
+    latestEliminateList = EliminateList{};
+    continuousCount = streak;
+}
+
 MoveScore BlockGame::CreateAndSetScore() {
     static const EliminateList NOTHING;
     const EliminateList& lists = latestEliminateList ? *latestEliminateList : NOTHING;

@@ -88,6 +88,10 @@ public:
     /// Multiplier of a clearing move given the streak before it: 1, 2, 3, 4, then 5 for good.
     static constexpr int StreakFactor(int previous) { return previous <= 3 ? previous + 1 : 5; }
 
+    /// A round continued after a relaunch: its last move wrote latestBlockCount cells and cleared
+    /// nothing (so that it can be taken back), and continuousCount clearing moves came before.
+    void RestoreLastMove(int latestBlockCount, int continuousCount);
+
     int LatestBlockCount() const { return latestBlockCount; }
     const std::optional<EliminateList>& LatestEliminateList() const { return latestEliminateList; }
     int ContinuousCount() const { return continuousCount; }

@@ -20,6 +20,7 @@
 #include "play/CombEffect.h"
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
+#include "play/RoundKeeper.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -304,6 +305,8 @@ void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
     else
         ReturnHome(true);
     AfterRelease(fit);
+    // A drop, or a piece put into the save box: what a relaunch must find.
+    RoundKeeper::Keep();
 }
 
 void TheBlock::PlaceOnBoard() {

@@ -26,6 +26,7 @@
 #include "play/Guide4Controller.h"
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
+#include "play/RoundKeeper.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -272,6 +273,7 @@ void TheBlockManager::OnClickRevoke() {
         canRevokeTheBlock = nullptr;
     }
     if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
+    RoundKeeper::Keep();
 }
 
 bool TheBlockManager::SetSingleBlockColor() {
@@ -356,6 +358,10 @@ void TheBlockManager::ShowGameEnd() {
     RoundWindows* windows = RoundWindows::Current();
     if (!windows) return;
     const bool offered = _canRsesurrection;
+    // The screen saves the records with this round's score in them; a relaunch must not find the
+    // round again and count it twice.
+    _roundBooked = true;
+    RoundKeeper::Forget();
     windows->ShowGameEnd(offered);
     _canRsesurrection = false;
     std::weak_ptr<bool> alive = _alive;
@@ -389,11 +395,13 @@ void TheBlockManager::OnResurgence(int isSuccess) {
     // A second reward for the same round end (a double tap, a repeated answer) revives nothing.
     if (isSuccess != 1 || !_isGameOver) return;
     _isGameOver = false;
+    _roundBooked = false;
     if (RoundWindows* windows = RoundWindows::Current()) {
         windows->HideGameEnd();
         windows->HideBoardPreview();
     }
     Resurgence(Rules().Range(0, 2));
+    RoundKeeper::Keep();
 }
 
 void TheBlockManager::Resurgence(int half) {

@@ -72,6 +72,9 @@ public:
     bool _canRsesurrection = true;
     /// The round has ended: from the start of the pause until a revival.
     bool _isGameOver = false;
+    /// The game-end screen has counted the round into the records: nothing of it is kept for a
+    /// relaunch unless a revival goes on with it.
+    bool _roundBooked = false;
 
     /// Seconds between the move test that finds no move and the game-end screen.
     static constexpr float GAME_OVER_DELAY_SECONDS = 1.0f;

@@ -141,6 +141,10 @@ void ArchiveManager::UseStore(Platform::PreferenceStore* store) {
     Store() = store;
 }
 
+Platform::PreferenceStore* ArchiveManager::CurrentStore() {
+    return Store();
+}
+
 std::string ArchiveManager::CreateArchiveKey() {
     return "CubrikArchive";
 }
@@ -202,6 +206,7 @@ bool ArchiveManager::SaveArchive() {
         return false;
     }
     Store()->SetString(CreateArchiveKey(), Dump(archive, -1));
+    if (beforeSave) beforeSave(*Store());
     return Store()->Save();
 }
 

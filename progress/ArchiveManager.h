@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 
 #include "platform/PreferenceStore.h"
@@ -33,6 +34,12 @@ public:
 
     /// "CubrikArchive".
     static std::string CreateArchiveKey();
+
+    /// Puts the values that live beside the archive in the same store (the running round) just
+    /// before each save, so that they reach storage with the archive in one atomic write.
+    static inline std::function<void(Platform::PreferenceStore&)> beforeSave;
+    /// The store in use; null before UseStore.
+    static Platform::PreferenceStore* CurrentStore();
 
     /// Forgets the document and the store, as at process start. For tests.
     static void Reset();

@@ -30,6 +30,11 @@ void GameDayBestScore::Initialize() {
     SetText(score);
 }
 
+void GameDayBestScore::Show(std::int64_t best) {
+    score = best;
+    SetText(score);
+}
+
 void GameDayBestScore::SetScore(std::int64_t newScore) {
     if (updateEffect && scene()) {
         scene()->KillTweens(*updateEffect);

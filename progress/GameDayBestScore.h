@@ -31,6 +31,8 @@ public:
     void Initialize();
     /// A new day best: count up to it and check both boards.
     void SetScore(std::int64_t newScore);
+    /// The best as a continued round left it, shown at once.
+    void Show(std::int64_t best);
     std::int64_t GetScore() const { return score; }
 
 protected:

@@ -72,10 +72,25 @@ float GameProgress::FillFor(std::int64_t dayTotal) {
 
 void GameProgress::Initialize() {
     roundDate = ScoreManager::GetCurrentDate();
-    roundScoreDayTotal = static_cast<float>(ScoreManager::GetScoreDayTotal());
+    dayTotalAtStart = ScoreManager::GetScoreDayTotal();
+    roundScoreDayTotal = static_cast<float>(dayTotalAtStart);
     UpdateProgress();
     if (GameRoundScore::instance) GameRoundScore::instance->Initialize();
     if (GameDayBestScore::instance) GameDayBestScore::instance->Initialize();
+}
+
+void GameProgress::Resume(const std::string& date, std::int64_t started, std::int64_t dayTotal,
+                          std::int64_t score) {
+    Initialize();
+    roundDate = date;
+    startTimestamp = started;
+    dayTotalAtStart = dayTotal;
+    roundScoreDayTotal = static_cast<float>(dayTotal + score);
+    UpdateProgress();
+    if (GameRoundScore::instance) GameRoundScore::instance->Resume(score);
+    // The day best already counted this round's score where it was higher; show it at once.
+    if (GameDayBestScore::instance && score > GameDayBestScore::instance->GetScore())
+        GameDayBestScore::instance->Show(score);
 }
 
 void GameProgress::UpdateProgress() {

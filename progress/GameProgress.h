@@ -58,11 +58,16 @@ public:
     /// The bests read when this object was made.
     std::int64_t scoreDayHighest = 0;
     std::int64_t scoreHighest = 0;
+    /// The stored day total when the round started; the bar shows it plus the round's score.
+    std::int64_t dayTotalAtStart = 0;
     /// Sixtieths of a second since the last celebration, counted per frame; starts at 60.
     float flushTimeout = 60;
 
     /// A new round: its day, the day total so far, the bar, and both score displays.
     void Initialize();
+    /// A round kept over a relaunch, as it stood: its day, start (Unix seconds), the day total
+    /// at its start and its score; no level-up, treasure or celebration is shown again.
+    void Resume(const std::string& date, std::int64_t started, std::int64_t dayTotal, std::int64_t score);
     /// A scoring move's points, or minus an undone move's points.
     void IncrScore(std::int32_t incrBy);
     /// Trophies, fill, glow, marker and treasure for roundScoreDayTotal.

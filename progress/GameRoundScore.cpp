@@ -29,6 +29,11 @@ void GameRoundScore::Initialize() {
     SetText(0);
 }
 
+void GameRoundScore::Resume(std::int64_t roundScore) {
+    score = roundScore;
+    SetText(score);
+}
+
 void GameRoundScore::IncrScore(std::int32_t incrBy) {
     PlayEffect();
     const float from = static_cast<float>(score);

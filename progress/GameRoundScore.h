@@ -28,6 +28,8 @@ public:
 
     /// A new round: score 0 and the text "0".
     void Initialize();
+    /// A round continued after a relaunch: its score, shown at once.
+    void Resume(std::int64_t roundScore);
     /// incrBy is negative when a move is undone. The text tweens from the old to the new score.
     void IncrScore(std::int32_t incrBy);
     std::int64_t GetScore() const { return score; }

@@ -8,6 +8,7 @@
 #include "platform/ui/BaseBehaviour.h"
 #include "play/BoardManager.h"
 #include "play/NewbGuideManager.h"
+#include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
@@ -65,13 +66,23 @@ void Game::OnDestroy() {
 
 void Game::OnShow() {
     gameObject().SetActive(true);
-    if (!TheBlockManager::Instance) StartRound();
+    // A round the app was killed in comes back where it was, instead of a new deal.
+    std::optional<RoundKeeper::Round> kept;
+    if (!TheBlockManager::Instance) {
+        kept = RoundKeeper::TakeKept();
+        StartRound();
+    }
     if (TheBlockManager::Instance) TheBlockManager::Instance->Show();
     if (!BoardManager::instance) {
         if (Platform::GameObject* board = scene()->Instantiate("BoardManager", scene()->Find(MAIN_CAMERA))) {
             if (auto* manager = board->GetComponent<BoardManager>()) manager->Init();
         }
-        if (TheBlockManager::Instance) TheBlockManager::Instance->CreateBlocks(3);
+        if (TheBlockManager* manager = TheBlockManager::Instance) {
+            if (kept)
+                RoundKeeper::Resume(*manager, *kept);
+            else
+                manager->CreateBlocks(3);
+        }
     }
     if (BoardManager::instance) BoardManager::instance->Show();
 }
@@ -97,6 +108,9 @@ void Game::OnHide(bool isDestroy) {
     if (instance == this) instance = nullptr;
     RoundScreen::Unregister(*this);
     scene()->Destroy(gameObject());
+    // The round is thrown away (or was booked at its end): a relaunch starts a new one.
+    RoundKeeper::Forget();
+    ::Main::ArchiveManager::SaveArchive();
 }
 
 bool Game::NewbGuideFinished() {

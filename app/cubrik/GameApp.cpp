@@ -26,6 +26,7 @@
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/Guide4Controller.h"
 #include "play/PlayTemplates.h"
+#include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
 #include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
@@ -110,6 +111,7 @@ bool GameApp::WireOnline(const Options& options, std::string& error) {
 
 bool GameApp::WireServices(const Options& options, std::string& error) {
     Main::ArchiveManager::UseStore(&_store);
+    Main::ArchiveManager::beforeSave = &RoundKeeper::WriteInto;
     Modules::BlockGame::Scripts::Helper::SetLogWriter(&Platform::Log::Write);
     if (!WireOnline(options, error)) return false;
 
@@ -177,6 +179,7 @@ GameApp::~GameApp() {
     _system.reset();
     _online.reset();
     ZolvoAppApi::SetHttp(nullptr);
+    Main::ArchiveManager::beforeSave = nullptr;
     Main::ArchiveManager::UseStore(nullptr);
 }
 

@@ -1,0 +1,352 @@
+// The server on each store deployment, as players and attackers meet it: replays after a
+// restart, one user trying to use up the replay guard, two server processes on one pair of
+// stores, a store that goes away and comes back while the server runs, and stores that cannot be
+// reached at start.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Clock.h"
+#include "platform/net/Crypto.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/RequestSignature.h"
+#include "server/BackendServer.h"
+#include "server/ScaleBackendStore.h"
+#include "server/SqliteBackendStore.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/StoreServers.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using Platform::Net::Crypto;
+using Platform::Net::RequestSignature;
+
+constexpr const char* USER = "cubrik_user";
+constexpr const char* PASSWORD = "local_dev";
+
+struct Session final {
+    std::int64_t id = 0, uid = 0;
+    std::string token, macKey;
+};
+
+struct Reply final {
+    int status = 0;
+    Json body;
+};
+
+/// A request as the game signs it, for any server's port; the same one may be sent again (a replay).
+struct Prepared final {
+    Platform::HttpMethod method = Platform::HttpMethod::GET;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;
+};
+
+Prepared Signed(const char* method, const std::string& path, const Session* session,
+                const std::string& deviceId,
+                const std::vector<std::pair<std::string, std::string>>& own = {}) {
+    const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
+    const std::string randomStr = Crypto::RandomGuid();
+    const std::string key = session ? session->macKey : RequestSignature::BasicAuthMacKey(USER, PASSWORD);
+    const std::string prefix = session ? RequestSignature::UserPrefix(session->token) : "";
+    Prepared prepared;
+    prepared.method = std::string(method) == "GET"    ? Platform::HttpMethod::GET
+                      : std::string(method) == "POST" ? Platform::HttpMethod::POST
+                                                      : Platform::HttpMethod::PATCH;
+    prepared.path = path;
+    prepared.query = {{"token", session ? session->token : ""},
+                      {"timestamp", std::to_string(timestamp)},
+                      {"random_str", randomStr},
+                      {"mac", RequestSignature::Compute(prefix, timestamp, randomStr, key)},
+                      {"device_id", deviceId},
+                      {"shumei_device_id", "sm"},
+                      {"app_channel", "c"},
+                      {"app_version", "1.2.0"},
+                      {"device_country", "us"}};
+    prepared.query.insert(prepared.query.end(), own.begin(), own.end());
+    return prepared;
+}
+
+Reply Send(int port, const Prepared& prepared) {
+    Platform::HttpRequest request;
+    request.method = prepared.method;
+    request.url = "http://127.0.0.1:" + std::to_string(port) + prepared.path;
+    request.query = prepared.query;
+    request.basicAuthUser = USER;
+    request.basicAuthPassword = PASSWORD;
+    Platform::Net::CurlHttp http;
+    Reply reply;
+    bool done = false;
+    http.Send(request, [&](const Platform::HttpReply& got) {
+        reply.status = got.status;
+        reply.body = Json::parse(got.body, nullptr, false);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !done; ++i) {
+        http.Wait(10);
+        http.Poll();
+    }
+    return reply;
+}
+
+Session Login(int port, const std::string& deviceId) {
+    const Reply reply = Send(port, Signed("POST", "/tokens/device", nullptr, deviceId));
+    EXPECT_EQ(reply.status, 200) << reply.body.dump();
+    if (reply.status != 200) return {};
+    return Session{reply.body["id"], reply.body["uid"], reply.body["token"], reply.body["mac_key"]};
+}
+
+Reply Rank(int port, const Session& session, const std::string& key = "history_sum_score") {
+    return Send(port, Signed("GET", "/scores/rank", &session, "d", {{"rank_key", key}, {"page", "1"}}));
+}
+
+Reply Upload(int port, const Session& session, std::int64_t sum) {
+    return Send(
+        port, Signed("POST", "/scores", &session, "d",
+                     {{"today_sum_score", std::to_string(sum)}, {"history_sum_score", std::to_string(sum)}}));
+}
+
+/// The server in this process on one deployment's stores, restartable.
+class ServerOnStores : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        Crypto::InstallAsGuidSource();
+        if (GetParam() == "scale") {
+            postgres = std::make_unique<Testing::PostgresServer>();
+            if (!postgres->SkipReason().empty()) GTEST_SKIP() << postgres->SkipReason();
+            redis = std::make_unique<Testing::RedisServer>();
+            if (!redis->SkipReason().empty()) GTEST_SKIP() << redis->SkipReason();
+        }
+        Start();
+    }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        if (GetParam() == "scale") {
+            Server::ScaleBackendStore::Settings settings;
+            settings.postgres = postgres->ConnInfo();
+            settings.redis = redis->Address();
+            settings.timeout = std::chrono::milliseconds(500);
+            settings.watchInterval = std::chrono::milliseconds(100);
+            scale = std::make_unique<Server::ScaleBackendStore>(settings);
+        } else {
+            sqlite = std::make_unique<Server::SqliteBackendStore>((folder / "server.sqlite3").string());
+        }
+        Server::ServerOptions options;
+        options.port = 0;
+        options.basicAuthUser = USER;
+        options.basicAuthPassword = PASSWORD;
+        options.requestsPerUser = requestsPerUser;
+        options.log = [](const std::string&) {};
+        const Server::BackendStore stores = scale ? Server::BackendStore{*scale, *scale, *scale, false}
+                                                  : Server::BackendStore{*sqlite, *sqlite, *sqlite};
+        server = std::make_unique<Server::BackendServer>(stores, options);
+        port = server->Bind();
+        ASSERT_GT(port, 0);
+        server->Start();
+    }
+    void Stop() {
+        if (server) server->Stop();
+        server.reset();
+        scale.reset();
+        sqlite.reset();
+    }
+
+    Testing::TempFolder folder;
+    std::unique_ptr<Testing::PostgresServer> postgres;
+    std::unique_ptr<Testing::RedisServer> redis;
+    std::unique_ptr<Server::SqliteBackendStore> sqlite;
+    std::unique_ptr<Server::ScaleBackendStore> scale;
+    std::unique_ptr<Server::BackendServer> server;
+    std::int64_t requestsPerUser = 600;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_P(ServerOnStores, ARequestReplayedAfterARestartIsRefusedLoginIncluded) {
+    const Prepared login = Signed("POST", "/tokens/device", nullptr, "device-ann");
+    const Reply first = Send(port, login);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    const Session ann{first.body["id"], first.body["uid"], first.body["token"], first.body["mac_key"]};
+    const Prepared upload =
+        Signed("POST", "/scores", &ann, "device-ann", {{"today_sum_score", "5"}, {"history_sum_score", "5"}});
+    ASSERT_EQ(Send(port, upload).status, 200);
+
+    Stop();
+    Start();
+    const Reply replayedLogin = Send(port, login);
+    EXPECT_EQ(replayedLogin.status, 409) << "a captured login would hand out a new token and lock Ann out";
+    EXPECT_EQ(replayedLogin.body.value("error", ""), "random_str already used");
+    EXPECT_EQ(Send(port, upload).status, 409);
+    // Ann's own token still works: the replay changed nothing.
+    const Reply page = Rank(port, ann);
+    ASSERT_EQ(page.status, 200) << page.body.dump();
+    EXPECT_EQ(page.body["user_rank"], 1);
+}
+
+TEST_P(ServerOnStores, OneUserPastTheBudgetLeavesEveryoneElseServed) {
+    Login(port, "first");  // the server surely listens before it is stopped
+    Stop();
+    requestsPerUser = 4;
+    Start();
+    const Session greedy = Login(port, "greedy");
+    const Session calm = Login(port, "calm");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Rank(port, greedy).status, 200) << i;
+    const Reply refused = Rank(port, greedy);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.value("error", ""), "");
+    EXPECT_EQ(Rank(port, calm).status, 200);
+    EXPECT_EQ(Upload(port, calm, 3).status, 200);
+    EXPECT_EQ(Login(port, "newcomer").uid > 0, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deployments, ServerOnStores, ::testing::Values("sqlite", "scale"),
+                         [](const auto& info) { return info.param; });
+
+class ScaleServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Crypto::InstallAsGuidSource();
+        if (!postgres.SkipReason().empty()) GTEST_SKIP() << postgres.SkipReason();
+        if (!redis.SkipReason().empty()) GTEST_SKIP() << redis.SkipReason();
+    }
+
+    /// A data folder whose settings point cubrik-server at the given stores.
+    std::string DataDir(const std::string& name, const std::string& postgresInfo,
+                        const std::string& redisAddress) {
+        const auto dir = folder / name;
+        std::filesystem::create_directories(dir);
+        Json settings = Json::object();
+        settings["SERVER_STORE"] = "scale";
+        settings["SERVER_POSTGRES"] = postgresInfo;
+        settings["SERVER_REDIS"] = redisAddress;
+        settings["SERVER_STORE_TIMEOUT_MS"] = "500";
+        std::ofstream(dir / "settings.json") << settings.dump();
+        return dir.string();
+    }
+
+    Testing::TempFolder folder;
+    Testing::PostgresServer postgres;
+    Testing::RedisServer redis;
+};
+
+TEST_F(ScaleServers, TwoServerProcessesServeOneSetOfBoards) {
+    Testing::ServerProcess one(DataDir("one", postgres.ConnInfo(), redis.Address()));
+    Testing::ServerProcess two(DataDir("two", postgres.ConnInfo(), redis.Address()));
+    ASSERT_GT(one.Port(), 0);
+    ASSERT_GT(two.Port(), 0);
+    const Session ann = Login(one.Port(), "ann");
+    const Session bob = Login(two.Port(), "bob");
+    ASSERT_EQ(Upload(one.Port(), ann, 700).status, 200);
+    ASSERT_EQ(Upload(two.Port(), bob, 900).status, 200);
+    ASSERT_EQ(Send(two.Port(),
+                   Signed("PATCH", "/users/" + std::to_string(ann.uid), &ann, "ann", {{"username", "Ann"}}))
+                  .status,
+              200);
+    for (const int port : {one.Port(), two.Port()}) {
+        const Reply page = Rank(port, ann);
+        ASSERT_EQ(page.status, 200) << page.body.dump();
+        ASSERT_EQ(page.body["rank_data"].size(), 2u);
+        EXPECT_EQ(page.body["rank_data"][0]["score"], 900);
+        EXPECT_EQ(page.body["rank_data"][1]["user"]["username"], "Ann");
+        EXPECT_EQ(page.body["user_rank"], 2);
+    }
+    // A request used on one process is used on the other too.
+    const Prepared upload =
+        Signed("POST", "/scores", &bob, "bob", {{"today_sum_score", "1"}, {"history_sum_score", "1"}});
+    EXPECT_EQ(Send(one.Port(), upload).status, 200);
+    EXPECT_EQ(Send(two.Port(), upload).status, 409);
+    // A login on one process ends the earlier token on the other at once.
+    const Session annAgain = Login(two.Port(), "ann");
+    EXPECT_EQ(Rank(one.Port(), ann).status, 401);
+    EXPECT_EQ(Rank(one.Port(), annAgain).status, 200);
+}
+
+TEST_F(ScaleServers, AStoreThatGoesAwayGives503AndIsUsedAgainWhenItIsBack) {
+    Testing::ServerProcess server(DataDir("one", postgres.ConnInfo(), redis.Address()));
+    ASSERT_GT(server.Port(), 0);
+    const int port = server.Port();
+    const Session ann = Login(port, "ann");
+    ASSERT_EQ(Upload(port, ann, 4242).status, 200);
+
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done();
+    };
+    redis.Stop();
+    const Reply down = Rank(port, ann);
+    EXPECT_EQ(down.status, 503);
+    EXPECT_EQ(down.body.value("error", ""), "the store is unavailable; try again later");
+    EXPECT_EQ(Upload(port, ann, 5000).status, 503);
+    // Redis comes back empty; the boards are copied back from PostgreSQL.
+    ASSERT_TRUE(redis.Start());
+    EXPECT_TRUE(waitFor([&] {
+        const Reply page = Rank(port, ann);
+        return page.status == 200 && page.body["rank_data"].size() == 1 &&
+               page.body["rank_data"][0]["score"] == 4242;
+    })) << Rank(port, ann).body.dump();
+
+    postgres.Stop();
+    EXPECT_EQ(Send(port, Signed("POST", "/tokens/device", nullptr, "bob")).status, 503);
+    ASSERT_TRUE(postgres.Start());
+    EXPECT_TRUE(
+        waitFor([&] { return Send(port, Signed("POST", "/tokens/device", nullptr, "bob")).status == 200; }));
+    EXPECT_EQ(Upload(port, ann, 4300).status, 200);
+}
+
+TEST_F(ScaleServers, StoresThatCannotBeReachedAtStartEndTheServerWithAClearError) {
+    struct Case {
+        const char* what;
+        std::string postgresInfo, redisAddress, expected;
+    };
+    const int closed = Testing::StoreServerDetail::FreePort();
+    const Case cases[] = {
+        {"PostgreSQL away", "host=127.0.0.1 port=" + std::to_string(closed) + " user=cubrik dbname=postgres",
+         redis.Address(), "PostgreSQL is unreachable"},
+        {"Redis away", postgres.ConnInfo(), "127.0.0.1:" + std::to_string(closed), "Redis is unreachable"},
+        {"no addresses", "", "", "needs SERVER_POSTGRES and SERVER_REDIS"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = DataDir(std::string("bad-") + c.what[0], c.postgresInfo, c.redisAddress);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipeFds[1], 2);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
+            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--data-dir", dir.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        std::string output;
+        char chunk[512];
+        for (pollfd ready{pipeFds[0], POLLIN, 0}; ::poll(&ready, 1, 10000) > 0;) {
+            const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+            if (got <= 0) break;
+            output.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << output;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ": " << output;
+        EXPECT_EQ(output.find("listening"), std::string::npos) << c.what;
+    }
+}

@@ -36,6 +36,7 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
                                                             options.vsync, error);
     if (!e->_display) return nullptr;
     e->_application = std::make_unique<SdlApplication>(e->_pacer, options.headless);
+    e->_drawUnseenFrames = !options.headless || options.drawUnseenFrames;
     if (auto face = FontLocator::FindLatinAndChinese())
         e->_text = std::make_unique<TextCache>(e->_display->Renderer(), *face);
     else
@@ -147,14 +148,24 @@ void SdlEngine::Draw() {
     if (_console && _console->visible()) _renderer->DrawConsole(_console->lines(), _list);
 }
 
+void SdlEngine::Keep() {
+    PrepareArt();
+    DrawListBuilder::Build(*_scene, _list);
+    _renderer->Keep(_list);
+}
+
 void SdlEngine::Frame(double seconds) {
     if (!_display->Headless()) PumpInput();
     const double start = CpuSeconds();
     _scene->Frame(seconds);
     const double drawStart = CpuSeconds();
     _updateMs = (drawStart - start) * 1000.0;
-    Draw();
-    _display->Present();
+    if (_drawUnseenFrames) {
+        Draw();
+        _display->Present();
+    } else {
+        Keep();
+    }
     _drawMs = (CpuSeconds() - drawStart) * 1000.0;
     if (_text) _text->EndFrame();
 }

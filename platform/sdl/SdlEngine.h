@@ -32,6 +32,9 @@ public:
         int height = SdlDisplay::DEFAULT_HEIGHT;
         std::string title = "Cubrik";
         bool vsync = true;
+        /// Headless, false draws only for a screenshot; the frames between still advance what
+        /// drawing advances, so a screenshot comes out the same either way.
+        bool drawUnseenFrames = true;
     };
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
@@ -49,7 +52,8 @@ public:
     TextCache* text() { return _text.get(); }
     bool headless() const { return _display->Headless(); }
 
-    /// One frame of `seconds` game time (usually 1/60 s): input, update, drawing, present.
+    /// One frame of `seconds` game time (usually 1/60 s): input, update, drawing, present (headless
+    /// without drawUnseenFrames, only what drawing would advance).
     void Frame(double seconds);
     /// The window loop: paced frames until the application quits. Returns the exit status.
     int Run();
@@ -71,6 +75,7 @@ private:
     void PumpInput();
     void SyncWindowSize();
     void Draw();
+    void Keep();
     void PrepareArt();
     int FingerSlot(std::int64_t finger, bool release);
 
@@ -88,6 +93,7 @@ private:
     std::map<std::int64_t, int> _fingerSlots;
     DebugConsole* _console = nullptr;
     bool _textInputOn = false;
+    bool _drawUnseenFrames = true;
     double _updateMs = 0, _drawMs = 0;
     static constexpr int ART_SETTLE_FRAMES = 8;
     int _artWidth = -1, _artHeight = -1, _artSteadyFrames = 0;

@@ -85,7 +85,7 @@ bool SdlRenderer::DrawSolid(const SDL_FRect& dst, const Color& colour) {
     return true;
 }
 
-void SdlRenderer::Draw(const DrawList& list) {
+void SdlRenderer::BeginFrame() {
     _quads.ResetCounts();
     _art.Tick();
     // Plain rectangles of sizes no longer shown go after a few seconds.
@@ -99,11 +99,18 @@ void SdlRenderer::Draw(const DrawList& list) {
             }
         }
     }
+}
+
+SDL_Rect SdlRenderer::ViewOf(const DrawList& list) {
+    return {static_cast<int>(std::lround(list.viewX)), static_cast<int>(std::lround(list.viewY)),
+            static_cast<int>(std::lround(list.viewWidth)), static_cast<int>(std::lround(list.viewHeight))};
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    BeginFrame();
     SetColour(_renderer, list.barColor);
     SDL_RenderClear(_renderer);
-    const SDL_Rect view{static_cast<int>(std::lround(list.viewX)), static_cast<int>(std::lround(list.viewY)),
-                        static_cast<int>(std::lround(list.viewWidth)),
-                        static_cast<int>(std::lround(list.viewHeight))};
+    const SDL_Rect view = ViewOf(list);
     if (_backdrop && _art.Backdrop()) {
         SDL_RenderCopy(_renderer, _art.Backdrop(), nullptr, &view);
     } else {
@@ -126,7 +133,25 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-void SdlRenderer::ApplyClip(const DrawCommand& c) {
+// The same choices as Draw, in the same order, so a face is asked for on exactly the frames a
+// drawn run would ask for it; texts and plain rectangles come out the same whenever they are
+// made, so they are left for the frame that is drawn.
+void SdlRenderer::Keep(const DrawList& list) {
+    BeginFrame();
+    _view = ViewOf(list);
+    for (const DrawCommand& c : list.commands) {
+        if (c.color.a <= 0.0f || c.kind == DrawCommand::Kind::TEXT || !c.atlas || c.flipX || c.flipY)
+            continue;
+        const SDL_Rect clip = ClipOf(c);
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_Rect src{};
+        if (!SourceOf(c, src).texture) continue;
+        const SDL_FRect dst{c.center.x - c.size.x * 0.5f, c.center.y - c.size.y * 0.5f, c.size.x, c.size.y};
+        ExactFace(c, src, dst);
+    }
+}
+
+SDL_Rect SdlRenderer::ClipOf(const DrawCommand& c) const {
     SDL_Rect want = _view;
     if (c.clip) {
         const SDL_Rect mask{
@@ -135,9 +160,33 @@ void SdlRenderer::ApplyClip(const DrawCommand& c) {
             static_cast<int>(std::ceil(c.clipY + c.clipHeight)) - static_cast<int>(std::floor(c.clipY))};
         if (!SDL_IntersectRect(&_view, &mask, &want)) want = {0, 0, 0, 0};
     }
+    return want;
+}
+
+void SdlRenderer::ApplyClip(const DrawCommand& c) {
+    const SDL_Rect want = ClipOf(c);
     if (SDL_RectEquals(&want, &_clip)) return;
     _clip = want;
     if (_clip.w > 0 && _clip.h > 0) SDL_RenderSetClipRect(_renderer, &_clip);
+}
+
+SdlArtLibrary::Source SdlRenderer::SourceOf(const DrawCommand& c, SDL_Rect& src) const {
+    const auto source = _art.Lookup(c.atlas, c.frame);
+    if (!source.texture) return source;
+    const SDL_Rect& r = source.rect;
+    src = {r.x + static_cast<int>(std::lround(c.u0 * r.w)), r.y + static_cast<int>(std::lround(c.v0 * r.h)),
+           0, 0};
+    src.w = std::max(1, r.x + static_cast<int>(std::lround(c.u1 * r.w)) - src.x);
+    src.h = std::max(1, r.y + static_cast<int>(std::lround(c.v1 * r.h)) - src.y);
+    return source;
+}
+
+SdlArtLibrary::Source SdlRenderer::ExactFace(const DrawCommand& c, const SDL_Rect& src,
+                                             const SDL_FRect& dst) {
+    const bool whole = c.u0 == 0.0f && c.v0 == 0.0f && c.u1 == 1.0f && c.v1 == 1.0f;
+    if (!whole || std::fabs(c.angle) >= 0.05f || SdlQuads::NaturalSize(src, dst)) return {};
+    return _art.Variant(c.atlas, c.frame, static_cast<int>(std::lround(dst.w)),
+                        static_cast<int>(std::lround(dst.h)));
 }
 
 void SdlRenderer::DrawSprite(const DrawCommand& c) {
@@ -153,13 +202,9 @@ void SdlRenderer::DrawSprite(const DrawCommand& c) {
         }
         return;
     }
-    const auto source = _art.Lookup(c.atlas, c.frame);
+    SDL_Rect src{};
+    const auto source = SourceOf(c, src);
     if (!source.texture) return;
-    const SDL_Rect& r = source.rect;
-    SDL_Rect src{r.x + static_cast<int>(std::lround(c.u0 * r.w)),
-                 r.y + static_cast<int>(std::lround(c.v0 * r.h)), 0, 0};
-    src.w = std::max(1, r.x + static_cast<int>(std::lround(c.u1 * r.w)) - src.x);
-    src.h = std::max(1, r.y + static_cast<int>(std::lround(c.v1 * r.h)) - src.y);
     if (c.flipX || c.flipY) {
         const auto flip = static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                                         (c.flipY ? SDL_FLIP_VERTICAL : 0));
@@ -169,14 +214,9 @@ void SdlRenderer::DrawSprite(const DrawCommand& c) {
         SDL_RenderCopyExF(_renderer, source.texture, &src, &dst, c.angle, nullptr, flip);
         return;
     }
-    const bool whole = c.u0 == 0.0f && c.v0 == 0.0f && c.u1 == 1.0f && c.v1 == 1.0f;
-    if (whole && std::fabs(c.angle) < 0.05f && !SdlQuads::NaturalSize(src, dst)) {
-        const auto exact = _art.Variant(c.atlas, c.frame, static_cast<int>(std::lround(dst.w)),
-                                        static_cast<int>(std::lround(dst.h)));
-        if (exact.texture) {
-            _quads.Draw(exact.texture, exact.rect, dst, 0, TintOf(c.color));
-            return;
-        }
+    if (const auto exact = ExactFace(c, src, dst); exact.texture) {
+        _quads.Draw(exact.texture, exact.rect, dst, 0, TintOf(c.color));
+        return;
     }
     _quads.Draw(source.texture, src, dst, c.angle, TintOf(c.color));
 }

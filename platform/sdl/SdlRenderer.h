@@ -29,6 +29,11 @@ public:
     /// Paints the backdrop behind the scene (on by default); off shows the list's clear colour.
     void SetBackdrop(bool on) { _backdrop = on; }
     void Draw(const DrawList& list);
+    /// Advances what drawing the list would advance without drawing it: the frame counters and
+    /// the faces painted at the size they are shown (made once a size has held for a few
+    /// frames). A frame nobody looks at costs this instead of Draw, and the next drawn frame
+    /// comes out as if every frame had been drawn.
+    void Keep(const DrawList& list);
     /// The console's last lines over the top of the game area, in a dark translucent band.
     void DrawConsole(const std::vector<std::string>& lines, const DrawList& list);
     const SdlQuads& quads() const { return _quads; }
@@ -38,9 +43,17 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    void DrawSprite(const DrawCommand& c);
+    void BeginFrame();
+    static SDL_Rect ViewOf(const DrawList& list);
+    /// The command's clip rectangle within the game area (empty when nothing of it shows).
+    SDL_Rect ClipOf(const DrawCommand& c) const;
     /// Clips to the command's rectangle (within the game area) when it changes from the last one.
     void ApplyClip(const DrawCommand& c);
+    /// The atlas pixels a sprite command shows; texture null when there are none.
+    SdlArtLibrary::Source SourceOf(const DrawCommand& c, SDL_Rect& src) const;
+    /// The sprite's face at its shown size when it is drawn whole, unturned and off its own size.
+    SdlArtLibrary::Source ExactFace(const DrawCommand& c, const SDL_Rect& src, const SDL_FRect& dst);
+    void DrawSprite(const DrawCommand& c);
     /// A large plain rectangle, as a blit of a texture already in its colour at its size.
     bool DrawSolid(const SDL_FRect& dst, const Color& colour);
     void DrawText(const DrawCommand& c);

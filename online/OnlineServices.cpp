@@ -63,7 +63,7 @@ Platform::Result<std::unique_ptr<OnlineServices>> OnlineServices::Start(const On
     ZolvoAppInteraction::SetRunMode(services->_runMode, services->_host.get());
     services->_system = std::make_unique<ZolvoSystem>(services->_host.get());
     if (services->_runMode == ZolvoRunMode::DESKTOP_DEVELOPMENT && store != nullptr) {
-        services->_system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(*store));
+        services->_system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(*store, options.makeDeviceId));
     }
     return Outcome(std::move(services));
 }
@@ -79,6 +79,10 @@ OnlineServices::~OnlineServices() {
 void OnlineServices::Poll() {
     _http->Poll();
     _system->Poll();
+}
+
+std::size_t OnlineServices::Pending() const {
+    return _http->Pending() + _system->Pending();
 }
 
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct OnlineOptions final {
     std::optional<std::string> runMode;
     /// --host-socket PATH, over the HOST_SOCKET setting.
     std::optional<std::string> hostSocket;
+    /// Makes the desktop device id when the store has none (a random GUID when empty).
+    std::function<std::string()> makeDeviceId;
 };
 
 class OnlineServices final {
@@ -47,6 +50,8 @@ public:
 
     /// Runs finished requests' continuations, then the host's queued callbacks. Never blocks.
     void Poll();
+    /// Requests and host calls still on their way.
+    std::size_t Pending() const;
 
     ZolvoSystem& System() { return *_system; }
     ZolvoRunMode RunMode() const { return _runMode; }

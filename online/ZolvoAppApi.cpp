@@ -70,7 +70,7 @@ std::string ZolvoAppApi::PlainText(const Json& value) {
 
 Platform::HttpRequest ZolvoAppApi::CreateRequest(const std::string& uri, Platform::HttpMethod method,
                                                  const Json& parameters, bool useBasicAuth) {
-    const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
+    const std::int64_t timestamp = Platform::Clock::Real().UnixSeconds();
     const std::string randomStr = Platform::Net::Crypto::RandomGuid();
     const std::string prefix = useBasicAuth ? "" : Platform::Net::RequestSignature::UserPrefix(Env::token);
     const std::string macKey =

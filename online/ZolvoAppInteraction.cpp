@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -115,8 +117,23 @@ void ZolvoAppInteraction::GameCompleteLevel(int level) {
     CallIfHosted("gameCompleteLevel", Json::array({level}));
 }
 
+namespace {
+bool notingVibrations = false;
+std::vector<std::int64_t> notedVibrations;
+}  // namespace
+
 void ZolvoAppInteraction::GameVibrator(std::int64_t duration) {
+    if (notingVibrations) notedVibrations.push_back(duration);
     CallIfHosted("gameVibrator", Json::array({duration}));
+}
+
+void ZolvoAppInteraction::NoteVibrations(bool on) {
+    notingVibrations = on;
+    notedVibrations.clear();
+}
+
+std::vector<std::int64_t> ZolvoAppInteraction::TakeNotedVibrations() {
+    return std::exchange(notedVibrations, {});
 }
 
 void ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,

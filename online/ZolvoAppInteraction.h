@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,10 @@ public:
     static void GameCompleteLevel(int level);
     /// duration as the game passes it: 50 for a pick-up, 100 for a clear.
     static void GameVibrator(std::int64_t duration);
+    /// While on, every vibration asked for is noted, in any run mode (for the headless dump).
+    static void NoteVibrations(bool on);
+    /// The durations asked for since the last call, oldest first.
+    static std::vector<std::int64_t> TakeNotedVibrations();
     static void GameShare(const std::string& content, const std::string& url, const std::string& title,
                           const std::string& thumbUrl, const std::string& packageName);
     /// Hosted mode only: callback later runs on the host's UI thread with the value as a signed

@@ -217,12 +217,13 @@ void ZolvoSystem::NativeShowRewardWindow(const std::string& json) {
     handler(ReadInt(object, "rewardCashAmount"), ReadString(object, "rewardCashFormat"));
 }
 
-std::string ZolvoSystem::KeepDesktopDeviceId(Platform::PreferenceStore& store) {
+std::string ZolvoSystem::KeepDesktopDeviceId(Platform::PreferenceStore& store,
+                                             const std::function<std::string()>& makeId) {
     const std::string stored = store.GetString(DEVICE_ID_KEY);
     if (Platform::Guid::IsWellFormed(stored)) return stored;
     if (!stored.empty())
         Platform::Log::Write("The stored desktop device id is not a GUID; a new one is made");
-    const std::string made = Platform::Guid::New();
+    const std::string made = makeId ? makeId() : Platform::Guid::New();
     store.SetString(DEVICE_ID_KEY, made);
     if (!store.Save())
         Platform::Log::Write("The desktop device id could not be saved; the next launch makes another");
@@ -236,6 +237,10 @@ bool ZolvoSystem::IsCallbackMethod(const std::string& method) {
 
 void ZolvoSystem::Deliver(std::string method, std::string json) {
     _delivered.emplace_back(std::move(method), std::move(json));
+}
+
+std::size_t ZolvoSystem::Pending() const {
+    return _delivered.size() + (_host != nullptr ? _host->Pending() : 0);
 }
 
 void ZolvoSystem::Poll() {

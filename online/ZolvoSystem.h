@@ -3,6 +3,7 @@
 // frame loop calls Poll between frames, which delivers the host callbacks on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,15 +53,19 @@ public:
     /// Queues a callback as if the host had sent it (the headless driver's "host" command); it
     /// runs at the next Poll.
     void Deliver(std::string method, std::string json);
+    /// Host calls and callbacks still on their way (the host link's, and those queued by Deliver).
+    std::size_t Pending() const;
     /// The callback methods the game knows.
     static bool IsCallbackMethod(const std::string& method);
 
     /// The device id of the made-up desktop user, kept in the data folder so that the player keeps
     /// one backend account across launches. Without one a fresh GUID stands in for each launch.
     void SetDesktopDeviceId(std::string deviceId) { _desktopDeviceId = std::move(deviceId); }
-    /// The desktop device id kept under DEVICE_ID_KEY in the store: made and saved on first use,
-    /// remade (with a log line) when the stored value is not a GUID.
-    static std::string KeepDesktopDeviceId(Platform::PreferenceStore& store);
+    /// The desktop device id kept under DEVICE_ID_KEY in the store: made (by makeId, a random
+    /// GUID when empty) and saved on first use, remade (with a log line) when the stored value is
+    /// not a GUID.
+    static std::string KeepDesktopDeviceId(Platform::PreferenceStore& store,
+                                           const std::function<std::string()>& makeId = {});
     static constexpr const char* DEVICE_ID_KEY = "CubrikDeviceId";
 
 private:

@@ -28,6 +28,9 @@ public:
     virtual void Play(int channel) = 0;
     virtual void Stop(int channel) = 0;
     virtual bool IsPlaying(int channel) const = 0;
+    /// False for a device that outputs nothing: it needs a clip's length, not its samples, so
+    /// the game gives it silence of the right lengths instead of synthesising.
+    virtual bool Audible() const { return true; }
 };
 
 }  // namespace Platform

@@ -22,6 +22,22 @@ void Clock::Install(const Clock* clock) {
 }
 
 namespace {
+const Clock*& InstalledReal() {
+    static const Clock* clock = nullptr;
+    return clock;
+}
+}  // namespace
+
+const Clock& Clock::Real() {
+    const Clock* clock = InstalledReal();
+    return clock ? *clock : Current();
+}
+
+void Clock::InstallReal(const Clock* clock) {
+    InstalledReal() = clock;
+}
+
+namespace {
 std::int64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

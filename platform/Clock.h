@@ -22,6 +22,14 @@ public:
     static const Clock& Current();
     /// Installs a clock for the whole process; nullptr goes back to the system clock.
     static void Install(const Clock* clock);
+
+    /// The time the outside world agrees on, for what is checked against another machine's clock
+    /// (the backend refuses requests stamped far from its own time): the clock installed with
+    /// InstallReal, else Current. A run pinned to another day (--clock) installs the system clock
+    /// here, so its game clock moves while its requests keep the real time.
+    static const Clock& Real();
+    /// nullptr goes back to following Current.
+    static void InstallReal(const Clock* clock);
 };
 
 class SystemClock final : public Clock {

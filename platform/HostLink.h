@@ -4,6 +4,7 @@
 // takes them between frames.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ public:
                                     std::function<void(std::optional<std::string>)> onAnswer) = 0;
     /// The callbacks that arrived since the last call, oldest first. Main thread only.
     virtual std::vector<HostCallback> TakeCallbacks() = 0;
+    /// Calls posted and not yet sent, remote-configuration queries not yet answered and callbacks
+    /// not yet taken: what a run waits for before it looks at the result. Main thread only.
+    virtual std::size_t Pending() const { return 0; }
 };
 
 }  // namespace Platform

@@ -148,6 +148,24 @@ std::vector<HostCallback> LineProtocolHost::TakeCallbacks() {
     return taken;
 }
 
+std::size_t LineProtocolHost::Pending() const {
+    std::size_t pending = 0;
+    {
+        std::lock_guard guard(_taskMutex);
+        pending += _tasks.size();
+    }
+    {
+        std::lock_guard guard(_callbackMutex);
+        pending += _callbacks.size();
+    }
+    // A host that has gone answers nothing more.
+    if (!_closed.load()) {
+        std::lock_guard guard(_queryMutex);
+        pending += _queries.size();
+    }
+    return pending;
+}
+
 void LineProtocolHost::HandleLine(const std::string& line) {
     if (line.empty()) return;
     const Json message = Json::parse(line, nullptr, false);

@@ -36,6 +36,7 @@ public:
     void ObtainRemoteConfig(const std::string& key,
                             std::function<void(std::optional<std::string>)> onAnswer) override;
     std::vector<HostCallback> TakeCallbacks() override;
+    std::size_t Pending() const override;
 
     /// True once the host closed its end or a write failed.
     bool Closed() const { return _closed.load(); }
@@ -57,15 +58,15 @@ private:
     int _wake[2] = {-1, -1};
     std::atomic<bool> _closed{false};
 
-    std::mutex _taskMutex;
+    mutable std::mutex _taskMutex;
     std::condition_variable _taskReady;
     std::deque<std::function<void()>> _tasks;
     bool _stopping = false;
 
-    std::mutex _callbackMutex;
+    mutable std::mutex _callbackMutex;
     std::vector<HostCallback> _callbacks;
 
-    std::mutex _queryMutex;
+    mutable std::mutex _queryMutex;
     std::int64_t _nextQueryId = 1;
     std::map<std::int64_t, std::function<void(std::optional<std::string>)>> _queries;
 

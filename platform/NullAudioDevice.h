@@ -22,6 +22,7 @@ public:
     void Play(int channel) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
+    bool Audible() const override { return false; }
 
     /// Moves every playing channel on by seconds; one-shots stop at their end, loops wrap.
     void Advance(double seconds);

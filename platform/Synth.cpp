@@ -11,6 +11,8 @@ namespace {
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double EDGE_FADE = 0.003;  // seconds of fade at each end of a one-shot clip
 
+thread_local bool lengthOnly = false;
+
 float OnePoleCoefficient(double cornerHz, int rate) {
     return static_cast<float>(1.0 - std::exp(-TWO_PI * cornerHz / rate));
 }
@@ -26,8 +28,18 @@ const std::vector<Partial> Synth::BRASS = {
     {1.0f, 1.0f, 1.0f}, {2.0f, 0.5f, 1.2f}, {3.0f, 0.3f, 1.4f}, {4.0f, 0.15f, 1.7f}, {5.0f, 0.07f, 2.0f}};
 
 Synth::Synth(double seconds, int sampleRate)
-    : _rate(sampleRate), _buffer(static_cast<std::size_t>(std::max(seconds, 0.0) * sampleRate + 0.5), 0.0f) {
+    : _rate(sampleRate),
+      _buffer(static_cast<std::size_t>(std::max(seconds, 0.0) * sampleRate + 0.5), 0.0f),
+      _lengthOnly(lengthOnly) {
     assert(sampleRate > 0);
+}
+
+Synth::LengthOnly::LengthOnly() : _previous(lengthOnly) {
+    lengthOnly = true;
+}
+
+Synth::LengthOnly::~LengthOnly() {
+    lengthOnly = _previous;
 }
 
 double Synth::Note(int midi) {
@@ -55,6 +67,7 @@ float Synth::EnvelopeAt(const Envelope& env, double t, double length) const {
 
 void Synth::Tone(double start, double length, double frequency, float level, const Envelope& env,
                  const std::vector<Partial>& timbre) {
+    if (_lengthOnly) return;
     // A steady pitch turns each partial into a rotating phasor: one complex multiply per sample
     // instead of a sine, which keeps the minute of music made at start-up cheap.
     const std::size_t first = Index(start);
@@ -88,6 +101,7 @@ void Synth::Chord(double start, double length, std::initializer_list<double> fre
 
 void Synth::Sweep(double start, double length, double fromHz, double toHz, float level, const Envelope& env,
                   const std::vector<Partial>& timbre) {
+    if (_lengthOnly) return;
     const std::size_t first = Index(start);
     const std::size_t last = std::min(_buffer.size(), Index(start + length + env.release));
     const double ratio =
@@ -114,6 +128,7 @@ void Synth::Sweep(double start, double length, double fromHz, double toHz, float
 }
 
 void Synth::Noise(double start, double length, double fromHz, double toHz, float level, const Envelope& env) {
+    if (_lengthOnly) return;
     const std::size_t first = Index(start);
     const std::size_t last = std::min(_buffer.size(), Index(start + length + env.release));
     const float highPass = OnePoleCoefficient(80.0, _rate);
@@ -133,6 +148,7 @@ void Synth::Noise(double start, double length, double fromHz, double toHz, float
 }
 
 void Synth::Echo(double delay, float feedback, float mix) {
+    if (_lengthOnly) return;
     const std::size_t d = std::max<std::size_t>(1, Index(delay));
     std::vector<float> wet(_buffer.size(), 0.0f);
     for (std::size_t i = d; i < _buffer.size(); ++i) wet[i] = (_buffer[i - d] + wet[i - d]) * feedback;

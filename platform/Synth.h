@@ -70,6 +70,20 @@ public:
     /// Equal-tempered frequency of a MIDI note number (69 = A4 = 440 Hz).
     static double Note(int midi);
 
+    /// While one lives on a thread, the synths made there keep only their length: the sounds
+    /// added are dropped and rendering gives silence as long as the real clip. For a device that
+    /// outputs nothing and needs a clip's length, not its samples.
+    class LengthOnly final {
+    public:
+        LengthOnly();
+        ~LengthOnly();
+        LengthOnly(const LengthOnly&) = delete;
+        LengthOnly& operator=(const LengthOnly&) = delete;
+
+    private:
+        bool _previous;
+    };
+
 private:
     float EnvelopeAt(const Envelope& env, double t, double length) const;
     std::size_t Index(double seconds) const;
@@ -78,6 +92,7 @@ private:
     int _rate;
     std::vector<float> _buffer;
     std::uint64_t _noiseState = 0x9E3779B97F4A7C15ull;
+    bool _lengthOnly = false;
 };
 
 }  // namespace Platform

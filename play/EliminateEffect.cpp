@@ -37,6 +37,7 @@ void EliminateEffect::OnShow(int effectType, int count, const std::vector<Platfo
     if (effectType < 0 || effectType > 3 || !scene()) return;
     _showFxEffectType = effectType;
     _showFxEffect = effectTemplates[effectType];
+    if (count > 0) _lastKind = _showFxEffect;
     const int key = isRotate ? effectType + 4 : effectType;
     auto& pool = _pools[key];
     for (int i = 0; i < count && i < static_cast<int>(vecPos.size()); ++i) {

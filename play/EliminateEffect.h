@@ -27,6 +27,8 @@ public:
     /// Starts count effects of effectType at vecPos[0 .. count-1]; isRotate turns them upright
     /// for columns (types 0 and 1 only).
     void OnShow(int effectType, int count, const std::vector<Platform::Vector3>& vecPos, bool isRotate);
+    /// The template name of the last effect started with a count above 0, empty before any.
+    const std::string& lastKind() const { return _lastKind; }
     /// The pool of a key 0..5, for tests and the dump.
     const std::vector<Platform::GameObject*>& Pool(int key) const;
 
@@ -39,5 +41,6 @@ private:
 
     int _showFxEffectType = 0;
     std::string _showFxEffect;
+    std::string _lastKind;
     std::map<int, std::vector<Platform::GameObject*>> _pools;
 };

@@ -1,7 +1,9 @@
 #include "play/PlayScript.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "board/BlockGame.h"
@@ -10,10 +12,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Text.h"
+#include "play/BoardManager.h"
+#include "play/CombEffect.h"
+#include "play/EliminateEffect.h"
 #include "play/GuideScript.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
+#include "play/SingleBlock.h"
+#include "play/SingleBoardBlock.h"
 #include "play/TheBlock.h"
 #include "play/TheBlockManager.h"
 #include "play/TrayDrag.h"
@@ -59,6 +67,38 @@ std::variant<DragOrder, std::string> PlayScript::ParseDrag(const std::string& wo
     if (!x || !y) return "board cell must be two numbers 0..8: " + w[at] + " " + w[at + 1];
     order.x = *x;
     order.y = *y;
+    return order;
+}
+
+std::variant<SetUpOrder, std::string> PlayScript::ParseSetUp(const std::string& words) {
+    std::istringstream in(words);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    if (w.size() < 9 || w.size() > 12)
+        return "expected: setup ROW0 ... ROW8 [SHAPE:DEGREES ...], nine rows of nine digits and up to three "
+               "pieces";
+    SetUpOrder order;
+    for (int y = 0; y < 9; ++y) {
+        const std::string& row = w[static_cast<std::size_t>(y)];
+        if (row.size() != 9 || row.find_first_not_of("01") != std::string::npos)
+            return "board row " + std::to_string(y) + " must be nine digits 0 or 1: " + row;
+        for (int x = 0; x < 9; ++x) order.board[y][x] = row[static_cast<std::size_t>(x)] - '0';
+    }
+    if (Modules::BlockGame::Scripts::BlockGame::CheckBoardAndEliminate(order.board).LineCount() > 0)
+        return "the board has a full row, column or square, which would clear at once";
+    for (std::size_t i = 9; i < w.size(); ++i) {
+        const std::size_t colon = w[i].find(':');
+        const int shape = Modules::BlockGame::Scripts::BlockShape::FromName(w[i].substr(0, colon));
+        int degrees = -1;
+        if (colon != std::string::npos) {
+            const std::string d = w[i].substr(colon + 1);
+            const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), degrees);
+            if (ec != std::errc() || end != d.data() + d.size()) degrees = -1;
+        }
+        if (shape < 0 || (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270))
+            return "a piece is SHAPE:DEGREES with a shape name and 0, 90, 180 or 270: " + w[i];
+        order.pieces.emplace_back(shape, degrees);
+    }
     return order;
 }
 
@@ -160,6 +200,24 @@ void PlayScript::Register(Platform::Headless::ScriptCommands& commands,
     RegisterTap(commands, target, scene);
 }
 
+void PlayScript::RegisterSetUp(Platform::Headless::ScriptCommands& commands, std::function<bool()> allowed) {
+    auto check = [](const ScriptStep& step) -> std::optional<std::string> {
+        auto parsed = ParseSetUp(step.args[0]);
+        if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+        return std::nullopt;
+    };
+    auto run = [allowed = std::move(allowed)](const ScriptStep& step) -> StepOutcome {
+        if (!allowed()) return StepOutcome::Fail("setup works only in the debug environment");
+        TheBlockManager* manager = TheBlockManager::Instance;
+        if (!manager || !BoardManager::instance || !RoundScreen::Current())
+            return StepOutcome::Fail("setup needs a round on the game screen");
+        const SetUpOrder order = std::get<SetUpOrder>(ParseSetUp(step.args[0]));
+        manager->SetUpPosition(order.board, order.pieces);
+        return StepOutcome::Frames(1);
+    };
+    commands.Add("setup", {ArgKind::REST}, run, check);
+}
+
 nlohmann::ordered_json PlayScript::BoardDump() {
     RoundScreen* screen = RoundScreen::Current();
     if (!screen) return nullptr;
@@ -172,6 +230,20 @@ nlohmann::ordered_json PlayScript::BoardDump() {
     return rows;
 }
 
+namespace {
+
+/// The tray place a piece comes home to (0 right, 1 middle, 2 left), whichever slot it counts as.
+int HomePlace(const TheBlockManager& manager, const TheBlock& piece) {
+    const float x = manager.gameObject().InverseTransformPoint(piece.defaultPosition).x;
+    int nearest = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(x - TheBlockManager::_pathX[k]) < std::fabs(x - TheBlockManager::_pathX[nearest]))
+            nearest = k;
+    return nearest;
+}
+
+}  // namespace
+
 nlohmann::ordered_json PlayScript::TrayDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     if (!manager) return nullptr;
@@ -181,6 +253,7 @@ nlohmann::ordered_json PlayScript::TrayDump() {
         if (const TheBlock* piece = TrayDrag::TrayPiece(k))
             pieces.push_back(
                 {{"slot", k},
+                 {"place", HomePlace(*manager, *piece)},
                  {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(piece->theBlockShape))},
                  {"rotation", piece->lateCubeRotation},
                  {"turns", piece->userCubeRotationIndex},
@@ -190,6 +263,7 @@ nlohmann::ordered_json PlayScript::TrayDump() {
     if (held)
         pieces.push_back(
             {{"slot", "savebox"},
+             {"place", "savebox"},
              {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(held->theBlockShape))},
              {"rotation", held->lateCubeRotation},
              {"turns", held->userCubeRotationIndex},
@@ -197,6 +271,76 @@ nlohmann::ordered_json PlayScript::TrayDump() {
              {"in_savebox", true},
              {"pickable", held->Pickable()}});
     return pieces;
+}
+
+namespace {
+
+std::string HexColour(const Platform::Color& c) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (float v : {c.r, c.g, c.b, c.a}) {
+        const std::uint8_t b = Platform::Color::ToByte(v);
+        text += DIGITS[b >> 4];
+        text += DIGITS[b & 15];
+    }
+    return text;
+}
+
+bool SameColour(const Platform::Color& a, const Platform::Color& b) {
+    return HexColour(a) == HexColour(b);
+}
+
+nlohmann::ordered_json Cell(const char* state, const Platform::Color* colour) {
+    return {{"state", state}, {"color", colour ? nlohmann::ordered_json(HexColour(*colour)) : nullptr}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json PlayScript::CellsDump() {
+    TheBlockManager* manager = TheBlockManager::Instance;
+    BoardManager* board = BoardManager::instance;
+    if (!manager || !board || board->singleBoardBlockScriptsList.size() != 9) return nullptr;
+    std::array<std::array<const SingleBlock*, 9>, 9> placed{};
+    for (const SingleBlock* cell : manager->fitSingleBlockList)
+        if (cell->isFit && !cell->falling && cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8)
+            placed[cell->y][cell->x] = cell;
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (int y = 0; y < 9; ++y) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::array();
+        for (int x = 0; x < 9; ++x) {
+            const SingleBlock* cell = placed[y][x];
+            const SingleBoardBlock* slot = board->singleBoardBlockScriptsList[y].size() == 9
+                                               ? board->singleBoardBlockScriptsList[y][x]
+                                               : nullptr;
+            if (cell && cell->spriteRenderer) {
+                const Platform::Color& c = cell->spriteRenderer->color();
+                const char* state = SameColour(c, cell->highLightColor) ? "line"
+                                    : SameColour(c, cell->greyColor)    ? "greyed"
+                                                                        : "filled";
+                row.push_back(Cell(state, &c));
+            } else if (slot && slot->singleSpriteRenderer && slot->singleSpriteRenderer->enabled()) {
+                row.push_back(Cell("landing", &slot->singleSpriteRenderer->color()));
+            } else {
+                row.push_back(Cell("empty", nullptr));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+nlohmann::ordered_json PlayScript::EffectsDump() {
+    TheBlockManager* manager = TheBlockManager::Instance;
+    nlohmann::ordered_json out;
+    auto level = [manager](std::size_t i) {
+        const auto& list = manager ? manager->combOrStreakEffectList : std::vector<CombEffect*>();
+        return i < list.size() && list[i] ? list[i]->lastLevel() : -1;
+    };
+    out["combo"] = level(0);
+    out["streak"] = level(1);
+    const EliminateEffect* lines = EliminateEffect::instance;
+    out["line"] = lines && !lines->lastKind().empty() ? nlohmann::ordered_json(lines->lastKind()) : nullptr;
+    return out;
 }
 
 nlohmann::ordered_json PlayScript::RoundDump() {
@@ -228,10 +372,12 @@ nlohmann::ordered_json PlayScript::PropsWindowDump() {
 
 std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> PlayScript::DumpSections() {
     return {{"board", &BoardDump},
+            {"cells", &CellsDump},
             {"tray", &TrayDump},
             {"guide", &GuideScript::Dump},
             {"round", &RoundDump},
             {"rotateMode", [] { return nlohmann::ordered_json(Main::PropsManager::RotateModeOn()); }},
             {"rotateProps", [] { return nlohmann::ordered_json(Main::PropsManager::GetRotatePropsCount()); }},
-            {"propsWindow", &PropsWindowDump}};
+            {"propsWindow", &PropsWindowDump},
+            {"effects", &EffectsDump}};
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,17 +31,36 @@ struct DragOrder {
     int x = 0, y = 0;
 };
 
+/// A parsed setup: the board rows and the tray's (shape, degrees) pieces.
+struct SetUpOrder {
+    std::array<std::array<int, 9>, 9> board{};
+    std::vector<std::pair<int, int>> pieces;
+};
+
 class PlayScript final {
 public:
     /// Parses the words after "drag"; an error message when they make no drag.
     static std::variant<DragOrder, std::string> ParseDrag(const std::string& words);
     /// Parses the words after "tap piece"; the slot 0..2, or an error message.
     static std::variant<int, std::string> ParseTapPiece(const std::string& words);
+    /// Parses the words after "setup": nine rows of nine digits 0 or 1 (y = 0 first) with no
+    /// full line, then up to three pieces SHAPE:DEGREES (SHAPE_3_1:90) for places 0, 1, 2.
+    static std::variant<SetUpOrder, std::string> ParseSetUp(const std::string& words);
+    /// Adds "setup", which puts a parsed position in place while a round runs and `allowed`
+    /// answers true (the debug environment); otherwise it stops the run.
+    static void RegisterSetUp(Platform::Headless::ScriptCommands& commands, std::function<bool()> allowed);
     /// Adds "drag". Target and scene must outlive the command set.
     static void Register(Platform::Headless::ScriptCommands& commands,
                          Platform::Headless::ScriptTarget& target, Platform::Scene& scene);
     static nlohmann::ordered_json BoardDump();
     static nlohmann::ordered_json TrayDump();
+    /// Each board cell as shown, nine rows of nine, y = 0 first: {"state", "color"} with state
+    /// "empty", "filled", "landing" (where the held piece would land), "line" (a cell the drop
+    /// would clear) or "greyed", and the cell's tint as "#RRGGBBAA" (null when empty).
+    static nlohmann::ordered_json CellsDump();
+    /// The material levels the combo and the streak effect last showed (-1 for none) and the
+    /// template of the last line effect (null before any).
+    static nlohmann::ordered_json EffectsDump();
     /// Whether the round has ended and whether its revival is still to come.
     static nlohmann::ordered_json RoundDump();
     /// The props window while it is shown: its state, countdown text, remaining-count picture

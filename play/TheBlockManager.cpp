@@ -196,6 +196,58 @@ void TheBlockManager::DealOne(int k, int count) {
     }
 }
 
+void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& board,
+                                    const std::vector<std::pair<int, int>>& pieces) {
+    RoundScreen* screen = RoundScreen::Current();
+    BoardManager* slots = BoardManager::instance;
+    if (!screen || !slots) return;
+    for (TheBlock* piece : theBlocksScriptList) scene()->Destroy(piece->gameObject());
+    if (saveBoxManager && saveBoxManager->saveBoxTheBlock) {
+        scene()->Destroy(saveBoxManager->saveBoxTheBlock->gameObject());
+        saveBoxManager->saveBoxTheBlock = nullptr;
+    }
+    theBlocksScriptList.clear();
+    std::erase_if(fitSingleBlockList, [](const SingleBlock* cell) { return !cell->falling; });
+    canRevokeTheBlock = nullptr;
+    for (auto& row : slots->singleBoardBlockScriptsList)
+        for (SingleBoardBlock* slot : row) {
+            slot->isConvert = false;
+            slot->SetSpriteRender(false);
+        }
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            if (!board[y][x]) continue;
+            Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[0], &gameObject());
+            auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
+            if (!piece) continue;
+            theBlocksScriptList.push_back(piece);
+            piece->Init(0, "0", "0", nullptr);
+            // The model is written whole below: cell by cell it would clear a full line at once.
+            piece->_blockGame = nullptr;
+            piece->InitFitBoardBlocks(x, y);
+            piece->_blockGame = &screen->blockGame();
+            piece->SetPickable(false);
+        }
+    screen->blockGame().board = board;
+    for (int k = 0; k < static_cast<int>(pieces.size()) && k < 3; ++k) {
+        const auto [shape, degrees] = pieces[static_cast<std::size_t>(k)];
+        Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
+        auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
+        if (!piece) continue;
+        object->SetLocalPosition({_pathX[k], TRAY_Y, 0.0f});
+        theBlocksScriptList.push_back(piece);
+        Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
+        auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
+        piece->Init(shape, std::to_string(degrees), std::to_string(degrees / 90), icon);
+        if (icon) icon->Init();
+    }
+    Helper::PrintBoard(screen->blockGame().board);
+    _isGameOver = false;
+    _blockIsMoveFinish = true;
+    TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
+    CheckGameIsOver();
+}
+
 void TheBlockManager::LayOutGuideBoard(int step) {
     const GuideStep& guide = GuideSteps()[step];
     for (const auto& cell : guide.filled) {

@@ -85,6 +85,11 @@ public:
 
     /// Deals count (3) pieces into slots 0 .. count-1; during the guide also lays out its board.
     void CreateBlocks(int count);
+    /// A prepared position for tests and bots (the debug environment's setup): every piece and
+    /// placed cell goes, the board shows and holds exactly `board` (no line is cleared), and the
+    /// tray gets `pieces` (shape, rotation in degrees) at places 0, 1, 2 with no slide-in.
+    void SetUpPosition(const std::array<std::array<int, 9>, 9>& board,
+                       const std::vector<std::pair<int, int>>& pieces);
     /// "degrees,index": one of 0,0 / 90,1 / 180,2 / 270,3, each with probability 1/4.
     std::string InitCubeRotation();
     /// More than 60 % of the board is covered by placed cells.

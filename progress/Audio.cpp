@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Log.h"
+#include "platform/Synth.h"
 #include "progress/ArchiveValue.h"
 #include "progress/AudioClips.h"
 
@@ -22,6 +25,10 @@ const char* Word(bool value) {
 Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip) : _device(device) {
     assert(device.ChannelCount() >= AUDIO_LIST_COUNT);
     if (!makeClip) makeClip = AudioClips::Make;
+    // A silent device gets silent clips of the real lengths: the sounds play out just as long,
+    // without the synthesis that is most of the start-up.
+    std::optional<Platform::Synth::LengthOnly> silence;
+    if (!device.Audible()) silence.emplace();
     const int channels = std::min(device.ChannelCount(), AUDIO_LIST_COUNT);
     for (int id = 0; id < channels; ++id) _device.SetClip(id, makeClip(static_cast<AUDIO_LIST>(id)));
     instance = this;
@@ -49,8 +56,23 @@ void Audio::SetSoundVolume(float volume) {
     for (int id = BGM + 1; id < channels; ++id) instance->_device.SetVolume(id, volume);
 }
 
+namespace {
+bool noting = false;
+std::vector<std::string> noted;
+}  // namespace
+
+void Audio::NoteSounds(bool on) {
+    noting = on;
+    noted.clear();
+}
+
+std::vector<std::string> Audio::TakeNotedSounds() {
+    return std::exchange(noted, {});
+}
+
 void Audio::PlayAudio(AUDIO_LIST audioId, bool isLoop) {
     if (!instance || !ValidId(audioId)) return;
+    if (noting) noted.emplace_back(AudioListName(audioId));
     instance->_device.SetLoop(audioId, isLoop);
     instance->_device.Play(audioId);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
@@ -36,6 +38,12 @@ public:
     /// Plays the id's channel from the start (restarting it if busy), looping when isLoop.
     static void PlayAudio(AUDIO_LIST audioId, bool isLoop = false);
     static void StopAudio(AUDIO_LIST audioId);
+
+    /// While on, every PlayAudio is noted (for the headless dump); off by default, so a long
+    /// windowed run keeps no list.
+    static void NoteSounds(bool on);
+    /// The names of the sounds played since the last call, oldest first ("PLACE_BLOCK").
+    static std::vector<std::string> TakeNotedSounds();
 
     Platform::AudioDevice& device() const { return _device; }
 

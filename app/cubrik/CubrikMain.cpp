@@ -1,5 +1,7 @@
 // cubrik: the game in a window, or headless for automation (--headless --script FILE). Chooses
 // the implementations (SDL display, seeded randomness, the clock) and wires them to the scene.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cubrik/FileLogSink.h"
@@ -80,8 +83,33 @@ void AddHostCommand(Headless::ScriptCommands& commands) {
     commands.Add("host", {ArgKind::WORD, ArgKind::REST}, run, check);
 }
 
+/// "settle [SECONDS]": frames until no backend request and no host call is on its way, at most
+/// SECONDS of game time (10 when not given).
+void AddSettleCommand(Headless::ScriptCommands& commands, const Cubrik::GameApp* game) {
+    using namespace Headless;
+    auto frames = [](const ScriptStep& step) {
+        return static_cast<int>(std::lround((step.args.empty() ? 10.0 : step.Number(0)) * 60.0));
+    };
+    auto run = [game, frames](const ScriptStep& step) {
+        return StepOutcome::Until(frames(step), [game] {
+            if (!game || game->Pending() == 0) return true;
+            // A millisecond of the machine's time per frame while waiting, so game time does not
+            // race far ahead of the network.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+    };
+    auto check = [](const ScriptStep& step) -> std::optional<std::string> {
+        if (!step.args.empty() && (step.Number(0) < 0 || step.Number(0) > 24 * 3600))
+            return "seconds must be 0 ... 86400";
+        return std::nullopt;
+    };
+    commands.Add("settle", {ArgKind::OPTIONAL_NUMBER}, run, check);
+}
+
 /// Steps the game one fixed frame at a time; the pinned clock moves with game time.
-int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock, bool game) {
+int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock,
+                const Cubrik::GameApp* game) {
     if (options.script.empty()) {
         engine.Frame(Sdl::SdlEngine::FRAME_SECONDS);
         return 0;
@@ -94,8 +122,12 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
     Sdl::SdlScriptTarget target(engine);
     Headless::ScriptCommands commands;
     Headless::EngineCommands::Register(commands, target);
+    AddSettleCommand(commands, game);
     if (game) {
         PlayScript::Register(commands, target, engine.scene());
+        PlayScript::RegisterSetUp(commands, [] {
+            return ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::environment == "debug";
+        });
         AddHostCommand(commands);
         for (auto& [name, fill] : PlayScript::DumpSections()) target.AddDumpSection(name, fill);
         Cubrik::GameApp::AddDumpSections(target);
@@ -171,6 +203,9 @@ int main(int argc, char** argv) {
         options.clockUnixSeconds ? *options.clockUnixSeconds * 1000 : SystemClock().UnixMilliseconds();
     ManualClock headlessClock(startMs);
     std::unique_ptr<Clock> windowClock;
+    // The game clock may stand on another day; the backend checks requests against the real time.
+    const SystemClock realClock;
+    Clock::InstallReal(&realClock);
     if (options.headless) {
         Clock::Install(&headlessClock);
     } else if (options.clockUnixSeconds) {
@@ -188,6 +223,10 @@ int main(int argc, char** argv) {
     std::string error;
     Sdl::SdlEngine::Options engineOptions;
     engineOptions.headless = options.headless;
+    // Headless frames are drawn only for screenshots; CUBRIK_DRAW_EVERY_FRAME=1 draws them all, to
+    // check that the pictures come out the same.
+    const char* drawAll = std::getenv("CUBRIK_DRAW_EVERY_FRAME");
+    engineOptions.drawUnseenFrames = drawAll && std::string(drawAll) == "1";
     if (options.width) engineOptions.width = *options.width;
     if (options.height) engineOptions.height = *options.height;
     auto engine = Sdl::SdlEngine::Start(engineOptions, error);
@@ -213,6 +252,7 @@ int main(int argc, char** argv) {
         Cubrik::GameApp::Options gameOptions;
         gameOptions.headless = options.headless;
         gameOptions.seed = seed;
+        gameOptions.seeded = options.seed.has_value();
         gameOptions.dataDir = dataDir.Value();
         gameOptions.console = &console;
         gameOptions.settingsFile = options.settingsFile;
@@ -228,13 +268,14 @@ int main(int argc, char** argv) {
     }
 
     const int status =
-        options.headless ? RunHeadless(*engine, options, headlessClock, game != nullptr) : engine->Run();
+        options.headless ? RunHeadless(*engine, options, headlessClock, game.get()) : engine->Run();
     game.reset();
     UIResourceLoadManager::SetAtlasLoader(nullptr);
     showcase.reset();
     engine.reset();
     Log::RemoveSink(&console);
     Clock::Install(nullptr);
+    Clock::InstallReal(nullptr);
     if (logFile) Log::RemoveSink(logFile.get());
     return status;
 }

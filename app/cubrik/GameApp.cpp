@@ -1,5 +1,7 @@
 #include "app/cubrik/GameApp.h"
 
+#include <array>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "board/Helper.h"
@@ -11,6 +13,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Guid.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/NullAudioDevice.h"
@@ -60,6 +63,20 @@ bool ApplyDeploymentSettings(const std::filesystem::path& dataDir, std::string& 
     return true;
 }
 
+/// A seeded run draws a new desktop device id from its seed, so two runs of a script on fresh
+/// data folders log in as the same device and write the same archive.
+std::function<std::string()> DeviceIdMaker(const GameApp::Options& options) {
+    if (!options.seeded) return {};
+    return [seed = options.seed] {
+        SeededRandom random(seed ^ 0xD1B54A32D192ED03ull);
+        std::array<unsigned char, 16> bytes{};
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(random.Next() >> 56);
+        bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+        bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+        return Guid::Format(bytes);
+    };
+}
+
 }  // namespace
 
 void GameApp::ServicePump::PreUpdate(float) {
@@ -69,6 +86,11 @@ void GameApp::ServicePump::PreUpdate(float) {
     }
     if (http) http->Poll();
     if (ZolvoSystem::instance) ZolvoSystem::instance->Poll();
+}
+
+std::size_t GameApp::Pending() const {
+    if (_online) return _online->Pending();
+    return (_http ? _http->Pending() : 0) + (_system ? _system->Pending() : 0);
 }
 
 GameApp::GameApp(Sdl::SdlEngine& engine, const Options& options)
@@ -95,11 +117,12 @@ bool GameApp::WireOnline(const Options& options, std::string& error) {
         ZolvoAppApi::SetHttp(_http.get());
         _pump.http = _http.get();
         _system = std::make_unique<ZolvoSystem>(nullptr);
-        _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store));
+        _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store, DeviceIdMaker(options)));
         return true;
     }
     auto online = OnlineServices::Start(
-        {options.dataDir, options.settingsFile, options.runMode, options.hostSocket}, &_store);
+        {options.dataDir, options.settingsFile, options.runMode, options.hostSocket, DeviceIdMaker(options)},
+        &_store);
     if (!online) {
         error = online.ErrorMessage();
         return false;
@@ -203,6 +226,16 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         return audio;
     });
     target.AddDumpSection("gameEnd", [] { return Modules::Game::Scripts::GameEnd::DumpState(); });
+    // Sounds played between two dumps (a switched-off channel plays on silently, so they count)
+    // and the vibrations asked of the host.
+    Main::Audio::NoteSounds(true);
+    ZolvoAppInteraction::NoteVibrations(true);
+    target.AddDumpSection("feedback", [] {
+        nlohmann::ordered_json feedback;
+        feedback["sounds"] = Main::Audio::TakeNotedSounds();
+        feedback["vibrations"] = ZolvoAppInteraction::TakeNotedVibrations();
+        return feedback;
+    });
     target.AddDumpSection("achievement", &Modules::Achievement::Scripts::Achievement::Dump);
 }
 

@@ -43,6 +43,8 @@ public:
     struct Options {
         bool headless = false;
         std::uint64_t seed = 0;
+        /// The seed was given (--seed): a new desktop device id is drawn from it too.
+        bool seeded = false;
         std::filesystem::path dataDir;
         /// The on-screen console; switched on in the debug environment. May be null.
         Platform::DebugConsole* console = nullptr;
@@ -60,6 +62,9 @@ public:
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
+
+    /// Backend requests and host calls still on their way; a script's settle waits for none.
+    std::size_t Pending() const;
 
     /// The round score and the archive in every headless dump.
     static void AddDumpSections(Platform::Sdl::SdlScriptTarget& target);

@@ -44,6 +44,7 @@ bool IsNumber(std::string_view word) {
 const char* KindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::NUMBER:
+        case ArgKind::OPTIONAL_NUMBER:
             return "a number";
         case ArgKind::WORD:
             return "a word";
@@ -85,7 +86,9 @@ std::optional<ScriptError> ScriptCommands::ParseLine(int number, std::string_vie
     for (ArgKind kind : command.args) {
         std::string_view arg = kind == ArgKind::REST ? Trim(rest) : NextWord(rest);
         if (kind == ArgKind::REST) rest = {};
-        if (arg.empty() || (kind == ArgKind::NUMBER && !IsNumber(arg)))
+        if (kind == ArgKind::OPTIONAL_NUMBER && arg.empty()) break;
+        const bool numeric = kind == ArgKind::NUMBER || kind == ArgKind::OPTIONAL_NUMBER;
+        if (arg.empty() || (numeric && !IsNumber(arg)))
             return ScriptError{number, step.command + " expects " + KindName(kind) + " as argument " +
                                            std::to_string(step.args.size() + 1)};
         step.args.emplace_back(arg);
@@ -114,7 +117,7 @@ int RunScript(const std::vector<ScriptStep>& steps, const ScriptCommands& comman
             return 2;
         }
         if (outcome.quit) return 0;
-        for (int i = 0; i < outcome.frames; ++i) frame();
+        for (int i = 0; i < outcome.frames && !(i > 0 && outcome.done && outcome.done()); ++i) frame();
     }
     return 0;
 }

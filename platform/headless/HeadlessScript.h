@@ -15,8 +15,9 @@
 namespace Platform::Headless {
 
 /// NUMBER: a finite decimal; WORD: one blank-free word; REST: the rest of the line, at least one
-/// character, blanks kept (a path or a typed text).
-enum class ArgKind { NUMBER, WORD, REST };
+/// character, blanks kept (a path or a typed text); OPTIONAL_NUMBER, last only: a number that may
+/// be left out (the step then has one argument fewer).
+enum class ArgKind { NUMBER, WORD, REST, OPTIONAL_NUMBER };
 
 struct ScriptStep {
     int line = 0;  // 1-based line in the script file
@@ -30,16 +31,21 @@ struct ScriptError {
     std::string message;
 };
 
-/// What running one step asks of the driver: how many 1/60 s frames to run after it, whether to
-/// stop, or an error that ends the run.
+/// What running one step asks of the driver: how many 1/60 s frames to run after it (with `done`,
+/// at most that many: after the first, none once it answers true), whether to stop, or an error
+/// that ends the run.
 struct StepOutcome {
     int frames = 1;
     bool quit = false;
     std::string error;
+    std::function<bool()> done;
 
-    static StepOutcome Frames(int count) { return {count, false, {}}; }
-    static StepOutcome Quit() { return {0, true, {}}; }
-    static StepOutcome Fail(std::string message) { return {0, false, std::move(message)}; }
+    static StepOutcome Frames(int count) { return {count, false, {}, {}}; }
+    static StepOutcome Until(int atMost, std::function<bool()> done) {
+        return {atMost, false, {}, std::move(done)};
+    }
+    static StepOutcome Quit() { return {0, true, {}, {}}; }
+    static StepOutcome Fail(std::string message) { return {0, false, std::move(message), {}}; }
 };
 
 class ScriptCommands final {

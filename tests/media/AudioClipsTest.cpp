@@ -3,6 +3,8 @@
 // a seam. Each clip is also written as a WAV file and read back by SDL as the mixer would.
 #include "progress/AudioClips.h"
 
+#include "platform/Synth.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,26 @@ TEST(AudioClips, SameRecipeSameSamplesAndDistinctSounds) {
         EXPECT_NE(Main::AudioClips::Make(static_cast<AUDIO_LIST>(i)).samples,
                   Main::AudioClips::Make(static_cast<AUDIO_LIST>(i + 1)).samples);
     }
+}
+
+TEST(AudioClips, LengthOnlyClipsAreSilenceOfTheRealLengths) {
+    for (int i = 0; i < Main::AUDIO_LIST_COUNT; ++i) {
+        const auto id = static_cast<AUDIO_LIST>(i);
+        const AudioClip real = Main::AudioClips::Make(id);
+        AudioClip silent;
+        {
+            Platform::Synth::LengthOnly lengthOnly;
+            silent = Main::AudioClips::Make(id);
+        }
+        SCOPED_TRACE(real.name);
+        EXPECT_EQ(silent.name, real.name);
+        EXPECT_EQ(silent.sampleRate, real.sampleRate);
+        EXPECT_EQ(silent.samples.size(), real.samples.size());
+        EXPECT_EQ(std::count(silent.samples.begin(), silent.samples.end(), 0),
+                  static_cast<std::ptrdiff_t>(silent.samples.size()));
+    }
+    // Only while the scope lives.
+    EXPECT_GT(Analyse(Main::AudioClips::Make(Main::PLACE_BLOCK)).rms, 0.01);
 }
 
 TEST(AudioClips, WavFilesReadBackAsTheSameSamples) {

@@ -68,10 +68,10 @@ TEST_F(RankNoticeOnlineTest, RankFiveBeatingRankFourOnTodaysBest) {
     }
     PointGameAtServer(data);
 
-    // The long wait lets the login and the four fetches come back before the round starts; the
-    // seeded first piece is worth 40 points, just above rank 4's 35.
+    // The login and the four fetches come back before the round starts; the seeded first piece is worth 40
+    // points, just above rank 4's 35.
     const std::string script =
-        "wait 20\ntap Main(Clone)/BtnPlay\nwait 1.5\ndrag tray 0 to 4 4\nwait 0.5\ndump " +
+        "settle 20\ntap Main(Clone)/BtnPlay\nwait 1.5\ndrag tray 0 to 4 4\nwait 0.5\ndump " +
         (game.Path() / "notice.json").string() + "\n";
     const auto run = RunGameOnline(script);
     ASSERT_EQ(run.status, 0) << run.errors;

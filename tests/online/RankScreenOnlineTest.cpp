@@ -60,10 +60,9 @@ TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
     }
     PointGameAtServer(data);
 
-    // Game time runs faster than the network in a headless run: the long wait lets the login and
-    // the four fetches come back before the screen opens.
+    // The login and the four fetches come back before the screen opens.
     const std::string script =
-        "wait 20\n"
+        "settle 20\n"
         "tap Main(Clone)/BtnRank\n"
         "wait 0.5\n"
         "tap Rank(Clone)/Tabs/ToggleSCORE_TOTAL\n"

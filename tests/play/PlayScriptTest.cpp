@@ -109,3 +109,98 @@ TEST_F(PlayScriptTest, DraggingFromAnEmptySaveBoxFailsTheScriptLine) {
               2);
     EXPECT_NE(errors.find("save box holds no piece"), std::string::npos) << errors;
 }
+
+namespace {
+
+/// The first letters of one dump row of cells ("llllllll" + "L" for the landing cell, ...).
+std::string States(const nlohmann::ordered_json& cells, int y) {
+    std::string out;
+    for (const auto& cell : cells[y]) {
+        const std::string state = cell["state"];
+        out += state == "landing" ? 'L' : state[0];
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlayScriptTest, CellsShowTheLandingAndTheLinePreviewWhileAPieceIsHeldThenTheClear) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1},
+               {"111111110", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
+                "000000000", "000000000"});
+    EXPECT_EQ(States(PlayScript::CellsDump(), 0), "ffffffffe");
+    EXPECT_EQ(PlayScript::CellsDump()[0][0]["color"], "#EBEBEBFF");
+    EXPECT_EQ(PlayScript::CellsDump()[0][8]["color"], nullptr);
+    auto steps = TrayDrag::ToBoard(*TrayDrag::TrayPiece(0), 8, 0);
+    const PointerStep release = steps.back();
+    steps.pop_back();
+    // Held still over the cell for a frame: the preview follows the piece a step behind.
+    steps.push_back({PointerStep::Phase::MOVE, release.world});
+    Play(steps);
+    const auto held = PlayScript::CellsDump();
+    EXPECT_EQ(States(held, 0), "llllllllL");
+    EXPECT_EQ(held[0][0]["color"], "#FFFFFFFF");
+    EXPECT_EQ(States(held, 1), "eeeeeeeee");
+    Play({release});
+    Frames(30);
+    EXPECT_EQ(States(PlayScript::CellsDump(), 0), "eeeeeeeee");
+    const auto effects = PlayScript::EffectsDump();
+    EXPECT_EQ(effects["combo"], 0);
+    EXPECT_EQ(effects["streak"], -1);
+}
+
+TEST_F(PlayScriptTest, SetUpPutsTheBoardAndTheTrayInPlaceAndAcceptsOnlyWhatItCanShow) {
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1});
+    DragToBoard(TrayDrag::TrayPiece(0), 4, 4);
+    const std::string rows =
+        "100000001 000000000 000000000 000000000 000010000 000000000 000000000 000000000 110000000";
+    const auto parsed = PlayScript::ParseSetUp(rows + " SHAPE_3_1:90 SHAPE_2_1:0");
+    ASSERT_TRUE(std::holds_alternative<SetUpOrder>(parsed)) << std::get<std::string>(parsed);
+    const SetUpOrder& order = std::get<SetUpOrder>(parsed);
+    manager->SetUpPosition(order.board, order.pieces);
+    Frames(2);
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"100000001", "000000000", "000000000", "000000000", "000010000",
+                                        "000000000", "000000000", "000000000", "110000000"}));
+    EXPECT_EQ(BoardCells(), 5u);
+    const auto cells = PlayScript::CellsDump();
+    EXPECT_EQ(States(cells, 0), "feeeeeeef");
+    EXPECT_EQ(States(cells, 8), "ffeeeeeee");
+    const auto tray = PlayScript::TrayDump();
+    ASSERT_EQ(tray.size(), 2u);
+    EXPECT_EQ(tray[0]["shape"], "SHAPE_3_1");
+    EXPECT_EQ(tray[0]["rotation"], 90);
+    EXPECT_EQ(tray[0]["place"], 0);
+    EXPECT_EQ(tray[1]["shape"], "SHAPE_2_1");
+    EXPECT_EQ(tray[1]["place"], 1);
+    // The placed pieces can be played from there.
+    DragToBoard(TrayDrag::TrayPiece(1), 0, 2);
+    EXPECT_EQ(Rows()[2][0], '1');
+    EXPECT_EQ(BoardCells(), 7u);
+
+    struct Bad {
+        const char* words;
+        const char* message;
+    };
+    const std::string empty =
+        "000000000 000000000 000000000 000000000 000000000 000000000 000000000 000000000 ";
+    for (const Bad& bad :
+         {Bad{"000000000", "nine rows"}, Bad{"", "nine rows"}, Bad{"000000000 000000000", "nine rows"}}) {
+        const auto result = PlayScript::ParseSetUp(bad.words);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << bad.words;
+        EXPECT_NE(std::get<std::string>(result).find(bad.message), std::string::npos) << bad.words;
+    }
+    for (const auto& [last, message] :
+         std::vector<std::pair<std::string, std::string>>{{"00000000", "row 8"},
+                                                          {"000000002", "row 8"},
+                                                          {"111111111", "full row"},
+                                                          {"000000000 SHAPE_1_1:45", "SHAPE:DEGREES"},
+                                                          {"000000000 SHAPE_X:0", "SHAPE:DEGREES"},
+                                                          {"000000000 SHAPE_1_1", "SHAPE:DEGREES"},
+                                                          {"000000000 A:0 B:0 C:0 D:0", "nine rows"}}) {
+        const auto result = PlayScript::ParseSetUp(empty + last);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << last;
+        EXPECT_NE(std::get<std::string>(result).find(message), std::string::npos)
+            << last << ": " << std::get<std::string>(result);
+    }
+}

@@ -30,6 +30,7 @@ ScriptCommands Commands(std::vector<std::string>* ran = nullptr) {
         return StepOutcome::Quit();
     });
     c.Add("fail", {}, [](const ScriptStep&) { return StepOutcome::Fail("no active object at Root/X"); });
+    c.Add("settle", {ArgKind::OPTIONAL_NUMBER}, record(0));
     return c;
 }
 
@@ -50,6 +51,8 @@ TEST(HeadlessScript, GoodLinesParseIntoSteps) {
         {"type hello # greet", "type", {"hello"}},
         {"key back\r", "key", {"back"}},
         {"quit", "quit", {}},
+        {"settle", "settle", {}},
+        {"settle 2.5 # at most", "settle", {"2.5"}},
     };
     const ScriptCommands commands = Commands();
     for (const Case& c : cases) {
@@ -82,6 +85,8 @@ TEST(HeadlessScript, BadLinesNameTheirLine) {
         {"tap", 1, "tap expects a text"},
         {"type   ", 1, "type expects a text"},
         {"quit now", 1, "quit takes 0 argument(s)"},
+        {"settle soon", 1, "settle expects a number"},
+        {"settle 1 2", 1, "found extra '2'"},
     };
     const ScriptCommands commands = Commands();
     for (const Case& c : cases) {
@@ -200,3 +205,24 @@ TEST(LaunchOptions, UtcTimestamps) {
 }
 
 }  // namespace
+
+TEST(HeadlessScript, AStepWithAnEndRunsAtLeastOneFrameThenStopsOnceItIsDoneOrAtItsLimit) {
+    struct Case {
+        int limit;
+        int doneAfter;  // frames after which done answers true
+        int frames;     // frames the step runs
+    };
+    for (const Case c : {Case{10, 0, 1}, Case{10, 3, 3}, Case{10, 50, 10}, Case{0, 0, 0}}) {
+        int frames = 0;
+        ScriptCommands commands;
+        commands.Add("settle", {}, [&](const ScriptStep&) {
+            return StepOutcome::Until(c.limit, [&] { return frames >= c.doneAfter; });
+        });
+        std::string errors;
+        const auto steps = std::get<std::vector<ScriptStep>>(commands.Parse("settle"));
+        EXPECT_EQ(RunScript(
+                      steps, commands, [&] { ++frames; }, "s.txt", errors),
+                  0);
+        EXPECT_EQ(frames, c.frames) << "limit " << c.limit << ", done after " << c.doneAfter;
+    }
+}

@@ -163,7 +163,7 @@ struct HttpServer::Impl final {
         }
     }
 
-    Admission Admit(const std::string& address) {
+    Admission Count(const std::string& address) {
         std::lock_guard guard(countsMutex);
         if (open >= options.maxConnections) return Admission::SERVER_FULL;
         int& mine = perClient[address];
@@ -216,6 +216,7 @@ struct HttpServer::Impl final {
     bool ServeFile(const HttpRequest& request, HttpResponse& response) const;
     HttpResponse Dispatch(const HttpRequest& request) const;
     void Accept();
+    void Admit(tcp::socket socket);
 };
 
 namespace {
@@ -444,26 +445,37 @@ void HttpServer::Impl::Accept() {
             });
             return;
         }
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        const auto peer = socket.remote_endpoint(ignored);
-        const std::string address = ignored ? "unknown" : peer.address().to_string();
-        switch (Admit(address)) {
-            case Admission::ADMITTED:
-                std::make_shared<Connection>(*this, std::move(socket), address, true)->Start();
-                break;
-            case Admission::CLIENT_FULL:
-                LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from " +
-                           address);
-                std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
-                break;
-            case Admission::SERVER_FULL:
-                LogRefusal("more than " + std::to_string(options.maxConnections) + " open in all");
-                std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
-                break;
+        Admit(std::move(socket));
+        // Take whatever else waits in the backlog now: one accept per turn of the queue would
+        // leave a crowd arriving at once behind the requests of those already in.
+        for (int i = 0; i < 256; ++i) {
+            tcp::socket next(asio::make_strand(io));
+            acceptor.accept(next, ec);
+            if (ec) break;
+            Admit(std::move(next));
         }
         Accept();
     });
+}
+
+void HttpServer::Impl::Admit(tcp::socket socket) {
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    const auto peer = socket.remote_endpoint(ignored);
+    const std::string address = ignored ? "unknown" : peer.address().to_string();
+    switch (Count(address)) {
+        case Admission::ADMITTED:
+            std::make_shared<Connection>(*this, std::move(socket), address, true)->Start();
+            break;
+        case Admission::CLIENT_FULL:
+            LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from " + address);
+            std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+            break;
+        case Admission::SERVER_FULL:
+            LogRefusal("more than " + std::to_string(options.maxConnections) + " open in all");
+            std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+            break;
+    }
 }
 
 HttpServer::HttpServer(HttpServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
@@ -498,6 +510,7 @@ int HttpServer::Bind() {
     if (!ec) impl.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) impl.acceptor.bind(endpoint, ec);
     if (!ec) impl.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) impl.acceptor.non_blocking(true, ec);  // the accept loop drains the backlog
     if (ec) {
         impl.acceptor.close(ec);
         return -1;

@@ -420,6 +420,7 @@ int BlockGame::ClearBonus(int lines, int cells) {
 void BlockGame::RestoreLastMove(int blockCount, int streak) {
     latestBlockCount = blockCount;
     latestEliminateList = EliminateList{};
+    _latestClearedCells = 0;
     continuousCount = streak;
 }
 

@@ -32,13 +32,14 @@ CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NU
 CREATE TABLE IF NOT EXISTS score_days (day TEXT PRIMARY KEY, day_number INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS nonces (value TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS nonces_expiry ON nonces (expires);
-CREATE TABLE IF NOT EXISTS nonce_budget (
+DROP TABLE IF EXISTS nonce_budget;
+CREATE TABLE IF NOT EXISTS nonce_budgets (
     owner TEXT NOT NULL,
     period INTEGER NOT NULL,
     used INTEGER NOT NULL,
-    PRIMARY KEY (owner, period)
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS nonce_budget_period ON nonce_budget (period);
+    UNIQUE (owner, period)
+);
+CREATE INDEX IF NOT EXISTS nonce_budgets_period ON nonce_budgets (period);
 )sql";
 
 // Rows removed per write at most, so that cleaning never holds the writer for long.
@@ -347,7 +348,7 @@ NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, cons
     if (recorded == 0) return Verdict::REPLAYED;
     const std::int64_t period = nowSeconds / periodSeconds;
     const std::int64_t used = connection->Integer(
-        connection->Prepare("INSERT INTO nonce_budget (owner, period, used) VALUES (?1, ?2, 1) "
+        connection->Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
                             "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
                             owner, period));
     // Refused attempts roll back, so they neither count against the owner nor use the value up.
@@ -356,8 +357,8 @@ NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, cons
         "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
         nowSeconds, NONCE_PURGE_BATCH));
     connection->Run(
-        connection->Prepare("DELETE FROM nonce_budget WHERE (owner, period) IN "
-                            "(SELECT owner, period FROM nonce_budget WHERE period < ?1 LIMIT ?2)",
+        connection->Prepare("DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
+                            "period < ?1 LIMIT ?2)",
                             period, NONCE_PURGE_BATCH));
     transaction.Commit();
     return Verdict::FRESH;

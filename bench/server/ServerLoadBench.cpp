@@ -1,130 +1,283 @@
-// Load benchmark of cubrik-server's request path on loopback: 10,000 users, 90 % leaderboard
-// reads and 10 % score uploads from 8 keep-alive connections, every request signed and checked
-// as the game's would be. Prints requests per second and latency percentiles, for all requests
-// and for each endpoint.
-// Usage: cubrik_server_bench [--users N] [--connections N] [--requests-per-connection N]
-//                            [--seconds S] [--port P] [--seed N]
-// --seconds runs each connection for S seconds instead of a count of requests; --port has the
-// server listen on P (0, the default, picks a free one) so other tools can watch it meanwhile.
-#include <httplib.h>
+// Load benchmark of cubrik-server on either store deployment: fills N users with day records,
+// starts one or more server processes on the stores (throw-away PostgreSQL and Redis when no
+// address is given for the scale-out stores), then drives C keep-alive connections with the
+// game's mix for S seconds: 90 % first-page reads of the four boards, then uploads, logins and
+// name changes, every request signed and checked as the game's would be. Prints per endpoint the
+// requests per second, p50 and p99 latency and how many took over 100 ms.
+// Usage: cubrik_server_bench [--store sqlite|scale] [--users N] [--connections C] [--seconds S]
+//          [--port P] [--data-dir DIR] [--servers K] [--rate R] [--mix game|uploads]
+//          [--postgres CONNINFO] [--redis HOST:PORT] [--seed N]
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Clock.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
 #include "server/BackendServer.h"
-#include "server/SqliteBackendStore.h"
+#include "server/StoreSettings.h"
+#include "tests/support/StoreServers.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using Platform::Net::Crypto;
 using Platform::Net::RequestSignature;
 
-constexpr const char* USER = "bench_user_";
+constexpr const char* USER = "bench_user";
 constexpr const char* PASSWORD = "bench_pass";
 constexpr const char* RANK_KEYS[] = {"history_high_score", "history_sum_score", "today_high_score",
                                      "today_sum_score"};
+enum Endpoint { READ, UPLOAD, LOGIN, RENAME, ENDPOINTS };
+constexpr const char* ENDPOINT_NAMES[] = {"GET /scores/rank", "POST /scores", "POST /tokens/device",
+                                          "PATCH /users/{uid}"};
 
 struct Options final {
+    std::string store = "sqlite";
     int users = 10000;
-    int connections = 8;
-    int requestsPerConnection = 8000;
-    int seconds = 0;
+    int connections = 100;
+    int seconds = 10;
     int port = 0;
+    std::string dataDir;
+    int servers = 1;
+    int rate = 0;
+    std::string mix = "game";
+    std::string postgres, redis;
     unsigned seed = 1;
 };
 
 struct BenchUser final {
-    std::string token, macKey;
+    std::int64_t id = 0, uid = 0;
+    std::string token, macKey, deviceId;
 };
 
-Options Parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (name == "--users")
-            options.users = std::max(1, value);
-        else if (name == "--connections")
-            options.connections = std::max(1, value);
-        else if (name == "--requests-per-connection")
-            options.requestsPerConnection = std::max(1, value);
-        else if (name == "--seconds")
-            options.seconds = std::max(0, value);
-        else if (name == "--port")
-            options.port = std::clamp(value, 0, 65535);
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        const int number = std::atoi(value.c_str());
+        if (name == "--store" && (value == "sqlite" || value == "scale"))
+            options.store = value;
+        else if (name == "--users" && number > 0)
+            options.users = number;
+        else if (name == "--connections" && number > 0)
+            options.connections = number;
+        else if (name == "--seconds" && number > 0)
+            options.seconds = number;
+        else if (name == "--port" && number >= 0 && number < 65536)
+            options.port = number;
+        else if (name == "--data-dir")
+            options.dataDir = value;
+        else if (name == "--servers" && number > 0)
+            options.servers = number;
+        else if (name == "--rate" && number >= 0)
+            options.rate = number;
+        else if (name == "--mix" && (value == "game" || value == "uploads"))
+            options.mix = value;
+        else if (name == "--postgres")
+            options.postgres = value;
+        else if (name == "--redis")
+            options.redis = value;
         else if (name == "--seed")
-            options.seed = static_cast<unsigned>(value);
+            options.seed = static_cast<unsigned>(number);
+        else
+            return false;
     }
-    return options;
+    return options.store == "scale" || options.servers == 1;
 }
 
-std::string Query(const BenchUser& user, const std::vector<std::pair<std::string, std::string>>& own) {
+/// One keep-alive HTTP/1.1 connection over a plain socket, so that a thousand of them stay cheap.
+class Connection final {
+public:
+    explicit Connection(int port) : _port(port) {}
+    ~Connection() { Close(); }
+
+    /// The status (0 when the transport failed) and the body.
+    int Send(const char* method, const std::string& target, std::string& body) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (_fd < 0 && !Open()) return 0;
+            const std::string request = std::string(method) + " " + target +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + AUTHORIZATION +
+                                        "\r\nContent-Length: 0\r\n\r\n";
+            if (Write(request)) {
+                const int status = Read(body);
+                if (status > 0) return status;
+            }
+            Close();  // the server closed a kept-alive connection: once more on a new one
+        }
+        return 0;
+    }
+
+private:
+    static inline const std::string AUTHORIZATION =
+        "Basic " + Crypto::Base64Encode(std::string(USER) + ":" + PASSWORD);
+
+    bool Open() {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(_port));
+        const int one = 1;
+        ::setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval timeout{10, 0};
+        ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            Close();
+            return false;
+        }
+        _buffer.clear();
+        return true;
+    }
+    void Close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+    bool Write(const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t wrote = ::send(_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) return false;
+            sent += static_cast<std::size_t>(wrote);
+        }
+        return true;
+    }
+    bool Fill() {
+        char chunk[16384];
+        const ssize_t got = ::recv(_fd, chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        _buffer.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+    int Read(std::string& body) {
+        std::size_t headEnd;
+        while ((headEnd = _buffer.find("\r\n\r\n")) == std::string::npos) {
+            if (!Fill()) return 0;
+        }
+        const std::string head = _buffer.substr(0, headEnd);
+        const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
+        std::size_t length = 0;
+        for (std::size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2)) {
+            if (strncasecmp(head.c_str() + at + 2, "Content-Length:", 15) == 0)
+                length = static_cast<std::size_t>(std::atol(head.c_str() + at + 17));
+        }
+        const bool closes = head.find("Connection: close") != std::string::npos;
+        while (_buffer.size() < headEnd + 4 + length) {
+            if (!Fill()) return 0;
+        }
+        body = _buffer.substr(headEnd + 4, length);
+        _buffer.erase(0, headEnd + 4 + length);
+        if (closes) Close();
+        return status;
+    }
+
+    int _port;
+    int _fd = -1;
+    std::string _buffer;
+};
+
+std::string Query(const BenchUser* user, const std::string& deviceId, const std::string& own) {
     const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
     const std::string randomStr = Crypto::RandomGuid();
-    const std::string mac = RequestSignature::Compute(RequestSignature::UserPrefix(user.token), timestamp,
-                                                      randomStr, user.macKey);
-    std::vector<std::pair<std::string, std::string>> params = {
-        {"token", user.token},     {"timestamp", std::to_string(timestamp)},
-        {"random_str", randomStr}, {"mac", mac},
-        {"device_id", "bench"},    {"shumei_device_id", "bench"},
-        {"app_channel", "bench"},  {"app_version", "1.2.0"},
-        {"device_country", "us"}};
-    params.insert(params.end(), own.begin(), own.end());
-    std::string query;
-    for (const auto& [key, value] : params) {
-        query += query.empty() ? "?" : "&";
-        query += key + "=" + value;  // every value here is URL-safe as it stands
-    }
-    return query;
+    const std::string key = user ? user->macKey : RequestSignature::BasicAuthMacKey(USER, PASSWORD);
+    const std::string prefix = user ? RequestSignature::UserPrefix(user->token) : "";
+    // Every value here is URL-safe as it stands.
+    return "?token=" + (user ? user->token : "") + "&timestamp=" + std::to_string(timestamp) +
+           "&random_str=" + randomStr +
+           "&mac=" + RequestSignature::Compute(prefix, timestamp, randomStr, key) + "&device_id=" + deviceId +
+           "&shumei_device_id=bench&app_channel=bench&app_version=1.2.0" + "&device_country=us" + own;
 }
 
-std::vector<BenchUser> Seed(Server::SqliteBackendStore& store, const Options& options, std::mt19937& random) {
-    std::vector<BenchUser> users;
-    users.reserve(static_cast<std::size_t>(options.users));
+std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options) {
+    std::vector<BenchUser> users(static_cast<std::size_t>(options.users));
     const std::string day = Server::BackendServer::DayKey("us", Platform::Clock::Current().UnixSeconds());
-    std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
-    for (int i = 0; i < options.users; ++i) {
-        BenchUser user{Crypto::RandomGuid(), ""};
-        const auto record = store.LoginDevice("bench-device-" + std::to_string(i),
-                                              Crypto::Sha256Hex(user.token), Crypto::RandomGuid());
-        user.macKey = record.macKey;
-        const std::int64_t high = score(random);
-        store.StoreScores(record.id, day, Server::ScoreUpload{high / 4, high * 3, high / 8, high});
-        users.push_back(std::move(user));
+    const int threads = options.store == "scale" ? 32 : 4;
+    std::vector<std::thread> workers;
+    std::atomic<int> next{0};
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::mt19937 random(options.seed * 131u + static_cast<unsigned>(t));
+            std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
+            for (int i; (i = next++) < options.users;) {
+                BenchUser& user = users[static_cast<std::size_t>(i)];
+                user.deviceId = "bench-device-" + std::to_string(i);
+                user.token = Crypto::RandomGuid();
+                const auto record = stores.users.LoginDevice(user.deviceId, Crypto::Sha256Hex(user.token),
+                                                             Crypto::RandomGuid());
+                user.id = record.id;
+                user.uid = record.uid;
+                user.macKey = record.macKey;
+                const std::int64_t high = score(random);
+                stores.boards.StoreScores(record.id, day,
+                                          Server::ScoreUpload{high / 4, high * 3, high / 8, high});
+            }
+        });
     }
+    for (auto& worker : workers) worker.join();
     return users;
 }
 
-double Percentile(std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0.0;
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
-    return sorted[index];
+/// A server process on the stores; writes its port to portPipe and serves until SIGTERM.
+[[noreturn]] void ServeInChild(const Server::StoreSettings& settings, const Options& options, int port,
+                               int portPipe) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    int bound = -1;
+    try {
+        Server::OpenStores stores(settings);
+        Server::ServerOptions serverOptions;
+        serverOptions.port = port;
+        serverOptions.basicAuthUser = USER;
+        serverOptions.basicAuthPassword = PASSWORD;
+        // A load test, not a test of the budget: every simulated player here is far busier than one.
+        serverOptions.requestsPerUser = 1'000'000'000;
+        serverOptions.threads = options.store == "scale" ? 64 : 16;
+        serverOptions.http.connectionsPerClient = options.connections + 64;
+        serverOptions.http.maxConnections = options.connections * 2 + 64;
+        serverOptions.http.ioThreads = 4;
+        serverOptions.http.idleTimeoutMs = 60'000;
+        serverOptions.log = [](const std::string& line) {
+            std::fprintf(stderr, "server: %s\n", line.c_str());
+        };
+        Server::BackendServer server(stores.Bundle(), serverOptions);
+        bound = server.Bind();
+        if (::write(portPipe, &bound, sizeof bound) != sizeof bound || bound < 0) ::_exit(1);
+        server.Start();
+        int received = 0;
+        sigwait(&stop, &received);
+        server.Stop();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "server: %s\n", failure.what());
+        if (bound < 0) (void)!::write(portPipe, &bound, sizeof bound);
+        ::_exit(1);
+    }
+    ::_exit(0);
 }
 
-/// One line of figures: requests per second, p50, p99, max and how many took over 100 ms.
-void PrintFigures(const char* what, std::vector<double> latencies, double seconds) {
-    std::sort(latencies.begin(), latencies.end());
-    const auto slow = latencies.end() - std::upper_bound(latencies.begin(), latencies.end(), 100.0);
-    std::printf("%-8s %8zu requests  %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over 100 ms %td\n",
-                what, latencies.size(), static_cast<double>(latencies.size()) / seconds,
-                Percentile(latencies, 0.50), Percentile(latencies, 0.99),
-                latencies.empty() ? 0.0 : latencies.back(), slow);
-}
-
-/// Each connection is a descriptor on both ends, all in this process.
+/// Each connection is a descriptor on both ends.
 void RaiseDescriptorLimit() {
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -133,98 +286,208 @@ void RaiseDescriptorLimit() {
     }
 }
 
+struct Samples final {
+    std::vector<float> milliseconds[ENDPOINTS];
+    std::int64_t errors[ENDPOINTS] = {};
+};
+
+void Drive(int c, const Options& options, const std::vector<int>& ports, std::vector<BenchUser>& users,
+           SteadyClock::time_point end, Samples& samples) {
+    Connection connection(ports[static_cast<std::size_t>(c) % ports.size()]);
+    std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(c));
+    std::uniform_int_distribution<int> percent(0, 99), pickKey(0, 3);
+    std::uniform_int_distribution<std::int64_t> score(0, 3'000'000);
+    // A user belongs to one connection, so that a login's new token is never raced.
+    const int owned = std::max(1, (options.users - c + options.connections - 1) / options.connections);
+    std::uniform_int_distribution<int> pickUser(0, owned - 1);
+    const auto interval = options.rate > 0
+                              ? std::chrono::duration_cast<SteadyClock::duration>(
+                                    std::chrono::duration<double>(double(options.connections) / options.rate))
+                              : SteadyClock::duration::zero();
+    auto nextSend = SteadyClock::now() + interval * (c % 97) / 97;
+    std::string body;
+    for (int n = 0; SteadyClock::now() < end; ++n) {
+        if (interval.count() > 0) {
+            std::this_thread::sleep_until(nextSend);
+            nextSend = std::max(nextSend + interval, SteadyClock::now() - interval);
+        }
+        const std::size_t index =
+            static_cast<std::size_t>(c) +
+            static_cast<std::size_t>(pickUser(random)) * static_cast<std::size_t>(options.connections);
+        BenchUser& user = users[std::min(index, users.size() - 1)];
+        const int roll = options.mix == "uploads" ? 95 : percent(random);
+        const Endpoint endpoint = roll < 90 ? READ : roll < 96 ? UPLOAD : roll < 98 ? LOGIN : RENAME;
+        const auto begin = SteadyClock::now();
+        int status = 0;
+        switch (endpoint) {
+            case READ:
+                status = connection.Send("GET",
+                                         "/scores/rank" + Query(&user, "bench",
+                                                                std::string("&rank_key=") +
+                                                                    RANK_KEYS[pickKey(random)] + "&page=1"),
+                                         body);
+                break;
+            case UPLOAD:
+                status = connection.Send(
+                    "POST",
+                    "/scores" + Query(&user, "bench",
+                                      "&today_sum_score=" + std::to_string(score(random)) +
+                                          "&history_sum_score=" + std::to_string(score(random)) +
+                                          "&today_high_score=" + std::to_string(score(random))),
+                    body);
+                break;
+            case LOGIN:
+                status = connection.Send("POST", "/tokens/device" + Query(nullptr, user.deviceId, ""), body);
+                if (status == 200) {
+                    const auto reply = nlohmann::json::parse(body, nullptr, false);
+                    user.token = reply.value("token", user.token);
+                }
+                break;
+            case RENAME:
+                status =
+                    connection.Send("PATCH",
+                                    "/users/" + std::to_string(user.uid) +
+                                        Query(&user, "bench", "&username=bench_" + std::to_string(n % 1000)),
+                                    body);
+                break;
+            default:
+                break;
+        }
+        samples.milliseconds[endpoint].push_back(
+            std::chrono::duration<float, std::milli>(SteadyClock::now() - begin).count());
+        if (status != 200) ++samples.errors[endpoint];
+    }
+}
+
+void Report(std::vector<Samples>& perConnection, double seconds) {
+    std::printf("%-22s %10s %10s %9s %9s %9s %8s\n", "endpoint", "requests", "per s", "p50 ms", "p99 ms",
+                ">100 ms", "refused");
+    for (int e = 0; e < ENDPOINTS; ++e) {
+        std::vector<float> all;
+        std::int64_t errors = 0;
+        for (auto& samples : perConnection) {
+            all.insert(all.end(), samples.milliseconds[e].begin(), samples.milliseconds[e].end());
+            errors += samples.errors[e];
+        }
+        if (all.empty()) continue;
+        std::sort(all.begin(), all.end());
+        const auto at = [&](double fraction) {
+            return all[static_cast<std::size_t>(fraction * double(all.size() - 1))];
+        };
+        const auto slow = all.end() - std::upper_bound(all.begin(), all.end(), 100.0f);
+        std::printf("%-22s %10zu %10.0f %9.2f %9.2f %9td %8lld\n", ENDPOINT_NAMES[e], all.size(),
+                    double(all.size()) / seconds, double(at(0.50)), double(at(0.99)), slow,
+                    static_cast<long long>(errors));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = Parse(argc, argv);
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fputs(
+            "usage: cubrik_server_bench [--store sqlite|scale] [--users N] [--connections C] [--seconds S]\n"
+            "         [--port P] [--data-dir DIR] [--servers K (scale only)] [--rate R] [--mix "
+            "game|uploads]\n"
+            "         [--postgres CONNINFO] [--redis HOST:PORT] [--seed N]\n",
+            stderr);
+        return 2;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
-    Platform::Net::Crypto::InstallAsGuidSource();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("cubrik-bench-" + std::to_string(::getpid()));
+    Crypto::InstallAsGuidSource();
+    const bool ownFolder = options.dataDir.empty();
+    const std::filesystem::path folder =
+        ownFolder ? std::filesystem::temp_directory_path() / ("cubrik-bench-" + std::to_string(::getpid()))
+                  : std::filesystem::path(options.dataDir);
     std::filesystem::create_directories(folder);
-    std::mt19937 random(options.seed);
-    int status = 0;
-    {
-        Server::SqliteBackendStore store((folder / "bench.sqlite3").string());
-        const auto seedStart = Clock::now();
-        const std::vector<BenchUser> users = Seed(store, options, random);
-        const double seedSeconds = std::chrono::duration<double>(Clock::now() - seedStart).count();
 
-        Server::ServerOptions serverOptions;
-        serverOptions.port = options.port;
-        serverOptions.basicAuthUser = USER;
-        serverOptions.basicAuthPassword = PASSWORD;
-        serverOptions.http.connectionsPerClient = options.connections + 8;
-        serverOptions.log = [](const std::string&) {};
-        serverOptions.requestsPerUser = 1 << 30;
-        Server::BackendServer server(Server::BackendStore{store, store, store}, serverOptions);
-        const int port = server.Bind();
-        if (port < 0) {
-            std::fputs("cannot bind a loopback port\n", stderr);
+    // Throw-away stores unless addresses were given.
+    std::unique_ptr<Testing::PostgresServer> postgres;
+    std::unique_ptr<Testing::RedisServer> redis;
+    Server::StoreSettings settings;
+    settings.scale = options.store == "scale";
+    settings.sqlitePath = (folder / "bench.sqlite3").string();
+    if (settings.scale) {
+        if (options.postgres.empty()) {
+            postgres = std::make_unique<Testing::PostgresServer>(true);
+            if (!postgres->SkipReason().empty())
+                return std::fprintf(stderr, "%s\n", postgres->SkipReason().c_str()), 1;
+            options.postgres = postgres->ConnInfo();
+        }
+        if (options.redis.empty()) {
+            redis = std::make_unique<Testing::RedisServer>();
+            if (!redis->SkipReason().empty())
+                return std::fprintf(stderr, "%s\n", redis->SkipReason().c_str()), 1;
+            options.redis = redis->Address();
+        }
+        settings.stores.postgres = options.postgres;
+        settings.stores.redis = options.redis;
+    }
+
+    std::vector<BenchUser> users;
+    double fillSeconds = 0;
+    try {
+        Server::OpenStores stores(settings);
+        const auto fillStart = SteadyClock::now();
+        users = Fill(stores.Bundle(), options);
+        fillSeconds = std::chrono::duration<double>(SteadyClock::now() - fillStart).count();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "cubrik_server_bench: %s\n", failure.what());
+        return 1;
+    }
+
+    std::vector<pid_t> children;
+    std::vector<int> ports;
+    for (int k = 0; k < options.servers; ++k) {
+        int portPipe[2];
+        if (::pipe(portPipe) != 0) return 1;
+        const pid_t pid = ::fork();
+        if (pid == 0) ServeInChild(settings, options, options.port ? options.port + k : 0, portPipe[1]);
+        ::close(portPipe[1]);
+        int port = -1;
+        if (::read(portPipe[0], &port, sizeof port) != sizeof port) port = -1;
+        ::close(portPipe[0]);
+        children.push_back(pid);
+        if (port <= 0) {
+            std::fprintf(stderr, "cubrik_server_bench: a server process did not start\n");
+            for (const pid_t child : children) ::kill(child, SIGTERM);
             return 1;
         }
-        server.Start();
-
-        // Per connection: read latencies, then upload latencies, in milliseconds.
-        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
-        std::vector<std::vector<double>> uploadLatencies(static_cast<std::size_t>(options.connections));
-        std::atomic<int> errors{0};
-        std::vector<std::thread> clients;
-        const auto start = Clock::now();
-        const auto deadline = start + std::chrono::seconds(options.seconds);
-        for (int c = 0; c < options.connections; ++c) {
-            clients.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_keep_alive(true);
-                client.set_basic_auth(USER, PASSWORD);
-                std::mt19937 own(options.seed * 7919u + static_cast<unsigned>(c));
-                std::uniform_int_distribution<int> pickUser(0, options.users - 1), pickKey(0, 3),
-                    percent(0, 99);
-                std::uniform_int_distribution<std::int64_t> score(0, 3'000'000);
-                auto& reads = latencies[static_cast<std::size_t>(c)];
-                auto& uploads = uploadLatencies[static_cast<std::size_t>(c)];
-                for (int i = 0;
-                     options.seconds > 0 ? Clock::now() < deadline : i < options.requestsPerConnection; ++i) {
-                    const BenchUser& user = users[static_cast<std::size_t>(pickUser(own))];
-                    const bool upload = percent(own) < 10;
-                    const auto begin = Clock::now();
-                    httplib::Result result =
-                        upload
-                            ? client.Post(("/scores" +
-                                           Query(user, {{"today_sum_score", std::to_string(score(own))},
-                                                        {"history_sum_score", std::to_string(score(own))}}))
-                                              .c_str())
-                            : client.Get(("/scores/rank" +
-                                          Query(user, {{"rank_key", RANK_KEYS[pickKey(own)]}, {"page", "1"}}))
-                                             .c_str());
-                    (upload ? uploads : reads)
-                        .push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-                    if (!result || result->status != 200) ++errors;
-                }
-            });
-        }
-        for (auto& client : clients) client.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        server.Stop();
-
-        std::vector<double> all, reads, uploads;
-        for (const auto& mine : latencies) reads.insert(reads.end(), mine.begin(), mine.end());
-        for (const auto& mine : uploadLatencies) uploads.insert(uploads.end(), mine.begin(), mine.end());
-        all = reads;
-        all.insert(all.end(), uploads.begin(), uploads.end());
-        std::sort(all.begin(), all.end());
-        const double total = static_cast<double>(all.size());
-        std::printf("users %d (seeded in %.1f s), connections %d, requests %zu (90%% reads, 10%% uploads)\n",
-                    options.users, seedSeconds, options.connections, all.size());
-        std::printf("requests per second: %.0f\n", total / seconds);
-        std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", Percentile(all, 0.50),
-                    Percentile(all, 0.90), Percentile(all, 0.99), all.empty() ? 0.0 : all.back());
-        PrintFigures("reads", reads, seconds);
-        PrintFigures("uploads", uploads, seconds);
-        std::printf("errors: %d\n", errors.load());
-        status = errors.load() == 0 ? 0 : 1;
+        ports.push_back(port);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return status;
+
+    options.connections = std::min(options.connections, options.users);
+    std::vector<Samples> samples(static_cast<std::size_t>(options.connections));
+    std::vector<std::thread> clients;
+    const auto start = SteadyClock::now();
+    const auto end = start + std::chrono::seconds(options.seconds);
+    for (int c = 0; c < options.connections; ++c) {
+        clients.emplace_back(
+            [&, c] { Drive(c, options, ports, users, end, samples[static_cast<std::size_t>(c)]); });
+    }
+    for (auto& client : clients) client.join();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    for (const pid_t child : children) {
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+
+    std::printf(
+        "store %s, %d server process(es), %d users (filled in %.1f s), %d connections, %.0f s, %s mix%s\n",
+        options.store.c_str(), options.servers, options.users, fillSeconds, options.connections, seconds,
+        options.mix.c_str(),
+        options.rate ? (", " + std::to_string(options.rate) + " requests/s offered").c_str()
+                     : ", as fast as answered");
+    Report(samples, seconds);
+    std::int64_t refused = 0;
+    for (const auto& mine : samples)
+        for (const auto errors : mine.errors) refused += errors;
+    if (ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    return refused == 0 ? 0 : 1;
 }

@@ -19,6 +19,9 @@ constexpr std::int64_t ALL_TIME_EPOCH = 1'767'225'600;  // 2026-01-01 00:00 UTC
 constexpr std::int64_t TOKEN_CACHE_SECONDS = 300;
 constexpr const char* LOADED_KEY = "cubrik:loaded";
 constexpr const char* NAMES_KEY = "cubrik:names";
+// Raised by every name change and every copy from PostgreSQL: all cached pages are read again.
+constexpr const char* NAMES_VERSION_KEY = "cubrik:version:names";
+constexpr std::int64_t CACHED_PAGE_SIZE = 100;
 constexpr int RESTORE_BATCH = 5000;
 
 // Two processes starting at once must not both create the same tables.
@@ -58,6 +61,10 @@ bool IsDaily(const std::string& board) {
 
 std::string BoardKey(const std::string& board, const std::string& day) {
     return day.empty() ? "cubrik:board:" + board : "cubrik:board:" + board + ":" + day;
+}
+
+std::string VersionKey(const std::string& boardKey) {
+    return "cubrik:version:" + boardKey;
 }
 
 std::string FormatScore(double value) {
@@ -302,7 +309,7 @@ bool ScaleBackendStore::SetUsername(std::int64_t uid, const std::string& usernam
 }
 
 void ScaleBackendStore::UsernameChanged(std::int64_t userId, const std::string& username) {
-    _redis.Call({"HSET", NAMES_KEY, std::to_string(userId), username});
+    _redis.Pipeline({{"HSET", NAMES_KEY, std::to_string(userId), username}, {"INCR", NAMES_VERSION_KEY}});
 }
 
 void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
@@ -337,24 +344,51 @@ void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
     std::vector<RedisPool::Command> commands;
     const std::string member = std::to_string(userId);
     const std::string expire = ExpireSeconds(*dayNumber, micros);
+    std::vector<std::string> keys;
     for (const auto& [board, score] : daily) {
-        const std::string key = BoardKey(board, day);
-        commands.push_back(
-            {"ZADD", key, "GT", FormatScore(Encode(score, Tick(micros, dayNumber), DAILY_TIE_BITS)), member});
-        commands.push_back({"EXPIRE", key, expire});
+        keys.push_back(BoardKey(board, day));
+        commands.push_back({"ZADD", keys.back(), "GT",
+                            FormatScore(Encode(score, Tick(micros, dayNumber), DAILY_TIE_BITS)), member});
+        commands.push_back({"EXPIRE", keys.back(), expire});
+        commands.push_back({"ZREVRANK", keys.back(), member});
     }
     for (const auto& [board, score] : allTime) {
-        commands.push_back({"ZADD", BoardKey(board, ""), "GT",
+        keys.push_back(BoardKey(board, ""));
+        commands.push_back({"ZADD", keys.back(), "GT",
                             FormatScore(Encode(score, Tick(micros, std::nullopt), ALL_TIME_TIE_BITS)),
                             member});
+        commands.push_back({"ZREVRANK", keys.back(), member});
     }
-    for (const Reply& reply : _redis.Pipeline(commands)) {
+    const std::vector<Reply> replies = _redis.Pipeline(commands);
+    for (const Reply& reply : replies) {
         if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
     }
+    // A board whose first page this upload reached gets a new version, so that every process
+    // reads that page again; most uploads land below it and leave the cached pages alone.
+    std::vector<RedisPool::Command> bumps;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i][0] != "ZREVRANK") continue;
+        if (replies[i].type == Reply::Type::INTEGER && replies[i].integer < CACHED_PAGE_SIZE)
+            bumps.push_back({"INCR", VersionKey(keys[next])});
+        ++next;
+    }
+    if (!bumps.empty()) _redis.Pipeline(bumps);
 }
 
 std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, const std::string& day,
                                                   int limit) {
+    const std::string key = BoardKey(board, day);
+    const Reply versions = _redis.Call({"MGET", VersionKey(key), NAMES_VERSION_KEY});
+    std::string stamp;
+    for (const Reply& version : versions.elements)
+        stamp += (version.type == Reply::Type::STRING ? version.text : "0") + "|";
+    if (limit <= CACHED_PAGE_SIZE) {
+        std::lock_guard guard(_pageMutex);
+        const auto found = _pages.find(key);
+        if (found != _pages.end() && found->second.stamp == stamp && found->second.limit == limit)
+            return found->second.entries;
+    }
     const Reply reply = _redis.Call(
         {"EVAL", PAGE_SCRIPT, "2", BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))});
     if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
@@ -369,6 +403,12 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
         if (i / 2 < names.size() && names[i / 2].type == Reply::Type::STRING)
             entry.username = names[i / 2].text;
         entries.push_back(std::move(entry));
+    }
+    if (limit <= CACHED_PAGE_SIZE) {
+        std::lock_guard guard(_pageMutex);
+        // Expired daily boards leave with the day's change of key; keep the map small anyway.
+        if (_pages.size() > 64) _pages.clear();
+        _pages[key] = CachedPage{stamp, limit, entries};
     }
     return entries;
 }
@@ -401,7 +441,7 @@ bool ScaleBackendStore::RestoreRedis() {
         }
         throw;
     }
-    _redis.Pipeline({{"SET", LOADED_KEY, "1"}, {"DEL", "cubrik:restoring"}});
+    _redis.Pipeline({{"SET", LOADED_KEY, "1"}, {"DEL", "cubrik:restoring"}, {"INCR", NAMES_VERSION_KEY}});
     return true;
 }
 

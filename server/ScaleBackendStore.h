@@ -3,7 +3,9 @@
 // retention); Redis keeps what each request reads: the four boards as sorted sets, the display
 // names beside them, used nonces with their expiry, per-user budgets and a token cache. Redis
 // may be emptied (a restart without persistence): a watcher notices the missing marker key and
-// copies boards and names back from PostgreSQL.
+// copies boards and names back from PostgreSQL. Each process keeps the first pages it read, with
+// the board's version in Redis: an upload that reaches a first page, and every name change,
+// raises the version, so a page is read again exactly when another process may have changed it.
 //
 // Equal scores rank first reached first. A board member's Redis score is
 // score * 2^T + (2^T - 1 - tick): higher scores always rank higher, and among equal scores the
@@ -27,6 +29,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "server/BoardStore.h"
 #include "server/NonceStore.h"
@@ -92,6 +96,14 @@ private:
     RedisPool _redis;
     std::mutex _partitionMutex;
     std::set<std::int64_t> _partitions;
+    // First pages by board key with the versions they were read at (see TopPage).
+    struct CachedPage final {
+        std::string stamp;
+        int limit = 0;
+        std::vector<RankEntry> entries;
+    };
+    std::mutex _pageMutex;
+    std::unordered_map<std::string, CachedPage> _pages;
     std::mutex _watchMutex;
     std::condition_variable _watchWake;
     bool _stopping = false;

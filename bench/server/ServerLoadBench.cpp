@@ -296,7 +296,7 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
     Connection connection(ports[static_cast<std::size_t>(c) % ports.size()]);
     std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(c));
     std::uniform_int_distribution<int> percent(0, 99), pickKey(0, 3);
-    std::uniform_int_distribution<std::int64_t> score(0, 3'000'000);
+    std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
     // A user belongs to one connection, so that a login's new token is never raced.
     const int owned = std::max(1, (options.users - c + options.connections - 1) / options.connections);
     std::uniform_int_distribution<int> pickUser(0, owned - 1);
@@ -327,15 +327,18 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
                                                                     RANK_KEYS[pickKey(random)] + "&page=1"),
                                          body);
                 break;
-            case UPLOAD:
-                status = connection.Send(
-                    "POST",
-                    "/scores" + Query(&user, "bench",
-                                      "&today_sum_score=" + std::to_string(score(random)) +
-                                          "&history_sum_score=" + std::to_string(score(random)) +
-                                          "&today_high_score=" + std::to_string(score(random))),
-                    body);
+            case UPLOAD: {
+                // Drawn like the filled records, so most uploads land below the first page.
+                const std::int64_t high = score(random);
+                status =
+                    connection.Send("POST",
+                                    "/scores" + Query(&user, "bench",
+                                                      "&today_sum_score=" + std::to_string(high / 4) +
+                                                          "&history_sum_score=" + std::to_string(high * 3) +
+                                                          "&today_high_score=" + std::to_string(high / 8)),
+                                    body);
                 break;
+            }
             case LOGIN:
                 status = connection.Send("POST", "/tokens/device" + Query(nullptr, user.deviceId, ""), body);
                 if (status == 200) {

@@ -249,13 +249,15 @@ TEST_F(ScaleServers, TwoServerProcessesServeOneSetOfBoards) {
     ASSERT_GT(two.Port(), 0);
     const Session ann = Login(one.Port(), "ann");
     const Session bob = Login(two.Port(), "bob");
+    // Both processes read (and keep) the empty first page before anything changes it.
+    for (const int port : {one.Port(), two.Port()}) EXPECT_EQ(Rank(port, ann).body["rank_data"].size(), 0u);
     ASSERT_EQ(Upload(one.Port(), ann, 700).status, 200);
     ASSERT_EQ(Upload(two.Port(), bob, 900).status, 200);
     ASSERT_EQ(Send(two.Port(),
                    Signed("PATCH", "/users/" + std::to_string(ann.uid), &ann, "ann", {{"username", "Ann"}}))
                   .status,
               200);
-    for (const int port : {one.Port(), two.Port()}) {
+    for (const int port : {one.Port(), two.Port(), one.Port()}) {
         const Reply page = Rank(port, ann);
         ASSERT_EQ(page.status, 200) << page.body.dump();
         ASSERT_EQ(page.body["rank_data"].size(), 2u);

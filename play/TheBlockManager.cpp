@@ -332,11 +332,10 @@ bool TheBlockManager::SetSingleBlockColor() {
     _greySingleBlockList.clear();
     _normalTheBlockList.clear();
     _isNeedRotate = false;
-    for (TheBlock* piece : theBlocksScriptList) {
-        // Pieces already on the board (the guide's pre-filled cells) are no longer in the tray.
-        if (piece->IsFitBoard) continue;
+    // During the guide the pre-filled cells count too: single cells that fit wherever a cell
+    // is free, so the guide's board never reads as stuck.
+    for (TheBlock* piece : theBlocksScriptList)
         (piece->ChangeBlockColor() ? _normalTheBlockList : _greySingleBlockList).push_back(piece);
-    }
     const bool stuck = _normalTheBlockList.empty();
     if (!stuck || Main::PropsManager::GetRotatePropsCount() == 0) return stuck;
     RoundScreen* screen = RoundScreen::Current();
@@ -390,9 +389,7 @@ void TheBlockManager::ShowSingleFitLightTips() {
 
 void TheBlockManager::CheckGameIsOver() {
     const bool over = CheckGuide();
-    const auto left = std::count_if(theBlocksScriptList.begin(), theBlocksScriptList.end(),
-                                    [](const TheBlock* piece) { return !piece->IsFitBoard; });
-    Platform::Log::Write("还剩下" + std::to_string(left) + "个Block 游戏状态为【" +
+    Platform::Log::Write("还剩下" + std::to_string(theBlocksScriptList.size()) + "个Block 游戏状态为【" +
                          (over ? "True" : "False") + " 】");
     if (!over || _isGameOver) return;
     _isGameOver = true;
@@ -643,7 +640,10 @@ void TheBlockManager::FallOneCell(FallDown& fall) {
     }
     std::erase(fitSingleBlockList, cell);
     // A piece being dragged may still list the cell in its preview; it must not paint it later.
+    // A guide's pre-filled piece stays in the tray list until DeletEmptyBlocks: it must not keep
+    // the cell either, or the next colouring by fit paints freed memory.
     for (TheBlock* piece : theBlocksScriptList) {
+        std::erase(piece->singleBlockScriptList, cell);
         std::erase(piece->_canEliminateBlockList, cell);
         std::erase(piece->_beforeCanEliminateBlockList, cell);
     }

@@ -1,5 +1,6 @@
 // The three forced steps of the guided first game: the fixed tray and board, the locked single
 // cells, the drop that only lands on the step's target, and no score.
+#include "platform/Log.h"
 #include "play/LightTips.h"
 #include "progress/ArchiveValue.h"
 #include "tests/play/PlayFixture.h"
@@ -26,6 +27,15 @@ public:
 class GuideTest : public PlayFixture, public ::testing::WithParamInterface<GuideCase> {
 protected:
     CountingWindows windows;
+    Platform::MemoryLogSink log;
+    Platform::ScopedLogSink logScope{log};
+
+    int Logged(const std::string& text) const {
+        return static_cast<int>(std::count(log.entries.begin(), log.entries.end(), text));
+    }
+    static std::string PiecesLeft(std::size_t n) {
+        return "还剩下" + std::to_string(n) + "个Block 游戏状态为【False 】";
+    }
 
     void StartGuide() {
         screen.guideFinished = false;
@@ -53,6 +63,9 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     EXPECT_FALSE(right->Pickable());
     EXPECT_FALSE(left->Pickable());
     EXPECT_EQ(right->theBlockShape, BlockShape::SHAPE_1_1);
+    // The pre-filled cells are pieces still to be played: the move test counts them with the tray.
+    EXPECT_EQ(manager->theBlocksScriptList.size(), 3 + c.prefilled);
+    EXPECT_EQ(Logged(PiecesLeft(3 + c.prefilled)), 1);
 
     DragToBoard(middle, c.targetX == 0 ? 8 : 0, 8);  // anywhere else goes home
     EXPECT_FALSE(middle->IsFitBoard);
@@ -61,6 +74,8 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     DragToBoard(middle, c.targetX, c.targetY);
     EXPECT_TRUE(middle->IsFitBoard);
     EXPECT_EQ(Rows(), std::vector<std::string>(9, "000000000"));  // the step's lines all clear
+    // Right after the drop the cleared pre-filled pieces are still listed; they leave with their cells.
+    EXPECT_EQ(Logged(PiecesLeft(2 + c.prefilled)), 1);
     EXPECT_EQ(Score(), 0);
     for (const LightTips* tip : manager->lightTipsList) EXPECT_FALSE(tip->gameObject().activeSelf());
 
@@ -69,6 +84,7 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     Frames(60);
     for (const TheBlock* piece : manager->theBlocksScriptList)
         EXPECT_FALSE(piece->gameObject().isDestroyed());
+    EXPECT_EQ(manager->theBlocksScriptList.size(), 2u);
     EXPECT_NE(TrayDrag::TrayPiece(0), nullptr);
 
     // The cells reaching the catch area advance the guide once: the count is saved and the

@@ -106,8 +106,29 @@ void GameEnd::UpdateRankAndText() {
             const std::int32_t rank = ::Main::RankManager::scoreDayTotalMyRank;
             self->textRanking->SetText(rank == 0 ? "100+" : std::to_string(rank));
             if (self->rankingLabel) self->rankingLabel->SetActive(true);
+            self->LayOutRanking();
         });
     });
+}
+
+void GameEnd::LayOutRanking() {
+    Platform::Text* label = rankingLabel ? rankingLabel->GetComponent<Platform::Text>() : nullptr;
+    Platform::Scene* scene = gameObject().scene();
+    if (!label || !textRanking || !scene) return;
+    // Both texts are left-aligned in their rects; each rect's left edge goes where its text starts.
+    const Platform::TextMetrics& metrics = scene->textMetrics();
+    const float labelWidth = metrics.Width(label->text(), label->fontSize, label->bold);
+    const float placeWidth = metrics.Width(textRanking->text(), textRanking->fontSize, textRanking->bold);
+    const float start = -(labelWidth + RANKING_GAP + placeWidth) / 2;
+    auto put = [](Platform::Text& text, float left) {
+        text.alignment = Platform::TextAnchor::MIDDLE_LEFT;
+        Platform::GameObject& o = text.gameObject();
+        Platform::Vector3 at = o.localPosition();
+        at.x = left + o.pivot().x * o.size().x;
+        o.SetLocalPosition(at);
+    };
+    put(*label, start);
+    put(*textRanking, start + labelWidth + RANKING_GAP);
 }
 
 void GameEnd::SetCallBackOnHome(GameEndCallBack callback) {

@@ -36,8 +36,10 @@ public:
     Platform::GameObject* buttonHome = nullptr;
     Platform::GameObject* buttonRestart = nullptr;
     static constexpr float BUTTONS_Y = -640.0f, BUTTONS_Y_ALONE = -440.0f;
-    /// The label of textRanking, shown with the place.
+    /// The label of textRanking, shown with the place: the two read as one centred line,
+    /// label first, in either language.
     Platform::GameObject* rankingLabel = nullptr;
+    static constexpr float RANKING_GAP = 20.0f;
     /// The "new record" banner shown with the celebration.
     Platform::GameObject* newRecord = nullptr;
     GameEndCallBack _onHomeCallBack = [] {};
@@ -72,6 +74,7 @@ protected:
 
 private:
     static void Run(const GameEndCallBack& callback);
+    void LayOutRanking();
     // Only the latest showing's answer may write the ranking.
     int _rankRequest = 0;
 };

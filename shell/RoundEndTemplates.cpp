@@ -108,7 +108,7 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
     banner.SetActive(false);
     Text& rankLabel = UiFactory::Text(panel, "RankLabel", Localization::T("game-end-rank"), {-70, 420},
                                       {500, 60}, 40, SOFT_INK);
-    rankLabel.alignment = TextAnchor::MIDDLE_RIGHT;
+    rankLabel.alignment = TextAnchor::MIDDLE_LEFT;
     end.rankingLabel = &rankLabel.gameObject();
     end.textRanking = &UiFactory::Text(panel, "TextRanking", "", {110, 420}, {300, 60}, 44, INK, true);
     end.textRanking->alignment = TextAnchor::MIDDLE_LEFT;

@@ -44,6 +44,10 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     e->_art = std::make_unique<SdlArtLibrary>(e->_display->Renderer());
     e->_renderer = std::make_unique<SdlRenderer>(e->_display->Renderer(), *e->_art, e->_text.get());
     e->_scene = std::make_unique<Scene>();
+    if (e->_text) {
+        e->_metrics = std::make_unique<TtfTextMetrics>(*e->_text);
+        e->_scene->SetTextMetrics(*e->_metrics);
+    }
     if (!options.headless) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(e->_display->Renderer(), &info);

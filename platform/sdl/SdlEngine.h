@@ -21,6 +21,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/TtfTextMetrics.h"
 
 namespace Platform::Sdl {
 
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<SdlRuntime> _runtime;
     std::unique_ptr<SdlDisplay> _display;
     std::unique_ptr<TextCache> _text;
+    std::unique_ptr<TtfTextMetrics> _metrics;
     std::unique_ptr<SdlArtLibrary> _art;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<Scene> _scene;

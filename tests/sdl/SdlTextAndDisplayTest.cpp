@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/TtfTextMetrics.h"
 
 namespace {
 
@@ -122,6 +123,24 @@ TEST_F(SdlHeadless, TextRunsAreCachedAndIdleOnesDropped) {
         cache.EndFrame(3);
     }
     EXPECT_EQ(cache.RunCount(), 1u);
+}
+
+TEST_F(SdlHeadless, MeasuredWidthsAreTheDrawnOnes) {
+    // Layout in the core (a label and its value on one line) trusts these widths.
+    const auto face = FontLocator::FindLatinAndChinese();
+    ASSERT_TRUE(face);
+    TextCache cache(display->Renderer(), *face);
+    TtfTextMetrics metrics(cache);
+    for (const char* text : {"Your place today", "今日排名", "100+"}) {
+        for (bool bold : {false, true}) {
+            const TextRun* run = cache.Get(text, 40, 0, TextAlign::LEFT, bold);
+            ASSERT_TRUE(run) << text;
+            EXPECT_NEAR(metrics.Width(text, 40.0f, bold), run->width, 1.0f) << text << (bold ? " bold" : "");
+        }
+    }
+    // Another size scales: twice the size, about twice the width.
+    EXPECT_NEAR(metrics.Width("Your place today", 80.0f, false),
+                2 * metrics.Width("Your place today", 40.0f, false), 6.0f);
 }
 
 TEST(FramePacer, SleepsOutQuickFramesOnlyAndNeverAfterAVsyncWait) {

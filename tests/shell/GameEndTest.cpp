@@ -39,6 +39,22 @@ protected:
         ASSERT_TRUE(Shown());
     }
     bool Shown() const { return GameEnd::instance && GameEnd::instance->gameObject().activeSelf(); }
+    /// The label and the place as drawn: one centred line, the label first, then the place.
+    void ExpectPlaceAfterItsLabel() const {
+        const Platform::Text& label = *GameEnd::instance->rankingLabel->GetComponent<Platform::Text>();
+        const Platform::Text& place = *GameEnd::instance->textRanking;
+        const Platform::TextMetrics& metrics = scene.textMetrics();
+        auto left = [](const Platform::Text& t) {
+            EXPECT_EQ(t.alignment, Platform::TextAnchor::MIDDLE_LEFT);
+            return t.gameObject().localPosition().x + t.gameObject().RectMin().x;
+        };
+        const float labelEnd = left(label) + metrics.Width(label.text(), label.fontSize, label.bold);
+        const float placeEnd = left(place) + metrics.Width(place.text(), place.fontSize, place.bold);
+        EXPECT_GE(left(place) - labelEnd, 10.0f) << label.text() << " runs into " << place.text();
+        EXPECT_NEAR(left(label) + placeEnd, 0.0f, 1.0f) << "the line is centred";
+        EXPECT_EQ(label.gameObject().localPosition().y, place.gameObject().localPosition().y);
+        EXPECT_TRUE(label.gameObject().activeSelf());
+    }
     std::int64_t Record(const char* key) const {
         const auto& v = ::Main::ArchiveManager::archive["score"][key];
         return v.is_object() ? v["value"].get<std::int64_t>() : v.get<std::int64_t>();
@@ -172,7 +188,23 @@ TEST_F(GameEndTest, ThePlaceTodayComesFromTheBackendOnceBothRequestsAnswer) {
         http.Answer(dayTotal, c.board);
         Frames(1);
         EXPECT_EQ(GameEnd::instance->textRanking->text(), c.text) << c.board;
+        if (*c.text) ExpectPlaceAfterItsLabel();
     }
+}
+
+TEST_F(GameEndTest, TheEnglishPlaceFollowsItsLabel) {
+    Testing::Env::isOversea = true;
+    GameEndController::OnShow(false);
+    Frames(1);
+    http.Answer(0, R"({"result":"ok"})");
+    Frames(1);
+    for (std::size_t i = 1; i < http.sent.size(); ++i)
+        if (http.Param(i, "rank_key") == "today_sum_score")
+            http.Answer(i, R"({"rank_data":[],"user_rank":12345})");
+    Frames(1);
+    ASSERT_EQ(GameEnd::instance->textRanking->text(), "12345");
+    EXPECT_EQ(GameEnd::instance->rankingLabel->GetComponent<Platform::Text>()->text(), "Your place today");
+    ExpectPlaceAfterItsLabel();
 }
 
 }  // namespace

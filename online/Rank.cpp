@@ -108,7 +108,17 @@ void Rank::ChangeRank(RANK_TYPE rankType) {
     if (textRestCountDown) textRestCountDown->gameObject().SetActive(IsDaily(rankType));
     if (textBoard) textBoard->SetText(::Main::Localization::T(BoardTitleKey(rankType)));
     ::Main::Audio::PlayAudio(::Main::AUDIO_LIST::COMMON_BUTTON);
+    BuildList(rankType);
+}
 
+void Rank::RefreshList() {
+    if (RankScroll::instance && RankScroll::instance->currentRankType)
+        BuildList(*RankScroll::instance->currentRankType);
+}
+
+void Rank::BuildList(RANK_TYPE rankType) {
+    RankScroll* old = RankScroll::instance;
+    if (!old) return;
     // The old view goes at the end of the frame; hidden now so it never draws beside the new one.
     old->gameObject().SetActive(false);
     scene()->Destroy(old->gameObject());
@@ -116,7 +126,12 @@ void Rank::ChangeRank(RANK_TYPE rankType) {
     scene()->Instantiate(LIST_TEMPLATE, main);
     if (!RankScroll::instance) return;
     RankScroll::instance->Initialize(rankType);
-    if (textEmpty) textEmpty->gameObject().SetActive(RankScroll::instance->rows().empty());
+    if (textEmpty) {
+        // An empty cache is either an empty board or a backend that never answered: say which.
+        textEmpty->SetText(::Main::Localization::T(
+            ::Main::RankManager::Reached(rankType) ? "rank-empty" : "rank-unreachable"));
+        textEmpty->gameObject().SetActive(RankScroll::instance->rows().empty());
+    }
     ShowMyRank(rankType);
 }
 
@@ -219,8 +234,12 @@ void Rank::OnShare() {
     const std::string content =
         Platform::StringFormat::Format(::Main::Localization::T("share-content"), {scoreString, levelName});
     const std::string link = CreateShareUrlFormat(level, scoreString);
-    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameShare(content, link, "", "", "");
+    const Platform::ShareOutcome outcome =
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameShare(content, link, "", "", "");
     Platform::Log::Write(content);
+    // A copy to the clipboard shows nothing by itself: say where the text went.
+    if (outcome == Platform::ShareOutcome::COPIED && showToast)
+        showToast(::Main::Localization::T("share-copied"));
 }
 
 std::string Rank::CountDownText(int secondOfDay) {

@@ -34,6 +34,8 @@ public:
     static inline Rank* instance = nullptr;
     /// Opens the introduction; installed by the shell, empty in bare tests.
     static inline std::function<void()> openIntroduction;
+    /// Shows a short message (the toast); installed by the shell, empty in bare tests.
+    static inline std::function<void(const std::string&)> showToast;
 
     Platform::GameObject* main = nullptr;
     RankScrollDynamicObject* myRank = nullptr;
@@ -49,6 +51,9 @@ public:
     /// With a value, rebuilds the list for rankType even when it is the one shown.
     void Initialize(std::optional<RANK_TYPE> rankType);
     void ChangeRank(RANK_TYPE rankType);
+    /// Builds the list shown again from the cache, without a sound: a board that arrived while
+    /// it is on screen.
+    void RefreshList();
     void OnScoreHighestRank(bool isOn);
     void OnScoreTotalRank(bool isOn);
     void OnScoreDayHighestRank(bool isOn);
@@ -79,6 +84,7 @@ protected:
 
 private:
     void ShowMyRank(RANK_TYPE rankType);
+    void BuildList(RANK_TYPE rankType);
 };
 
 }  // namespace Modules::Rank::Scripts

@@ -105,11 +105,16 @@ void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
 }
 
 void RankManager::UpdateRank() {
+    UpdateRank(nullptr);
+}
+
+void RankManager::UpdateRank(std::function<void(RANK_TYPE type, bool ok)> answered) {
     Platform::Log::Write("UpdateRank");
-    UpdateScoreTotalRank();
-    UpdateScoreHighestRank();
-    UpdateScoreDayTotalRank();
-    UpdateScoreDayHighestRank();
+    for (RANK_TYPE type : {RANK_TYPE::SCORE_TOTAL, RANK_TYPE::SCORE_HIGHEST, RANK_TYPE::SCORE_DAY_TOTAL,
+                           RANK_TYPE::SCORE_DAY_HIGHEST}) {
+        Fetch(type, answered ? std::function<void(bool)>([answered, type](bool ok) { answered(type, ok); })
+                             : nullptr);
+    }
 }
 
 void RankManager::UpdateScoreTotalRank() {
@@ -138,6 +143,7 @@ void RankManager::Fetch(RANK_TYPE type, std::function<void(bool ok)> done) {
     ZolvoAppApi::SendGetRequest("scores/rank", parameters, false,
                                 [type, done = std::move(done)](const std::string& body) {
                                     const bool ok = Apply(type, body);
+                                    _reached[static_cast<std::size_t>(type)] = ok;
                                     if (ok) LogEventByMyRank(type, MyRankOf(type));
                                     if (done) done(ok);
                                 });
@@ -181,6 +187,10 @@ std::int32_t RankManager::MyRank(RANK_TYPE type) {
     return MyRankOf(type);
 }
 
+bool RankManager::Reached(RANK_TYPE type) {
+    return _reached[static_cast<std::size_t>(type)];
+}
+
 std::int64_t RankManager::EntryScore(const Json& entry) {
     if (!entry.is_object()) return 0;
     const auto it = entry.find("score");
@@ -205,6 +215,7 @@ void RankManager::Reset() {
     }
     _scoreHighest = 0;
     _scoreDayHighest = 0;
+    _reached.fill(false);
 }
 
 }  // namespace Main

@@ -4,6 +4,7 @@
 // events. Everything runs on the main thread; replies arrive through the HTTP transport's Poll.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ public:
     static void UpdateMyRankScore(std::function<void(bool ok)> done);
     /// Starts the four fetches: total, highest, day total, day highest.
     static void UpdateRank();
+    /// The same, with each board's outcome as it arrives.
+    static void UpdateRank(std::function<void(RANK_TYPE type, bool ok)> answered);
     static void UpdateScoreTotalRank();
     static void UpdateScoreHighestRank();
     static void UpdateScoreDayHighestRank();
@@ -52,6 +55,9 @@ public:
 
     static const nlohmann::ordered_json& RankList(RANK_TYPE type);
     static std::int32_t MyRank(RANK_TYPE type);
+    /// Whether the latest fetch of the board was answered with a board (empty or not); false
+    /// before the first answer and after a fetch that failed or was not understood.
+    static bool Reached(RANK_TYPE type);
     /// An entry's "score" and "user"."username", 0 and "" when missing or of the wrong type.
     static std::int64_t EntryScore(const nlohmann::ordered_json& entry);
     static std::string EntryUsername(const nlohmann::ordered_json& entry);
@@ -60,6 +66,7 @@ public:
     static void Reset();
 
 private:
+    static inline std::array<bool, 4> _reached{};
     static void Fetch(RANK_TYPE type, std::function<void(bool ok)> done);
     static bool Apply(RANK_TYPE type, const std::string& body);
 };

@@ -20,6 +20,7 @@ using Json = nlohmann::ordered_json;
 // Written once at start, read from the main thread and the host's UI thread.
 std::atomic<ZolvoRunMode> runMode{ZolvoRunMode::UNHOSTED};
 std::atomic<Platform::HostLink*> hostLink{nullptr};
+Platform::ShareSheet* shareSheet = nullptr;
 
 bool Hosted() {
     return runMode.load() == ZolvoRunMode::HOSTED;
@@ -136,16 +137,22 @@ std::vector<std::int64_t> ZolvoAppInteraction::TakeNotedVibrations() {
     return std::exchange(notedVibrations, {});
 }
 
-void ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,
-                                    const std::string& title, const std::string& thumbUrl,
-                                    const std::string& packageName) {
+Platform::ShareOutcome ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,
+                                                      const std::string& title, const std::string& thumbUrl,
+                                                      const std::string& packageName) {
+    if (!Hosted()) return shareSheet ? shareSheet->Share(content, url) : Platform::ShareOutcome::FAILED;
     Json object = Json::object();
     object["content"] = content;
     object["title"] = title;
     object["thumb_url"] = thumbUrl;
     object["url"] = url;
     object["package_name"] = packageName;
-    CallIfHosted("gameShare", Json::array({Compact(object)}));
+    CallNative("gameShare", Json::array({Compact(object)}));
+    return Platform::ShareOutcome::SHOWN;
+}
+
+void ZolvoAppInteraction::UseShareSheet(Platform::ShareSheet* sheet) {
+    shareSheet = sheet;
 }
 
 void ZolvoAppInteraction::GetRemoteConfig(const std::string& key, RemoteConfigCallback callback) {

@@ -1,7 +1,7 @@
 // Every call from the game into the host application. Each operation builds its argument list;
 // only in the hosted run mode is it handed to the host, elsewhere it is dropped (GameLogEvent still
-// writes its log line). Calls return at once and never report back, except GetRemoteConfig, which
-// answers through its callback on the host's UI thread.
+// writes its log line, and a share goes to the machine's own share sheet). Calls return at once and never
+// report back, except GetRemoteConfig, which answers through its callback on the host's UI thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "online/AppPageType.h"
 #include "online/ZolvoRunMode.h"
 #include "platform/HostLink.h"
+#include "platform/ShareSheet.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
@@ -46,8 +47,14 @@ public:
     static void NoteVibrations(bool on);
     /// The durations asked for since the last call, oldest first.
     static std::vector<std::int64_t> TakeNotedVibrations();
-    static void GameShare(const std::string& content, const std::string& url, const std::string& title,
-                          const std::string& thumbUrl, const std::string& packageName);
+    /// Hosted: the host's share sheet (SHOWN). Elsewhere the installed share sheet takes content
+    /// and url (FAILED when there is none).
+    static Platform::ShareOutcome GameShare(const std::string& content, const std::string& url,
+                                            const std::string& title, const std::string& thumbUrl,
+                                            const std::string& packageName);
+    /// Where shares go without a host (not owned; null for none): the desktop's clipboard, a
+    /// browser's share sheet.
+    static void UseShareSheet(Platform::ShareSheet* sheet);
     /// Hosted mode only: callback later runs on the host's UI thread with the value as a signed
     /// 16-bit number (0 when the host has none); an answer that is not such a number is dropped.
     static void GetRemoteConfig(const std::string& key, RemoteConfigCallback callback);

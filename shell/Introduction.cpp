@@ -100,10 +100,18 @@ void Introduction::OnStep() {
             return;
         }
         if (name != ZolvoAppEnvironment::username) {
-            ::Main::UserManager::UpdateUsername(name);
-            ::Main::RankManager::UpdateRank();
             using Modules::Rank::Scripts::Rank;
             using Modules::Rank::Scripts::RankScroll;
+            // Boards fetched before the backend has the new name would list the old one: fetch
+            // once it has answered, and build the list again from each board shown as it comes.
+            ::Main::UserManager::UpdateUsername(name, [] {
+                ::Main::RankManager::UpdateRank([](Modules::Rank::Scripts::RANK_TYPE type, bool ok) {
+                    if (ok && Rank::instance && RankScroll::instance &&
+                        RankScroll::instance->currentRankType == type)
+                        Rank::instance->RefreshList();
+                });
+            });
+            // The own row shows the new name at once.
             if (Rank::instance && RankScroll::instance)
                 Rank::instance->Initialize(RankScroll::instance->currentRankType);
         }

@@ -27,6 +27,7 @@
 #include "shell/Main.h"
 #include "shell/RoundEndTemplates.h"
 #include "shell/SettingTemplates.h"
+#include "shell/ToastController.h"
 #include "shell/WindowHost.h"
 
 namespace Main {
@@ -155,6 +156,7 @@ void ShellTemplates::Register(Scene& scene) {
     Modules::Rank::Scripts::Rank::openIntroduction = [] {
         Modules::Introduction::Scripts::IntroductionController::OnShow();
     };
+    Modules::Rank::Scripts::Rank::showToast = [](const std::string& text) { ToastController::OnShow(text); };
     SettingTemplates::Register(scene);
     Modules::Achievement::Scripts::AchievementTemplates::Register(scene);
     Modules::Achievement::Scripts::AchievementScroll::getScrollData = [] {

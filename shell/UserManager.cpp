@@ -7,9 +7,12 @@
 
 namespace Main {
 
-void UserManager::UpdateUsername(const std::string& username) {
+void UserManager::UpdateUsername(const std::string& username, std::function<void()> answered) {
     ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::username = username;
-    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi::UpdateUsername(username);
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi::UpdateUsername(
+        username, [answered = std::move(answered)](const std::string&) {
+            if (answered) answered();
+        });
     ArchiveValue::SetString({"username"}, username);
     ArchiveManager::SaveArchive();
 }

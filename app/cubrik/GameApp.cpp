@@ -25,6 +25,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/CurlHttp.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/Guide4Controller.h"
@@ -164,6 +165,12 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
             channel, [done = std::move(done)](int result, const std::string&) { done(result); });
     };
     Guide4Controller::Use(&scene);
+    if (options.headless)
+        _clipboard = std::make_unique<MemoryClipboard>();
+    else
+        _clipboard = std::make_unique<Sdl::SdlClipboard>();
+    _shareSheet = std::make_unique<ClipboardShareSheet>(*_clipboard);
+    ZolvoAppInteraction::UseShareSheet(_shareSheet.get());
     return true;
 }
 
@@ -194,6 +201,7 @@ GameApp::~GameApp() {
     Main::PropsHost::showRewardVideo = nullptr;
     Main::PropsUIWindowController::UseScene(nullptr);
     Guide4Controller::Use(nullptr);
+    ZolvoAppInteraction::UseShareSheet(nullptr);
     Main::WindowHost::setDebugConsole = nullptr;
     Main::WindowHost::Use(nullptr, nullptr);
     Main::CtrManager::UseTimers(nullptr);

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clipboard.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/Random.h"
+#include "platform/ShareSheet.h"
 #include "platform/engine/SceneSystem.h"
 
 namespace Platform {
@@ -94,6 +96,8 @@ private:
     std::unique_ptr<Main::Audio> _audio;
     std::unique_ptr<Platform::Physics2D> _physics;
     std::unique_ptr<Main::ShellWindows> _windows;
+    std::unique_ptr<Platform::Clipboard> _clipboard;
+    std::unique_ptr<Platform::ShareSheet> _shareSheet;
 };
 
 }  // namespace Cubrik

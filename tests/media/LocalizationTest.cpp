@@ -46,7 +46,11 @@ const char* const GAME_KEYS[] = {"confirm-restart",
                                  "newb-guide-rotate",
                                  "newb-guide-savebox",
                                  "introduction-username",
-                                 "username-not-null"};
+                                 "username-not-null",
+                                 "rank-empty",
+                                 "rank-unreachable",
+                                 "share-copied",
+                                 "confirm-replay-guide"};
 
 class LocalizationTest : public testing::Test {
 protected:

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlRuntime.h"
 #include "platform/sdl/TextCache.h"
@@ -141,6 +142,15 @@ TEST_F(SdlHeadless, MeasuredWidthsAreTheDrawnOnes) {
     // Another size scales: twice the size, about twice the width.
     EXPECT_NEAR(metrics.Width("Your place today", 80.0f, false),
                 2 * metrics.Width("Your place today", 40.0f, false), 6.0f);
+}
+
+TEST_F(SdlHeadless, ClipboardTakesTheText) {
+    SdlClipboard clipboard;
+    ASSERT_TRUE(clipboard.SetText("I scored 1200 in Cubrik!\nhttps://example.test/share?level=1"));
+    char* text = SDL_GetClipboardText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "I scored 1200 in Cubrik!\nhttps://example.test/share?level=1");
+    SDL_free(text);
 }
 
 TEST(FramePacer, SleepsOutQuickFramesOnlyAndNeverAfterAVsyncWait) {

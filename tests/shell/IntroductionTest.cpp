@@ -86,8 +86,11 @@ TEST_F(IntroductionTest, NewNameIsSentOnceAndThePagesSlideToTheEnd) {
     TypeName("小明");
     Tap("Introduction(Clone)/Main/BtnNext");
     EXPECT_EQ(intro.step, 2);
-    EXPECT_EQ(Sent("users/42"), 1u);
-    EXPECT_EQ(Sent("scores/rank"), 4u) << "the four leaderboards are fetched again";
+    ASSERT_EQ(Sent("users/42"), 1u);
+    EXPECT_EQ(Sent("scores/rank"), 0u) << "boards fetched now could still list the old name";
+    http.AnswerLast(R"({"result":"ok"})");
+    Frames(1);
+    EXPECT_EQ(Sent("scores/rank"), 4u) << "the four leaderboards are fetched once the name is in";
     EXPECT_EQ(Env::username, "小明");
     EXPECT_EQ(Main::ArchiveValue::GetString({"username"}), "小明");
     EXPECT_EQ(Stored()["username"], "小明") << "saved";

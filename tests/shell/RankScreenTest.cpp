@@ -7,13 +7,17 @@
 #include "online/RankScrollData.h"
 #include "online/RankScrollDynamicObject.h"
 #include "online/ZolvoAppConstant.h"
+#include "platform/Clipboard.h"
+#include "platform/ShareSheet.h"
 #include "platform/StringFormat.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"
 #include "shell/Introduction.h"
 #include "shell/RankController.h"
+#include "shell/Toast.h"
 #include "tests/online/RecordingHost.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -84,6 +88,60 @@ TEST_F(RankScreenTest, EmptyCacheShowsTheEmptyTextAndTheOwnRowOutsideThePage) {
     EXPECT_TRUE(rank.myRank->rankText->gameObject().activeSelf());
     EXPECT_EQ(rank.myRank->rankText->text(), "100+");
     EXPECT_FALSE(rank.myRank->rank1->activeSelf());
+}
+
+TEST_F(RankScreenTest, TheEmptyTextTellsAnEmptyBoardFromABackendOutOfReach) {
+    SeeIntroductionAlready();
+    struct Case {
+        const char* reply;  // to a fetch of today's total; nullptr: no fetch
+        const char* key;
+    };
+    const Case cases[] = {
+        {nullptr, "rank-unreachable"},  // nothing has answered yet
+        {R"({"rank_data":[],"user_rank":0})", "rank-empty"},
+        {"", "rank-unreachable"},  // no answer: the backend is down or the network gone
+        {R"({"rank_data":[],"user_rank":0})", "rank-empty"},
+        {"<html>busy</html>", "rank-unreachable"},
+    };
+    for (const Case& c : cases) {
+        if (c.reply) {
+            Main::RankManager::UpdateScoreDayTotalRank();
+            http.AnswerLast(c.reply);
+            Frames(1);
+        }
+        Rank& rank = Open();
+        EXPECT_TRUE(rank.textEmpty->gameObject().activeSelf());
+        EXPECT_EQ(rank.textEmpty->text(), Main::Localization::T(c.key)) << (c.reply ? c.reply : "none");
+        rank.OnClose();
+    }
+}
+
+TEST_F(RankScreenTest, ANewNameShowsInTheListOnceTheBoardsComeBack) {
+    Env::uid = 42;
+    Main::RankManager::scoreDayTotalRank = Json::array({Entry(9000, "Ada"), Entry(500, "Me")});
+    Main::RankManager::scoreDayTotalMyRank = 2;
+    Open();
+    ASSERT_NE(Modules::Introduction::Scripts::Introduction::instance, nullptr);
+    Modules::Introduction::Scripts::Introduction::instance->inputFieldUsername->SetText("Neo");
+    Tap("Introduction(Clone)/Main/BtnNext");
+    EXPECT_EQ(Dump()["me"]["name"], "Neo") << "the own row at once";
+    http.AnswerLast(R"({"result":"ok"})");
+    Frames(1);
+    for (std::size_t i = 0; i < http.sent.size(); ++i) {
+        if (http.sent[i].request.url.find("scores/rank") == std::string::npos) continue;
+        const bool today = http.Param(i, "rank_key") == "today_sum_score";
+        const Json board = today ? Json::array({Entry(9000, "Ada"), Entry(500, "Neo")}) : Json::array();
+        http.Answer(i, Json{{"rank_data", board}, {"user_rank", today ? 2 : 0}}.dump());
+    }
+    Frames(2);
+    const Json dump = Dump();
+    EXPECT_EQ(dump["tab"], "SCORE_DAY_TOTAL");
+    ASSERT_EQ(dump["rows"].size(), 2u);
+    EXPECT_EQ(dump["rows"][1]["name"], "Neo") << "the list without a change of tab";
+    Platform::GameObject* row = RankScroll::instance->mVerticalDynamicScroll->ItemAt(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetComponent<Modules::Rank::Scripts::RankScrollDynamicObject>()->usernameText->text(),
+              "Neo");
 }
 
 TEST_F(RankScreenTest, RowsFollowTheCacheWithMedalsForTheFirstThree) {
@@ -245,6 +303,35 @@ TEST_F(RankScreenTest, ShareSendsLevelAndScoreWithTheLinkOfTheEnvironment) {
     EXPECT_EQ(share["content"], content);
     EXPECT_EQ(share["url"], ZolvoAppConstant::SHARE_LINK_DEBUG_CN + "?level=0&sub_level=0&score=0");
     EXPECT_EQ(share["title"], "");
+}
+
+TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysSo) {
+    struct Refusing final : Platform::Clipboard {
+        bool SetText(const std::string&) override { return false; }
+    };
+    SeeIntroductionAlready();
+    Platform::MemoryClipboard clipboard;
+    Refusing refusing;
+    const std::string content = Platform::StringFormat::Format(
+        Main::Localization::T("share-content"), {"0", Main::Localization::T("level-0") + "-0"});
+    const std::string link = ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppConstant::SHARE_LINK_DEBUG_CN +
+                             "?level=0&sub_level=0&score=0";
+    for (Platform::Clipboard* target :
+         {static_cast<Platform::Clipboard*>(&clipboard), static_cast<Platform::Clipboard*>(&refusing)}) {
+        Platform::ClipboardShareSheet sheet(*target);
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::UseShareSheet(&sheet);
+        Open();
+        Tap("Rank(Clone)/BtnShare");
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::UseShareSheet(nullptr);
+        const bool copied = target == &clipboard;
+        const Main::Toast* toast = Main::Toast::instance;
+        const bool shown = toast && toast->gameObject().activeSelf();
+        EXPECT_EQ(shown, copied) << "a toast only for what reached the clipboard";
+        if (copied && shown) EXPECT_EQ(toast->textToast->text(), Main::Localization::T("share-copied"));
+        Rank::instance->OnClose();
+        Frames(200);  // the toast has gone
+    }
+    EXPECT_EQ(clipboard.text, content + "\n" + link);
 }
 
 TEST_F(RankScreenTest, IntroductionOpensOnTheFirstOpeningOnly) {

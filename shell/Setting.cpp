@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
+#include "play/TheBlockManager.h"
 #include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
@@ -99,6 +100,19 @@ void Setting::RestartConfirmed() {
 }
 
 void Setting::OnTeaching() {
+    // A round kept behind the menu is lost with the replay, as with a restart: ask first.
+    if (!TheBlockManager::Instance) {
+        TeachingConfirmed();
+        return;
+    }
+    Modules::Confirm::Scripts::ConfirmController::OnShow(::Main::Localization::T("confirm-replay-guide"));
+    if (auto* confirm = Modules::Confirm::Scripts::Confirm::instance)
+        confirm->SetConfirmCallback([] {
+            if (instance) instance->TeachingConfirmed();
+        });
+}
+
+void Setting::TeachingConfirmed() {
     OnClose();
     NewbGuideManager::ReplayGuide();
 }

@@ -52,6 +52,7 @@ protected:
 private:
     /// What the confirmed restart does.
     void RestartConfirmed();
+    void TeachingConfirmed();
 
     GameEndCallBack _onHomeCallBack = [] {};
     GameEndCallBack _onRestartCallBack = [] {};

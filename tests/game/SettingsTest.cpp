@@ -311,12 +311,16 @@ TEST_F(SettingsGame, TheGuideReplayStartsTheGuidedGameAgainAtItsFirstStep) {
     ASSERT_TRUE(Run(std::string(kRound) + Dump("first.json"), true));
     const auto first = Read("first.json");
 
-    // A returning player with a round kept by home: the replay must not resume it.
+    // A returning player with a round kept by home: the replay asks first, and must not resume it.
     const std::string script = std::string(kRound) + "tap Game(Clone)/BtnSetting\nwait 0.5\ntap " + kSetting +
                                "GameButtons/BtnHome\nwait 0.5\n" +
                                "tap Main(Clone)/BtnSetting\nwait 0.5\ntap " + kSetting +
-                               "ItemTeaching\nwait 1.5\n" + Dump("replay.json");
+                               "ItemTeaching\nwait 0.5\n" + Dump("asked.json") +
+                               "tap Confirm(Clone)/Main/BtnConfirm\nwait 1.5\n" + Dump("replay.json");
     ASSERT_TRUE(Run(script));
+    const auto asked = Read("asked.json");
+    EXPECT_TRUE(WindowOpen(asked, "Confirm(Clone)"));
+    EXPECT_EQ(asked["archive"]["newbie"]["force_guide_count"], 3) << "nothing changes before the answer";
     const auto replay = Read("replay.json");
     EXPECT_FALSE(WindowOpen(replay, "Setting(Clone)"));
     EXPECT_TRUE(WindowOpen(replay, "Game(Clone)"));

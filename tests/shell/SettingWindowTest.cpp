@@ -6,6 +6,7 @@
 #include "board/BlockShape.h"
 #include "online/Rank.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/engine/Text.h"
 #include "play/BoardManager.h"
 #include "progress/Achievement.h"
 #include "shell/Confirm.h"
@@ -137,6 +138,50 @@ TEST_F(SettingWindowTest, RestartRunsOnlyOnConfirmationWithItsInterstitial) {
     EXPECT_TRUE(Game::instance->gameObject().activeSelf());
     EXPECT_FALSE(Setting::instance->gameObject().activeSelf());
     EXPECT_FALSE(Game::instance->OpenUIWindow());
+}
+
+TEST_F(SettingWindowTest, TheGuideReplayAsksFirstWhileARoundIsKept) {
+    Play();
+    TheBlockManager* kept = TheBlockManager::Instance;
+    SettingController::OnShow(true);
+    Frames(30);
+    Setting::instance->CallBackOnHome();
+    Frames(2);
+    SettingController::OnShow(false);
+    Frames(30);
+    Setting::instance->OnTeaching();
+    Frames(30);
+    auto* confirm = Modules::Confirm::Scripts::Confirm::instance;
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->gameObject().activeSelf());
+    EXPECT_EQ(confirm->content->text(), Main::Localization::T("confirm-replay-guide"));
+    confirm->OnCancel();
+    Frames(2);
+    EXPECT_EQ(TheBlockManager::Instance, kept) << "declined: the round stays kept";
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), 3);
+    EXPECT_TRUE(Setting::instance->gameObject().activeSelf());
+
+    Setting::instance->OnTeaching();
+    Frames(30);
+    confirm->OnConfirm();
+    Frames(2);
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), 0);
+    EXPECT_FALSE(Setting::instance->gameObject().activeSelf());
+    ASSERT_NE(Game::instance, nullptr);
+    EXPECT_TRUE(Game::instance->gameObject().activeSelf());
+    EXPECT_EQ(Game::instance->forceGuideStep(), 0);
+}
+
+TEST_F(SettingWindowTest, TheGuideReplayWithoutAKeptRoundStartsAtOnce) {
+    SettingController::OnShow(false);
+    Frames(30);
+    Setting::instance->OnTeaching();
+    Frames(2);
+    auto* confirm = Modules::Confirm::Scripts::Confirm::instance;
+    EXPECT_TRUE(!confirm || !confirm->gameObject().activeSelf());
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), 0);
+    ASSERT_NE(Game::instance, nullptr);
+    EXPECT_TRUE(Game::instance->gameObject().activeSelf());
 }
 
 TEST_F(SettingWindowTest, DebugPanelClosesOnlyOnceItsUploadIsAnswered) {

@@ -141,8 +141,9 @@ Tree Shadow(Platform::Scene& s) {
 Tree RotateIcon(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("BlockRotateIcon");
     GameObject& icon = root->CreateChild("Icon");
-    // About as wide as two tray cells, over the middle of the piece it turns.
-    icon.SetLocalScale({2.6f, 2.6f, 1.0f});
+    // The arrow picture is 0.9 cells wide at scale 1; the piece's own scale does the rest.
+    const float scale = BlockRotateIcon::SIZE_CELLS / 0.9f;
+    icon.SetLocalScale({scale, scale, 1.0f});
     Sprite(icon, s, "fx", "rotate", 200).SetColor(Color{1, 1, 1, 0.9f});
     root->AddComponent<BlockRotateIcon>();
     return root;

@@ -315,7 +315,7 @@ const std::vector<Window>& Windows() {
                "tap Introduction(Clone)/Main/BtnNext\nwait 1\n"),
          "Rank(Clone)",
          {"rank-title", "rank-tab-score-day-total", "rank-tab-score-day-highest", "rank-tab-score-total",
-          "rank-tab-score-highest", "rank-title-score-day-total", "rank-empty", "rank-share",
+          "rank-tab-score-highest", "rank-title-score-day-total", "rank-unreachable", "rank-share",
           "rank-edit-name", "common-close"}},
         {"trophies",
          Player::RETURNING,

@@ -3,7 +3,7 @@
 // and the orientation stays in view.
 #include <algorithm>
 
-#include "PlayFixture.h"
+#include "tests/play/PlayFixture.h"
 #include "play/BlockRotateIcon.h"
 
 namespace {

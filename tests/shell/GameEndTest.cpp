@@ -193,7 +193,7 @@ TEST_F(GameEndTest, ThePlaceTodayComesFromTheBackendOnceBothRequestsAnswer) {
 }
 
 TEST_F(GameEndTest, TheEnglishPlaceFollowsItsLabel) {
-    Testing::Env::isOversea = true;
+    Testing::Env::SetOversea(true);
     GameEndController::OnShow(false);
     Frames(1);
     http.Answer(0, R"({"result":"ok"})");

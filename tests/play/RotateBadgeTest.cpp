@@ -3,8 +3,8 @@
 // and the orientation stays in view.
 #include <algorithm>
 
-#include "tests/play/PlayFixture.h"
 #include "play/BlockRotateIcon.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 

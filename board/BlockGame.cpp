@@ -159,22 +159,19 @@ public:
 
 private:
     typedef long long Words __attribute__((vector_size(16)));
-    typedef char Bytes __attribute__((vector_size(16)));
+    typedef int Ints __attribute__((vector_size(16)));
 
-    /// A shift count from the table: a byte pair widened to two words, of which the shift
-    /// instructions read the low one.
-    static Words ShiftCount(const std::uint8_t* at) {
-        // Sixteen bytes are read so that the load folds into the widening; only two are used.
-        Bytes bytes;
-        std::memcpy(&bytes, at, sizeof bytes);
-        return __builtin_ia32_pmovzxbq128(bytes);
+    /// A shift count from the table, in the low word where the shift instructions read it.
+    static Words ShiftCount(std::uint32_t count) {
+        const Ints word = {static_cast<int>(count), 0, 0, 0};
+        return std::bit_cast<Words>(word);
     }
-    Words Cell(const std::uint8_t* shifts) const {
-        return __builtin_ia32_psllq128(__builtin_ia32_psrlq128(_windows, ShiftCount(shifts)),
-                                       ShiftCount(shifts + 1));
+    Words Cell(const std::uint32_t* shifts) const {
+        return __builtin_ia32_psllq128(__builtin_ia32_psrlq128(_windows, ShiftCount(shifts[0])),
+                                       ShiftCount(shifts[1]));
     }
     Words Free(const Form& form, int count) const {
-        const std::uint8_t* shifts = form.windowShifts.data();
+        const std::uint32_t* shifts = form.windowShifts.data();
         // Five slots, or nine for the 3 x 3 square, never the shape's own count: a loop whose
         // length followed the shape would mispredict its end on every other piece.
         Words taken = _windows;  // the anchor's own cell
@@ -292,7 +289,7 @@ bool BlockGame::Fits(const FitBoard& fit, const ShapeRotation& piece) const {
 Mask BlockGame::BlockedByColumn() const {
     const Mask blocked = BoardBits::Blocked(board);
     // Other layers write the grid directly; the kept form counts only while it still describes it.
-    return blocked == _rowBlocked ? _columnBlocked : BoardBits::ByColumn(blocked);
+    return blocked == _rowBlocked && _columnKept ? _columnBlocked : BoardBits::ByColumn(blocked);
 }
 
 Mask BlockGame::FitAnchorsSlow(int shapeType, int cubeRotation) const {
@@ -343,20 +340,22 @@ EliminateList BlockGame::CheckBoardAndEliminate(const BoardGrid& grid) {
     return LinesOf(BoardBits::Filled(grid)).lists;
 }
 
-int BlockGame::PieceCells(int x, int y, const ShapeTable::Entry& entry, Mask& byRow, Mask& byColumn) {
+int BlockGame::PieceCells(int x, int y, const ShapeTable::Entry& entry, Mask& byRow, Mask* byColumn) {
     if (OnBoard({x, y}) && BoardBits::Has(entry.byRow.validAnchors, x, y)) [[likely]] {
         byRow = CellsAt(entry.byRow, BoardBits::Index(x, y));
-        byColumn = CellsAt(entry.byColumn, BoardBits::ColumnIndex(x, y));
+        if (byColumn != nullptr) *byColumn = CellsAt(entry.byColumn, BoardBits::ColumnIndex(x, y));
         return entry.count;
     }
     // Partly off the board: the cells outside are skipped.
-    byRow = byColumn = 0;
+    Mask row = 0, column = 0;
     for (int i = 0; i < entry.count; ++i) {
         const Position p{x + entry.offsets[i].x, y + entry.offsets[i].y};
         if (!OnBoard(p)) continue;
-        byRow |= BoardBits::Bit(p.x, p.y);
-        byColumn |= BoardBits::ColumnBit(p.x, p.y);
+        row |= BoardBits::Bit(p.x, p.y);
+        column |= BoardBits::ColumnBit(p.x, p.y);
     }
+    byRow = row;
+    if (byColumn != nullptr) *byColumn = column;
     return entry.count;
 }
 
@@ -365,8 +364,8 @@ EliminateList BlockGame::TrySetBoard(int x, int y, int shapeType, int cubeRotati
     const int rotationIndex = ShapeTable::RotationIndex(cubeRotation);
     if (rotationIndex >= 0) {
         assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
-        Mask piece = 0, unused = 0;
-        PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), piece, unused);
+        Mask piece = 0;
+        PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), piece, nullptr);
         return LinesOf(filled | piece).lists;
     }
     for (const Position& p : CreateCoverPositions(x, y, shapeType, cubeRotation)) {
@@ -382,7 +381,7 @@ EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation)
     if (rotationIndex >= 0) [[likely]] {
         assert(x >= -ANCHOR_LIMIT && x <= ANCHOR_LIMIT && y >= -ANCHOR_LIMIT && y <= ANCHOR_LIMIT);
         latestBlockCount =
-            PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), pieceByRow, pieceByColumn);
+            PieceCells(x, y, ShapeTable::Get(shapeType, rotationIndex), pieceByRow, &pieceByColumn);
     } else {
         const CoverList cover = CreateCoverPositions(x, y, shapeType, cubeRotation);
         for (const Position& p : cover) {
@@ -392,8 +391,11 @@ EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation)
         }
         latestBlockCount = static_cast<int>(cover.size());
     }
-    const Mask columnBlocked =
-        cells.blocked == _rowBlocked ? _columnBlocked : BoardBits::ByColumn(cells.blocked);
+    // The column form is carried through the move while the grid is as the last move left it.
+    // After the grid was written from outside it is dropped, and turned afresh only once the grid
+    // has stayed as a move left it: a caller that sets a new grid before every move never pays.
+    const bool unchanged = cells.blocked == _rowBlocked;
+    if (unchanged && !_columnKept) _columnBlocked = BoardBits::ByColumn(cells.blocked);
     const Lines lines = LinesOf(cells.filled | pieceByRow);
     // The grid is written once from the masks: the piece's cells that stay, then the cleared
     // cells. A row-form index is the cell's place in the grid's 81 packed ints.
@@ -401,8 +403,9 @@ EliminateList BlockGame::SetBoard(int x, int y, int shapeType, int cubeRotation)
     ForEachBit(pieceByRow & ~lines.byRow, [cells81](int i) { cells81[i] = 1; });
     ForEachBit(lines.byRow, [cells81](int i) { cells81[i] = 0; });
     _rowBlocked = (cells.blocked | pieceByRow) & ~lines.byRow;
-    _columnBlocked = (columnBlocked | pieceByColumn) & ~lines.byColumn;
-    assert(_columnBlocked == BoardBits::ByColumn(_rowBlocked));
+    _columnBlocked = (_columnBlocked | pieceByColumn) & ~lines.byColumn;
+    _columnKept = unchanged;
+    assert(!_columnKept || _columnBlocked == BoardBits::ByColumn(_rowBlocked));
     _latestClearedCells = BoardBits::Count(lines.byRow);
     latestEliminateList = lines.lists;
     return lines.lists;

@@ -97,10 +97,10 @@ public:
     int ContinuousCount() const { return continuousCount; }
 
 private:
-    /// The cells of a quarter-turned piece anchored at (x, y) that lie on the board, in both
-    /// forms; answers the piece's cell count.
+    /// The cells of a quarter-turned piece anchored at (x, y) that lie on the board, in the row
+    /// form and, when asked for, the column form; answers the piece's cell count.
     static int PieceCells(int x, int y, const ShapeTable::Entry& entry, BoardBits::Mask& byRow,
-                          BoardBits::Mask& byColumn);
+                          BoardBits::Mask* byColumn);
     /// Whether one piece fits on a gathered grid, whatever its angle.
     bool Fits(const FitBoard& fit, const ShapeRotation& piece) const;
     /// The anchor-by-anchor walks for angles that are not quarter turns.
@@ -114,9 +114,11 @@ private:
     /// Distinct cells emptied by the last SetBoard, for its score.
     int _latestClearedCells = 0;
     /// The cells holding 1 as the last SetBoard left them: the row form to recognise the grid
-    /// by, the column form to find anchors in list order without turning the mask.
+    /// by, the column form (while `_columnKept`) to find anchors in list order without turning
+    /// the mask.
     BoardBits::Mask _rowBlocked = 0;
     BoardBits::Mask _columnBlocked = 0;
+    bool _columnKept = true;
 };
 
 }  // namespace Modules::BlockGame::Scripts

@@ -27,8 +27,8 @@ ShapeTable::Form BuildForm(const ShapeTable::Entry& entry, int (*index)(int x, i
         assert(lifted >= 0 && lifted < 2 * ShapeTable::DELTA_LIFT + 1);
         form.liftedDeltas[i] = static_cast<std::uint8_t>(lifted);
         form.liftedCells |= BoardBits::Mask{1} << lifted;
-        form.windowShifts[2 * i] = static_cast<std::uint8_t>(delta > 0 ? delta : 0);
-        form.windowShifts[2 * i + 1] = static_cast<std::uint8_t>(delta < 0 ? -delta : 0);
+        form.windowShifts[2 * i] = static_cast<std::uint32_t>(delta > 0 ? delta : 0);
+        form.windowShifts[2 * i + 1] = static_cast<std::uint32_t>(delta < 0 ? -delta : 0);
     }
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 9; ++x) {

@@ -22,8 +22,8 @@ public:
         /// (DELTA_LIFT) past the last cell.
         std::array<std::uint8_t, 9> liftedDeltas{};
         /// The same differences as a pair of word shifts per cell, {right, left}, one of them 0;
-        /// padded so that sixteen bytes can be read from any count.
-        std::array<std::uint8_t, 32> windowShifts{};
+        /// four bytes each, the width a vector register loads a shift count from in one step.
+        std::array<std::uint32_t, 18> windowShifts{};
         /// Valid anchors whose whole piece lies in the low window (lines 0..6, bits 0..62) and in
         /// the high window (lines 2..8, bits 18..80, counted from 18).
         std::array<std::uint64_t, 2> windowAnchors{};
@@ -54,8 +54,13 @@ public:
 
     /// 0..3 for a multiple of 90 degrees (any sign), -1 for any other angle.
     static constexpr int RotationIndex(int cubeRotation) {
-        // The four angles in use are answered without a division.
-        if (cubeRotation >= 0 && cubeRotation <= 270 && cubeRotation % 90 == 0) return cubeRotation / 90;
+        // The four angles in use by one compare and two multiplications: below 271,
+        // (u * 729) >> 16 is u / 90.
+        const auto u = static_cast<unsigned>(cubeRotation);
+        if (u <= 270) {
+            const unsigned quarter = (u * 729) >> 16;
+            return quarter * 90 == u ? static_cast<int>(quarter) : -1;
+        }
         if (cubeRotation % 90 != 0) return -1;
         return ((cubeRotation / 90) % 4 + 4) % 4;
     }
@@ -75,5 +80,15 @@ private:
     }
     static Table Build();
 };
+
+static_assert(
+    [] {
+        for (int degrees = -720; degrees <= 720; ++degrees) {
+            const int expected = degrees % 90 != 0 ? -1 : ((degrees / 90) % 4 + 4) % 4;
+            if (ShapeTable::RotationIndex(degrees) != expected) return false;
+        }
+        return true;
+    }(),
+    "a rotation must find its quarter turn, and only a multiple of 90 one");
 
 }  // namespace Modules::BlockGame::Scripts

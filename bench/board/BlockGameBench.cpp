@@ -60,19 +60,23 @@ void IsFitBoardAllShapes(benchmark::State& state) {
 }
 BENCHMARK(IsFitBoardAllShapes)->ArgName("filled")->Arg(0)->Arg(40)->Arg(65);
 
-/// One fit question: one shape in one rotation, both drawn at random, on a random grid.
+/// One fit question: one shape in one rotation, both drawn at random, on a random grid. With
+/// 1024 grids they come from the second-level cache; with 16 they stay in the first, as the one
+/// board of a game does.
 void IsFitBoard(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(static_cast<int>(state.range(0)), 12);
+    const auto grids = static_cast<std::size_t>(state.range(1));
     Platform::SeededRandom rng(13);
     std::vector<ShapeRotation> pieces(POOL);
     for (ShapeRotation& p : pieces) p = RandomPiece(rng);
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & (POOL - 1);
-        benchmark::DoNotOptimize(games[k].IsFitBoard(pieces[k].shapeType, pieces[k].cubeRotation));
+        benchmark::DoNotOptimize(
+            games[k & (grids - 1)].IsFitBoard(pieces[k].shapeType, pieces[k].cubeRotation));
     }
 }
-BENCHMARK(IsFitBoard)->ArgName("filled")->Arg(0)->Arg(49)->Arg(65);
+BENCHMARK(IsFitBoard)->ArgNames({"filled", "grids"})->ArgsProduct({{0, 49, 65}, {POOL, 16}});
 
 /// The anchors of a whole tray as masks in list order, the form a bot reads them in.
 void FitAnchorsEach(benchmark::State& state) {

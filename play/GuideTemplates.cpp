@@ -16,7 +16,6 @@
 #include "play/BlockSprites.h"
 #include "play/Guide4.h"
 #include "play/NewbGuideManager.h"
-#include "play/PlayTemplates.h"
 
 using Main::UiFactory;
 using Platform::Color;
@@ -56,11 +55,11 @@ Platform::Text& Bubble(GameObject& canvas, const Platform::Sprite& face, const c
     return text;
 }
 
-std::unique_ptr<GameObject> Overlay(Platform::Scene& s) {
+std::unique_ptr<GameObject> Overlay(Platform::Scene& s, Vector3 managerPosition) {
     const auto ui = Platform::UIResourceLoadManager::Instance(s).GetSpriteAtlas("ui");
     auto root = std::make_unique<GameObject>("NewbGuideManager");
     // Beneath the tray manager, but its points are world points: its origin is the camera's.
-    root->SetLocalPosition({-PlayTemplates::MANAGER_X, -PlayTemplates::MANAGER_Y, 0.0f});
+    root->SetLocalPosition({-managerPosition.x, -managerPosition.y, 0.0f});
     auto& guide = root->AddComponent<NewbGuideManager>();
 
     GameObject& mask = root->CreateChild("Mask");
@@ -84,7 +83,7 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s) {
     canvas.SetSortingOrder(GuideTemplates::TEXT_ORDER);
     const auto bubble = Platform::Sprite::Of(ui, "item");
     guide.forceOrSettingText =
-        &Bubble(layer, bubble, "ForceOrSettingText", {0, GuideTemplates::FORCE_TEXT_Y}, {1000, 170}, 50);
+        &Bubble(layer, bubble, "ForceOrSettingText", {0, NewbGuideManager::FORCE_TEXT_Y}, {1000, 170}, 50);
     guide.saveBoxText = &Bubble(layer, bubble, "SaveBoxText", {0, -440}, {1000, 130}, 44);
     guide.rotateText = &Bubble(layer, bubble, "RotateText", {-90, 470}, {820, 130}, 44);
     auto& skip = UiFactory::Button(layer, "BtnSkip", Platform::Sprite::Of(ui, "button"),
@@ -121,8 +120,9 @@ std::unique_ptr<GameObject> Closing(Platform::Scene& s) {
 
 }  // namespace
 
-void GuideTemplates::Register(Platform::Scene& scene) {
+void GuideTemplates::Register(Platform::Scene& scene, Vector3 managerPosition) {
     Platform::Scene* s = &scene;
-    scene.templates().Register("NewbGuideManager", [s] { return Overlay(*s); });
+    scene.templates().Register("NewbGuideManager",
+                               [s, managerPosition] { return Overlay(*s, managerPosition); });
     scene.templates().Register("Guide4", [s] { return Closing(*s); });
 }

@@ -23,9 +23,7 @@ public:
     /// The settings and rotate fingers point at their button's centre; the tip stands this far
     /// below it.
     static constexpr Platform::Vector3 BUTTON_TIP{0.0f, -0.45f, 0.0f};
-    /// Canvas height of the forced steps' text (over the board), and of the settings hint's.
-    static constexpr float FORCE_TEXT_Y = 655.0f;
-    static constexpr float SETTING_TEXT_Y = 330.0f;
-
-    static void Register(Platform::Scene& scene);
+    /// Registers the templates; the overlay stands at -managerPosition under the tray manager, so
+    /// that its points are world points.
+    static void Register(Platform::Scene& scene, Platform::Vector3 managerPosition);
 };

@@ -8,9 +8,8 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/localization/Localization.h"
-#include "play/GuideTemplates.h"
+#include "play/PieceTray.h"
 #include "play/RoundScreen.h"
-#include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 
@@ -59,7 +58,7 @@ void NewbGuideManager::SlideForceFinger(const Platform::Vector3& fromPosition,
     RoundScreen* screen = RoundScreen::Current();
     const std::string key = "newb-guide-step" + std::to_string(screen ? screen->forceGuideStep() : 0);
     SetHint(forceOrSettingText, key.c_str());
-    PlaceBubble(forceOrSettingText, GuideTemplates::FORCE_TEXT_Y);
+    PlaceBubble(forceOrSettingText, FORCE_TEXT_Y);
     if (guideForceFinger) Move(*guideForceFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
@@ -79,7 +78,7 @@ void NewbGuideManager::SlideSettingFinger(const Platform::Vector3& fromPosition,
                                           const Platform::Vector3& toPosition) {
     SetHint(forceOrSettingText, "newb-guide-displaylevel");
     // The top bar is back by now: the settings line goes over the dimmed board instead.
-    PlaceBubble(forceOrSettingText, GuideTemplates::SETTING_TEXT_Y);
+    PlaceBubble(forceOrSettingText, SETTING_TEXT_Y);
     if (guideSettingFinger) Move(*guideSettingFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
@@ -118,7 +117,7 @@ void NewbGuideManager::Reset() {
 }
 
 void NewbGuideManager::Skip() {
-    if (TheBlockManager::Instance) TheBlockManager::Instance->NextNewbGuideStep(0.0f);
+    if (PieceTray* tray = PieceTray::Current()) tray->NextNewbGuideStep(0.0f);
 }
 
 void NewbGuideManager::CloseRotateGuide() {

@@ -25,6 +25,9 @@ public:
     static constexpr Platform::Vector3 FORCE_TO_LATER{0.29f, -0.34f, 0.0f};
     /// The rotate and settings fingers tap down onto their button from this far above it.
     static constexpr float TAP_RISE = 0.1f;
+    /// Canvas height of the forced steps' text (over the board), and of the settings hint's.
+    static constexpr float FORCE_TEXT_Y = 655.0f;
+    static constexpr float SETTING_TEXT_Y = 330.0f;
 
     Platform::GameObject* guideForceFinger = nullptr;
     Platform::GameObject* guideSettingFinger = nullptr;

@@ -318,5 +318,5 @@ void PlayTemplates::Register(Platform::Scene& scene) {
     t.Register("StreakEffect", [s] { return Comb(*s, "StreakEffect", BOARD_Y + 3.0f, true); });
     t.Register("ScoreTips", [s] { return ScorePopup(*s); });
     t.Register("LightTips", [s] { return Tip(*s); });
-    GuideTemplates::Register(scene);
+    GuideTemplates::Register(scene, {MANAGER_X, MANAGER_Y, 0.0f});
 }

@@ -20,13 +20,13 @@
 #include "play/CombEffect.h"
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
+#include "play/PieceTray.h"
 #include "play/RoundKeeper.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
 #include "play/SingleBlock.h"
 #include "play/SingleBoardBlock.h"
-#include "play/TheBlockManager.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
 #include "progress/PropsManager.h"
@@ -80,7 +80,7 @@ void TheBlock::SetPickable(bool pickable) {
 void TheBlock::Init(int randomIndex, const std::string& cubeRotation, const std::string& index,
                     BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
-    _theBlockManager = TheBlockManager::Instance;
+    _theBlockManager = PieceTray::Current();
     if (RoundScreen* screen = RoundScreen::Current()) _blockGame = &screen->blockGame();
     theBlockShape = static_cast<SHAPE_TYPE>(randomIndex);
     initializeCubeRotation = lateCubeRotation = ParseInt(cubeRotation);
@@ -310,7 +310,7 @@ void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
 }
 
 void TheBlock::PlaceOnBoard() {
-    TheBlockManager* manager = _theBlockManager;
+    PieceTray* manager = _theBlockManager;
     BoardManager* board = BoardManager::instance;
     if (manager)
         for (LightTips* tip : manager->lightTipsList) tip->ShowOrHide(false);
@@ -358,7 +358,7 @@ void TheBlock::ResetCellsToTray(int order) {
 }
 
 void TheBlock::ReturnHome(bool allowSaveBox) {
-    TheBlockManager* manager = _theBlockManager;
+    PieceTray* manager = _theBlockManager;
     IsFitBoard = false;
     Platform::Vector3 target = defaultPosition;
     if (allowSaveBox && manager && manager->saveBoxManager && manager->InSaveBox(_screenToWorldPoint)) {
@@ -383,7 +383,7 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
 }
 
 void TheBlock::AfterRelease(bool dropped) {
-    TheBlockManager* manager = _theBlockManager;
+    PieceTray* manager = _theBlockManager;
     if (!manager) return;
     auto& list = manager->theBlocksScriptList;
     if (dropped) {

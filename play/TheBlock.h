@@ -24,7 +24,7 @@ class InputArea;
 class BlockRotateIcon;
 class SingleBlock;
 class SingleBoardBlock;
-class TheBlockManager;
+class PieceTray;
 
 class TheBlock final : public Platform::Component, public Platform::PointerHandler {
 public:
@@ -61,7 +61,7 @@ public:
     std::vector<SingleBlock*> _beforeCanEliminateBlockList;
     std::array<int, 2> _commonList{0, 0};
     std::vector<Position> _touchDragBlockShapePosList;
-    TheBlockManager* _theBlockManager = nullptr;
+    PieceTray* _theBlockManager = nullptr;
     Platform::Vector3 _screenToWorldPoint;
     BlockRotateIcon* blockRotateIcon = nullptr;
     int cacheX = -9999;

@@ -78,6 +78,7 @@ bool TheBlockManager::GuideFinished() const {
 
 void TheBlockManager::Awake() {
     Instance = this;
+    Register(*this);
     // Through Instance: a restart makes the next manager before the old one is gone.
     Main::PropsManager::onClickRotate = [](bool rotate) {
         if (Instance) Instance->OnClickRotate(rotate);
@@ -111,6 +112,7 @@ void TheBlockManager::Awake() {
 
 void TheBlockManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    Unregister(*this);
 }
 
 void TheBlockManager::Show() {
@@ -124,6 +126,7 @@ void TheBlockManager::Hide(bool isDestroy) {
         return;
     }
     if (Instance == this) Instance = nullptr;
+    Unregister(*this);
     scene()->Destroy(gameObject());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/box2d/ContactListener2D.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector3.h"
+#include "play/PieceTray.h"
 #include "progress/AudioList.h"
 
 namespace Platform {
@@ -28,7 +29,9 @@ class SaveBoxManager;
 class SingleBlock;
 class TheBlock;
 
-class TheBlockManager final : public Platform::Component, public Platform::ContactListener2D {
+class TheBlockManager final : public Platform::Component,
+                              public Platform::ContactListener2D,
+                              public PieceTray {
 public:
     static inline TheBlockManager* Instance = nullptr;
 
@@ -41,19 +44,10 @@ public:
     /// Seconds from the drop to the start of the fall-down: the cells' slide onto the board.
     static constexpr float FALL_DELAY_SECONDS = 0.12f;
 
-    std::vector<TheBlock*> theBlocksScriptList;
-    std::vector<SingleBlock*> fitSingleBlockList;
     bool _blockIsMoveFinish = false;
     bool _isRuned = false;  // the guide step has been advanced for this manager
     Platform::GameObject* saveBox = nullptr;
-    SaveBoxManager* saveBoxManager = nullptr;
-    std::vector<LightTips*> lightTipsList;
-    /// The guide overlay made beneath this manager.
-    NewbGuideManager* newbGuideManager = nullptr;
-    TheBlock* canRevokeTheBlock = nullptr;
-    Modules::BlockGame::Scripts::EliminateList eliminateList;
     std::map<int, std::vector<Platform::GameObject*>> _blockBoomList;
-    std::vector<CombEffect*> combOrStreakEffectList;
     /// Templates of the combo and the streak effect, set on the manager's template.
     std::string combEffectTemplate = "CombEffect";
     std::string streakEffectTemplate = "StreakEffect";
@@ -84,7 +78,7 @@ public:
     static void SetRulesRandom(Platform::Random* random) { _rulesRandom = random; }
 
     /// Deals count (3) pieces into slots 0 .. count-1; during the guide also lays out its board.
-    void CreateBlocks(int count);
+    void CreateBlocks(int count) override;
     /// A prepared position for tests and bots (the debug environment's setup): every piece and
     /// placed cell goes, the board shows and holds exactly `board` (no line is cleared), and the
     /// tray gets `pieces` (shape, rotation in degrees) at places 0, 1, 2 with no slide-in.
@@ -103,10 +97,10 @@ public:
     void OnClickRotate(bool rotate);
     /// Gives every tray piece the mode; switching off (not at a deal) turns them back for free.
     void TheBLockScriptListResetRotation(bool rotate, bool isInit);
-    void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate);
+    void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) override;
     /// After a turned piece was placed and its prop spent: with none left, rotate mode ends and
     /// the props window opens.
-    void EndRotateModeWithoutProps();
+    void EndRotateModeWithoutProps() override;
     /// Takes back the drop of canRevokeTheBlock, with its score.
     void OnClickRevoke();
     /// Paints every tray piece by whether it fits; true when nothing fits, not even after a
@@ -114,10 +108,10 @@ public:
     bool SetSingleBlockColor();
     /// The move test with its hints; true when no move is left. A single leftover piece that
     /// fits nowhere is a move while the save box is empty: dropping it there deals three more.
-    bool CheckGuide();
+    bool CheckGuide() override;
     /// The move test after a deal or a drop; with no move left the input stops and the game-end
     /// screen opens GAME_OVER_DELAY_SECONDS later.
-    void CheckGameIsOver();
+    void CheckGameIsOver() override;
     /// The rewarded video's answer for the revival; isSuccess 1 is a reward.
     void OnResurgence(int isSuccess);
     /// Empties the placed cells of one half in reverse creation order and lets them fall:
@@ -127,20 +121,20 @@ public:
     /// Pops cleared cells off the board and lets them fall; one cell per frame.
     void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
     void FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
-    void PlayCombAndEncouragementAudio(int count);
+    void PlayCombAndEncouragementAudio(int count) override;
     void GetCombAndEncouragementAudio(int count);
     /// duration: the host's vibration value (50 on press, 100 after a clear).
-    void GameVibrator(int duration);
+    void GameVibrator(int duration) override;
     /// Queues the fall-down of a drop's cleared cells FALL_DELAY_SECONDS from now.
-    void ScheduleFallDown(std::vector<SingleBlock*> cells);
+    void ScheduleFallDown(std::vector<SingleBlock*> cells) override;
     /// Fall-downs started and not yet through their list.
     std::size_t RunningFallDowns() const { return _falls.size() + _pendingFalls.size(); }
     /// Whether the world point lies inside the save box's area.
-    bool InSaveBox(const Platform::Vector3& world) const;
+    bool InSaveBox(const Platform::Vector3& world) const override;
     /// Completes the current guide step after duration seconds (0.8 once falling cells reach the
     /// catch area, 0 for the skip button): saves the count and rebuilds the game screen, with the
     /// closing window after the last step. Only once per manager.
-    void NextNewbGuideStep(float duration);
+    void NextNewbGuideStep(float duration) override;
     /// The save-box hint for a tray piece that fits nowhere, at most "max_save_box_count_guide"
     /// times a game-clock day; called while the save box is empty.
     void ShowSaveBoxGuide();

@@ -103,6 +103,7 @@ void Game::OnHide(bool isDestroy) {
     }
     // Objects go at the end of the frame, but a restart asks for a new round at once: forget
     // the three now so the next OnShow builds fresh ones instead of reviving the dying ones.
+    if (TheBlockManager::Instance) PieceTray::Unregister(*TheBlockManager::Instance);
     TheBlockManager::Instance = nullptr;
     BoardManager::instance = nullptr;
     if (instance == this) instance = nullptr;

@@ -1,0 +1,71 @@
+// What the pieces and the new-player guide need of the tray manager: the lists they share with
+// it and the steps of a drop they hand back to it. TheBlockManager implements it and registers
+// itself while it exists; pieces and the guide ask PieceTray::Current() and never include the
+// manager, which includes them, so the dependency points one way (as RoundScreen does for the
+// game screen).
+#pragma once
+
+#include <vector>
+
+#include "board/EliminateList.h"
+
+namespace Platform {
+struct Vector3;
+}
+class CombEffect;
+class LightTips;
+class NewbGuideManager;
+class SaveBoxManager;
+class SingleBlock;
+class TheBlock;
+
+class PieceTray {
+public:
+    virtual ~PieceTray() = default;
+
+    /// The tray of the running round, or null while none exists.
+    static PieceTray* Current() { return _current; }
+    /// Called by the tray when it wakes.
+    static void Register(PieceTray& tray) { _current = &tray; }
+    /// Called by the tray when it goes; a newer tray stays registered.
+    static void Unregister(const PieceTray& tray) {
+        if (_current == &tray) _current = nullptr;
+    }
+
+    /// The pieces in the tray and the save box.
+    std::vector<TheBlock*> theBlocksScriptList;
+    /// Every cell of every piece dealt this round.
+    std::vector<SingleBlock*> fitSingleBlockList;
+    SaveBoxManager* saveBoxManager = nullptr;
+    std::vector<LightTips*> lightTipsList;
+    /// The guide overlay made beneath the tray.
+    NewbGuideManager* newbGuideManager = nullptr;
+    /// The piece whose drop the undo button would take back.
+    TheBlock* canRevokeTheBlock = nullptr;
+    /// The lines cleared by the last drop.
+    Modules::BlockGame::Scripts::EliminateList eliminateList;
+    /// The combo and the streak effect.
+    std::vector<CombEffect*> combOrStreakEffectList;
+
+    /// Deals count (3) pieces into slots 0 .. count-1.
+    virtual void CreateBlocks(int count) = 0;
+    virtual void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) = 0;
+    /// After a turned piece was placed and its prop spent.
+    virtual void EndRotateModeWithoutProps() = 0;
+    /// The move test with its hints; true when no move is left.
+    virtual bool CheckGuide() = 0;
+    /// The move test after a drop; with no move left the round ends.
+    virtual void CheckGameIsOver() = 0;
+    virtual void PlayCombAndEncouragementAudio(int count) = 0;
+    /// duration: the host's vibration value (50 on press, 100 after a clear).
+    virtual void GameVibrator(int duration) = 0;
+    /// Queues the fall-down of a drop's cleared cells.
+    virtual void ScheduleFallDown(std::vector<SingleBlock*> cells) = 0;
+    /// Whether the world point lies inside the save box's area.
+    virtual bool InSaveBox(const Platform::Vector3& world) const = 0;
+    /// Completes the current guide step after duration seconds.
+    virtual void NextNewbGuideStep(float duration) = 0;
+
+private:
+    static inline PieceTray* _current = nullptr;
+};

@@ -468,9 +468,15 @@ std::optional<Round> RoundKeeper::TakeKept() {
     }
     Round& round = std::get<Round>(decoded);
     const bool guide = !screen->NewbGuideFinished();
-    if (guide != round.guideStep.has_value() || (guide && *round.guideStep != screen->forceGuideStep())) {
-        SetAside(*store, text,
-                 guide ? "the guided first game runs, at another step" : "the guided first game is over");
+    const char* mismatch = nullptr;
+    if (!guide && round.guideStep)
+        mismatch = "it is a step of the guided first game, which is over";
+    else if (guide && !round.guideStep)
+        mismatch = "the guided first game runs again";
+    else if (guide && *round.guideStep != screen->forceGuideStep())
+        mismatch = "the guided first game is at another step";
+    if (mismatch) {
+        SetAside(*store, text, mismatch);
         return std::nullopt;
     }
     return round;

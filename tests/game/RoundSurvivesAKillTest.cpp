@@ -206,4 +206,27 @@ TEST_F(RoundSurvivesAKill, AKeptRoundThatCannotBeContinuedIsSetAside) {
     EXPECT_TRUE(stored.contains("CubrikRound")) << "the new round is kept";
 }
 
+TEST_F(RoundSurvivesAKill, ARoundKeptBeforeTheGuideWasReplayedGivesWayToTheGuide) {
+    std::filesystem::remove_all(dir / "data");
+    const std::string kept = R"({"version":1,"board":["000000000","000000000","000000000","000000000",)"
+                             R"("000000000","000000000","000000000","000000000","000000001"],)"
+                             R"("tray":[{"shape":"SHAPE_1_1","rotation":0,"turns":0,"place":0}],"undo":null,)"
+                             R"("score":10,"streak":0,"revival_used":false,"rotate_mode":false,)"
+                             R"("round_date":"3-8","start_time":0,"day_total_at_start":0})";
+    {
+        Platform::FilePreferenceStore store(dir / "data");  // a new player: the guide runs
+        store.SetString("CubrikRound", kept);
+        ASSERT_TRUE(store.Save());
+    }
+    const Testing::HeadlessRun run =
+        Testing::RunCubrik(dir.Path(), kPlay + Dump("guide.json"), " --log " + (dir / "log.txt").string());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Json dump = Read("guide.json");
+    EXPECT_EQ(dump["guide"]["step"], 0);
+    EXPECT_EQ(dump["tray"].size(), 3u);
+    EXPECT_NE(Testing::TempFolder::ReadFile(dir / "log.txt")
+                  .find("Round: the kept round cannot be continued (the guided first game runs again)"),
+              std::string::npos);
+}
+
 }  // namespace

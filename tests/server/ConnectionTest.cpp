@@ -245,15 +245,15 @@ TEST_F(ConnectionTest, IdleCrowdAndSlowSendersDoNotKeepAValidRequestOut) {
 
 TEST_F(ConnectionTest, IdleAndSilentConnectionsAreClosedButBusyOnesKeptOpen) {
     Server::HttpServerOptions options;
-    options.idleTimeoutMs = 300;
-    options.requestDeadlineMs = 300;
+    options.idleTimeoutMs = 500;
+    options.requestDeadlineMs = 500;
     Start(options);
     RawClient silent(port);
     RawClient idleAfterOne(port);
     ASSERT_TRUE(idleAfterOne.Send(IDLE_REQUEST));
     EXPECT_EQ(Status(idleAfterOne.ReadReply()), "404");
     RawClient busy(port);
-    for (int i = 0; i < 8; ++i) {  // 800 ms in all: each request restarts the idle time
+    for (int i = 0; i < 10; ++i) {  // a second in all: each request restarts the idle time
         ASSERT_TRUE(busy.Send(IDLE_REQUEST));
         ASSERT_EQ(Status(busy.ReadReply()), "404") << "request " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -44,6 +44,27 @@ ShapeRotation RandomPiece(Platform::SeededRandom& rng) {
     return {BlockShape::CreateShape(rng), 90 * rng.Range(0, 4)};
 }
 
+/// Games brought to at least `cells` filled cells by random fitting moves, so each board is one
+/// that SetBoard left, as in play, rather than a grid set from outside.
+std::vector<BlockGame> PlayedGames(int cells, std::uint64_t seed) {
+    Platform::SeededRandom rng(seed);
+    std::vector<BlockGame> games(POOL);
+    for (BlockGame& game : games) {
+        while (BoardBits::Count(BoardBits::Filled(game.board)) < cells) {
+            const ShapeRotation piece = RandomPiece(rng);
+            const BoardBits::Mask anchors = game.FitAnchorsByColumn(piece.shapeType, piece.cubeRotation);
+            if (anchors == 0) {
+                if (!game.IsAnyFitBoard(std::array<ShapeRotation, 1>{{{BlockShape::SHAPE_1_1, 0}}}))
+                    game = {};
+                continue;
+            }
+            const int cell = BoardBits::NthBit(anchors, rng.Range(0, BoardBits::Count(anchors)));
+            game.SetBoard(cell / 9, cell % 9, piece.shapeType, piece.cubeRotation);
+        }
+    }
+    return games;
+}
+
 void IsFitBoardAllShapes(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(static_cast<int>(state.range(0)), 1);
     std::size_t i = 0;
@@ -96,8 +117,11 @@ void FitAnchorsEach(benchmark::State& state) {
 }
 BENCHMARK(FitAnchorsEach);
 
+/// The tips on grids set from outside (played 0), which the column form is turned from afresh,
+/// and on boards that SetBoard left (played 1), whose kept column form is read.
 void IsFitBoardLightTips(benchmark::State& state) {
-    const std::vector<BlockGame> games = Games(static_cast<int>(state.range(0)), 2);
+    const int cells = static_cast<int>(state.range(0));
+    const std::vector<BlockGame> games = state.range(1) != 0 ? PlayedGames(cells, 2) : Games(cells, 2);
     Platform::SeededRandom rng(3);
     std::vector<ShapeRotation> pieces(POOL);
     for (ShapeRotation& p : pieces) p = RandomPiece(rng);
@@ -109,7 +133,7 @@ void IsFitBoardLightTips(benchmark::State& state) {
         benchmark::DoNotOptimize(tips.size());
     }
 }
-BENCHMARK(IsFitBoardLightTips)->ArgName("filled")->Arg(0)->Arg(49);
+BENCHMARK(IsFitBoardLightTips)->ArgNames({"filled", "played"})->ArgsProduct({{0, 49}, {0, 1}});
 
 void TrySetBoard(benchmark::State& state) {
     const std::vector<BlockGame> games = Games(49, 4);

@@ -5,7 +5,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "progress/AchievementHelper.h"
-#include "progress/AchievementScroll.h"
 #include "progress/Audio.h"
 #include "progress/ProgressWindows.h"
 #include "progress/Trophy.h"
@@ -42,52 +41,6 @@ void Achievement::OnShowTrophyList(int dataIndex) {
     Platform::GameObject* list = s->Instantiate("TrophyScrollView", main ? main : &gameObject());
     if (!list) return;
     if (auto* scroll = list->GetComponent<TrophyScroll>()) scroll->Initialize(dataIndex);
-}
-
-namespace {
-
-nlohmann::ordered_json DumpDays(const TrophyScroll& list) {
-    nlohmann::ordered_json days = nlohmann::ordered_json::array();
-    const Platform::ScrollList* rows = list.verticalScroll;
-    if (!rows) return days;
-    const float view = list.gameObject().size().y;
-    for (int r = 0; r < static_cast<int>(rows->count()); ++r) {
-        const Platform::GameObject* row = rows->ItemAt(r);
-        const auto* item = row ? row->GetComponent<TrophyScrollDynamicObject>() : nullptr;
-        if (!item) continue;
-        const float height = row->size().y;
-        const float top = r * height - rows->scrollPosition();
-        if (top + height <= 0 || top >= view) continue;
-        for (std::size_t i = 0; i < item->listTrophy.size(); ++i) {
-            const Trophy* trophy = item->listTrophy[i];
-            if (!trophy || !trophy->gameObject().activeSelf()) continue;
-            const std::string date = i < item->listTextDate.size() && item->listTextDate[i]
-                                         ? item->listTextDate[i]->text()
-                                         : std::string();
-            days.push_back({{"row", r}, {"date", date}, {"level", trophy->GetLevel()}});
-        }
-    }
-    return days;
-}
-
-}  // namespace
-
-nlohmann::ordered_json Achievement::Dump() {
-    if (!instance) return nullptr;
-    nlohmann::ordered_json out = {{"shown", instance->gameObject().activeInHierarchy()}};
-    if (const AchievementScroll* pager = AchievementScroll::instance) {
-        out["page"] = pager->currentCentralizedIndex;
-        out["month"] = Helper::GetDateStringByDateIndex(pager->currentCentralizedIndex);
-        out["turnLeft"] = pager->turnLeft && pager->turnLeft->interactable;
-        out["turnRight"] = pager->turnRight && pager->turnRight->interactable;
-    }
-    const TrophyScroll* list = TrophyScroll::instance;
-    if (list && list->dateIndex >= 0) {
-        out["listMonth"] = Helper::GetDateStringByDateIndex(list->dateIndex);
-        out["rows"] = list->mData.size();
-        out["days"] = DumpDays(*list);
-    }
-    return out;
 }
 
 }  // namespace Modules::Achievement::Scripts

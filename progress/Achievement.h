@@ -4,8 +4,6 @@
 // anew from "TrophyScrollView" for every month shown.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -28,10 +26,6 @@ public:
     /// Shows the days of month page dataIndex, unless that month is already shown.
     void OnShowTrophyList(int dataIndex);
     void OnClose();
-
-    /// For the headless dump: null without a window, else whether it is shown, the centred page
-    /// and its month, the month of the day list and its days on screen with their levels.
-    static nlohmann::ordered_json Dump();
 
 protected:
     void Awake() override;

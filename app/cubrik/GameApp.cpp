@@ -32,7 +32,7 @@
 #include "play/PlayTemplates.h"
 #include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
-#include "progress/Achievement.h"
+#include "progress/AchievementDump.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
@@ -244,7 +244,7 @@ void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
         feedback["vibrations"] = ZolvoAppInteraction::TakeNotedVibrations();
         return feedback;
     });
-    target.AddDumpSection("achievement", &Modules::Achievement::Scripts::Achievement::Dump);
+    target.AddDumpSection("achievement", &Modules::Achievement::Scripts::AchievementDump::Dump);
 }
 
 }  // namespace Cubrik

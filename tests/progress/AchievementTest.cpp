@@ -15,6 +15,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/UIResourceLoadManager.h"
 #include "progress/Achievement.h"
+#include "progress/AchievementDump.h"
 #include "progress/AchievementHelper.h"
 #include "progress/AchievementScroll.h"
 #include "progress/AchievementTemplates.h"
@@ -143,7 +144,7 @@ TEST_F(AchievementTest, OpensOnTheGameClocksMonthAndTodaysRow) {
     EXPECT_EQ(Pager().CenteredIndex(), DECEMBER_2026 + 1);
     EXPECT_EQ(TrophyScroll::instance->dateIndex, DECEMBER_2026 + 1);
     EXPECT_FLOAT_EQ(Days().scrollPosition(), 0.0f);
-    const auto dump = Achievement::Dump();
+    const auto dump = AchievementDump::Dump();
     EXPECT_EQ(dump["month"], "2027-1");
     EXPECT_EQ(dump["listMonth"], "2027-1");
     EXPECT_EQ(dump["days"][0]["date"], "1-1");
@@ -249,7 +250,7 @@ TEST_F(AchievementTest, PagerKeepsItsPageBetweenShowings) {
     Open();
     EXPECT_EQ(AchievementScroll::instance->currentCentralizedIndex, 40);
     EXPECT_EQ(TrophyScroll::instance->dateIndex, 40);
-    EXPECT_EQ(Achievement::Dump()["shown"], true);
+    EXPECT_EQ(AchievementDump::Dump()["shown"], true);
 }
 
 TEST_F(AchievementTest, TrophiesFollowTheArchiveEveryFrame) {
@@ -280,7 +281,7 @@ TEST_F(AchievementTest, TrophiesFollowTheArchiveEveryFrame) {
         EXPECT_EQ(row->listTrophy[2]->GetLevel(), o.level);
         EXPECT_EQ(log.entries.size(), lines);
     }
-    const auto days = Achievement::Dump()["days"];
+    const auto days = AchievementDump::Dump()["days"];
     const auto found =
         std::find_if(days.begin(), days.end(), [](const auto& d) { return d["date"] == "12-22"; });
     ASSERT_NE(found, days.end());

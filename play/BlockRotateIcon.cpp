@@ -6,7 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tweens.h"
-#include "play/PlayTemplates.h"
+#include "play/PlayLayout.h"
 
 void BlockRotateIcon::Init() {
     _rotateIcon = gameObject().Find("Icon");
@@ -52,7 +52,7 @@ void BlockRotateIcon::Place() {
         any = true;
     }
     if (!any) return;
-    const float cell = PlayTemplates::BOARD_PITCH * std::abs(piece->lossyScale().x);
+    const float cell = PlayLayout::BOARD_PITCH * std::abs(piece->lossyScale().x);
     // From the corner cell's centre to the badge's: the badge's inner edges lie INSET_CELLS
     // inside the cell's outer ones.
     const float reach = cell * (0.5f - INSET_CELLS + SIZE_CELLS / 2);

@@ -65,6 +65,8 @@ public:
     virtual bool InSaveBox(const Platform::Vector3& world) const = 0;
     /// Completes the current guide step after duration seconds.
     virtual void NextNewbGuideStep(float duration) = 0;
+    /// Keeps the round for a relaunch, after a drop or a move into the save box.
+    virtual void KeepRound() = 0;
 
 private:
     static inline PieceTray* _current = nullptr;

@@ -21,7 +21,6 @@
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
 #include "play/PieceTray.h"
-#include "play/RoundKeeper.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -306,7 +305,7 @@ void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
         ReturnHome(true);
     AfterRelease(fit);
     // A drop, or a piece put into the save box: what a relaunch must find.
-    RoundKeeper::Keep();
+    if (_theBlockManager) _theBlockManager->KeepRound();
 }
 
 void TheBlock::PlaceOnBoard() {

@@ -480,6 +480,10 @@ bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {
     return saveBoxManager && saveBoxManager->IsOverlapPoint(world);
 }
 
+void TheBlockManager::KeepRound() {
+    RoundKeeper::Keep();
+}
+
 void TheBlockManager::NextNewbGuideStep(float duration) {
     if (_isRuned) return;
     _isRuned = true;

@@ -135,6 +135,7 @@ public:
     /// catch area, 0 for the skip button): saves the count and rebuilds the game screen, with the
     /// closing window after the last step. Only once per manager.
     void NextNewbGuideStep(float duration) override;
+    void KeepRound() override;
     /// The save-box hint for a tray piece that fits nowhere, at most "max_save_box_count_guide"
     /// times a game-clock day; called while the save box is empty.
     void ShowSaveBoxGuide();

@@ -29,7 +29,8 @@ const std::vector<Partial> Synth::BRASS = {
 
 Synth::Synth(double seconds, int sampleRate)
     : _rate(sampleRate),
-      _buffer(static_cast<std::size_t>(std::max(seconds, 0.0) * sampleRate + 0.5), 0.0f),
+      _length(static_cast<std::size_t>(std::max(seconds, 0.0) * sampleRate + 0.5)),
+      _buffer(lengthOnly ? 0 : _length, 0.0f),
       _lengthOnly(lengthOnly) {
     assert(sampleRate > 0);
 }
@@ -155,6 +156,14 @@ void Synth::Echo(double delay, float feedback, float mix) {
     for (std::size_t i = 0; i < _buffer.size(); ++i) _buffer[i] += wet[i] * mix;
 }
 
+AudioClip Synth::Silence(const std::string& name, std::size_t samples) const {
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = _rate;
+    clip.samples.assign(samples, 0);
+    return clip;
+}
+
 AudioClip Synth::Quantise(const std::string& name, std::vector<float> mix, float peak) const {
     float loudest = 0.0f;
     for (float s : mix) loudest = std::max(loudest, std::abs(s));
@@ -171,6 +180,7 @@ AudioClip Synth::Quantise(const std::string& name, std::vector<float> mix, float
 }
 
 AudioClip Synth::Render(const std::string& name, float peak) const {
+    if (_lengthOnly) return Silence(name, _length);
     std::vector<float> mix = _buffer;
     const std::size_t fade = std::min(mix.size() / 2, Index(EDGE_FADE));
     for (std::size_t i = 0; i < fade; ++i) {
@@ -182,6 +192,7 @@ AudioClip Synth::Render(const std::string& name, float peak) const {
 }
 
 AudioClip Synth::RenderLoop(const std::string& name, double loopSeconds, float peak) const {
+    if (_lengthOnly) return Silence(name, std::min(_length, Index(loopSeconds)));
     const std::size_t loop = std::min(_buffer.size(), Index(loopSeconds));
     std::vector<float> mix(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(loop));
     for (std::size_t i = loop; i < _buffer.size() && loop > 0; ++i) mix[(i - loop) % loop] += _buffer[i];

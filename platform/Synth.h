@@ -43,7 +43,7 @@ public:
     explicit Synth(double seconds, int sampleRate = 44100);
 
     int SampleRate() const { return _rate; }
-    double Seconds() const { return static_cast<double>(_buffer.size()) / _rate; }
+    double Seconds() const { return static_cast<double>(_length) / _rate; }
 
     /// Adds a note at start (s) lasting length (s, plus the release) at frequency (Hz).
     void Tone(double start, double length, double frequency, float level, const Envelope& env,
@@ -88,8 +88,10 @@ private:
     float EnvelopeAt(const Envelope& env, double t, double length) const;
     std::size_t Index(double seconds) const;
     AudioClip Quantise(const std::string& name, std::vector<float> mix, float peak) const;
+    AudioClip Silence(const std::string& name, std::size_t samples) const;
 
     int _rate;
+    std::size_t _length;  // samples
     std::vector<float> _buffer;
     std::uint64_t _noiseState = 0x9E3779B97F4A7C15ull;
     bool _lengthOnly = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,16 +21,25 @@ const char* Word(bool value) {
 }
 }  // namespace
 
-Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip) : _device(device) {
+Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip)
+    : _device(device), _makeClip(makeClip ? std::move(makeClip) : ClipMaker(AudioClips::Make)) {
     assert(device.ChannelCount() >= AUDIO_LIST_COUNT);
-    if (!makeClip) makeClip = AudioClips::Make;
-    // A silent device gets silent clips of the real lengths: the sounds play out just as long,
-    // without the synthesis that is most of the start-up.
-    std::optional<Platform::Synth::LengthOnly> silence;
-    if (!device.Audible()) silence.emplace();
     const int channels = std::min(device.ChannelCount(), AUDIO_LIST_COUNT);
-    for (int id = 0; id < channels; ++id) _device.SetClip(id, makeClip(static_cast<AUDIO_LIST>(id)));
+    _hasClip.assign(static_cast<std::size_t>(channels), false);
+    if (!device.Audible()) {
+        // Silent clips of the real lengths: the sounds play out just as long, without the
+        // synthesis that would be most of the start-up.
+        Platform::Synth::LengthOnly silence;
+        for (int id = 0; id < channels; ++id) EnsureClip(static_cast<AUDIO_LIST>(id));
+    }
     instance = this;
+}
+
+void Audio::EnsureClip(AUDIO_LIST id) {
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= _hasClip.size() || _hasClip[at]) return;
+    _hasClip[at] = true;
+    _device.SetClip(id, _makeClip(id));
 }
 
 Audio::~Audio() {
@@ -73,6 +81,7 @@ std::vector<std::string> Audio::TakeNotedSounds() {
 void Audio::PlayAudio(AUDIO_LIST audioId, bool isLoop) {
     if (!instance || !ValidId(audioId)) return;
     if (noting) noted.emplace_back(AudioListName(audioId));
+    instance->EnsureClip(audioId);
     instance->_device.SetLoop(audioId, isLoop);
     instance->_device.Play(audioId);
 }

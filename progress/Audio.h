@@ -20,8 +20,10 @@ public:
     using ClipMaker = std::function<Platform::AudioClip(AUDIO_LIST)>;
 
     /// Registered as instance until destroyed. The device needs AUDIO_LIST_COUNT channels and
-    /// must outlive this. makeClip gives each channel its clip (the synthesised ones by default;
-    /// about 0.2 s at start-up).
+    /// must outlive this. makeClip gives each channel its clip (the synthesised ones by default):
+    /// an audible device gets a channel's clip when it is first played, so only the sounds used
+    /// are made and none before the first frame; a silent one gets silence of the real lengths
+    /// at once.
     explicit Audio(Platform::AudioDevice& device, ClipMaker makeClip = ClipMaker());
     ~Audio();
     Audio(const Audio&) = delete;
@@ -48,7 +50,12 @@ public:
     Platform::AudioDevice& device() const { return _device; }
 
 private:
+    /// Gives the channel its clip on its first play.
+    void EnsureClip(AUDIO_LIST id);
+
     Platform::AudioDevice& _device;
+    ClipMaker _makeClip;
+    std::vector<bool> _hasClip;
 };
 
 }  // namespace Main

@@ -286,6 +286,26 @@ AudioClip AudioClips::Make(AUDIO_LIST id) {
     return clip;
 }
 
+AudioClipsAhead::AudioClipsAhead() {
+    for (std::size_t i = 0; i < _made.size(); ++i) _clips[i] = _made[i].get_future();
+    // Each clip is made in its own Synth on the worker; the recipes share no state.
+    _worker = std::thread([this] {
+        for (int id = 0; id < AUDIO_LIST_COUNT && !_stop.load(); ++id)
+            _made[static_cast<std::size_t>(id)].set_value(AudioClips::Make(static_cast<AUDIO_LIST>(id)));
+    });
+}
+
+AudioClipsAhead::~AudioClipsAhead() {
+    _stop.store(true);
+    _worker.join();
+}
+
+AudioClip AudioClipsAhead::Take(AUDIO_LIST id) {
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= _clips.size() || !_clips[at].valid()) return AudioClips::Make(id);
+    return _clips[at].get();
+}
+
 const char* AudioListName(int id) {
     static constexpr std::array<const char*, AUDIO_LIST_COUNT> names{
         "BGM",          "COMBO_HIT_02",  "COMBO_HIT_03", "COMBO_HIT_04",  "COMBO_HIT_05",

@@ -32,6 +32,7 @@
 #include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/PlayScript.h"
+#include "progress/AudioClips.h"
 
 namespace {
 
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
                   << NO_DISPLAY_HINT;
         return 1;
     }
+    // A window run's sounds are made on a worker from here on, while the art is painted.
+    std::unique_ptr<Main::AudioClipsAhead> clips;
+    if (!options.headless && !options.showcase) clips = std::make_unique<Main::AudioClipsAhead>();
     std::string error;
     Sdl::SdlEngine::Options engineOptions;
     engineOptions.headless = options.headless;
@@ -259,6 +263,7 @@ int main(int argc, char** argv) {
         gameOptions.runMode = options.runMode;
         gameOptions.hostSocket = options.hostSocket;
         gameOptions.oversea = options.oversea.value_or(false);
+        if (clips) gameOptions.makeClip = [&clips](Main::AUDIO_LIST id) { return clips->Take(id); };
         game = Cubrik::GameApp::Start(*engine, gameOptions, error);
         if (!game) {
             std::cerr << "cubrik: " << error << "\n";

@@ -144,7 +144,7 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
     } else {
         _device = std::make_unique<SdlMixerAudioDevice>(Main::AUDIO_LIST_COUNT);
     }
-    _audio = std::make_unique<Main::Audio>(*_device);
+    _audio = std::make_unique<Main::Audio>(*_device, options.makeClip);
     CommonButton::clickSound = [] { Main::Audio::PlayAudio(Main::AUDIO_LIST::COMMON_BUTTON); };
 
     Scene& scene = _engine.scene();

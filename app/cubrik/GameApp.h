@@ -6,16 +6,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/AudioClip.h"
 #include "platform/Clipboard.h"
 #include "platform/FilePreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/ShareSheet.h"
 #include "platform/engine/SceneSystem.h"
+#include "progress/AudioList.h"
 
 namespace Platform {
 class AudioDevice;
@@ -56,6 +59,8 @@ public:
         std::optional<std::string> hostSocket;
         /// The made-up desktop user's region (--region); domestic when not given.
         bool oversea = false;
+        /// Where a window run's sounds come from (the synthesiser at first play when empty).
+        std::function<Platform::AudioClip(Main::AUDIO_LIST)> makeClip;
     };
 
     /// Null with error set when the deployment settings are bad.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/art/AtlasPacker.h"
@@ -489,7 +490,10 @@ struct CellMasks {
 };
 
 const CellMasks& MasksFor(int px) {
+    // Atlases are painted on several threads at once; entries of a map stay where they are.
+    static std::mutex lock;
     static std::map<int, CellMasks> cache;
+    std::lock_guard guard(lock);
     auto found = cache.find(px);
     if (found != cache.end()) return found->second;
     CellMasks& m = cache[px];

@@ -1,6 +1,9 @@
 #include "platform/sdl/SdlArtLibrary.h"
 
 #include <cmath>
+#include <future>
+#include <optional>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -38,15 +41,28 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
             SDL_SetTextureBlendMode(_white, SDL_BLENDMODE_BLEND);
         }
     }
-    if (viewWidth != _viewWidth || viewHeight != _viewHeight) MakeBackdrop(viewWidth, viewHeight);
+    if (viewWidth != _viewWidth || viewHeight != _viewHeight) {
+        _viewWidth = viewWidth;
+        _viewHeight = viewHeight;
+        if (_backdrop) SDL_DestroyTexture(_backdrop);
+        _backdrop = nullptr;
+        _backdropPainted = false;
+    }
     if (scale.pixelsPerWorldUnit == _scale.pixelsPerWorldUnit &&
         scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit)
         return;
     _scale = scale;
     ++_repaints;
     DropVariants();
-    for (const std::string& name : Art::GeneratedArt::Names()) {
-        auto art = Art::GeneratedArt::Build(name, scale);
+    // The atlases are painted side by side (pure pixel work, each on its own), then handed to SDL
+    // here in their fixed order.
+    std::vector<std::future<std::optional<Art::ArtAtlas>>> painting;
+    for (const std::string& name : Art::GeneratedArt::Names())
+        painting.push_back(
+            std::async(std::launch::async, [name, scale] { return Art::GeneratedArt::Build(name, scale); }));
+    for (std::size_t i = 0; i < painting.size(); ++i) {
+        const std::string& name = Art::GeneratedArt::Names()[i];
+        auto art = painting[i].get();
         if (!art) continue;
         Entry& entry = _atlases[name];
         // The first description stays for the whole run: sprites handed out keep pointing at it.
@@ -62,11 +78,13 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
     }
 }
 
+SDL_Texture* SdlArtLibrary::Backdrop() {
+    if (!_backdropPainted) MakeBackdrop(_viewWidth, _viewHeight);
+    return _backdrop;
+}
+
 void SdlArtLibrary::MakeBackdrop(int width, int height) {
-    _viewWidth = width;
-    _viewHeight = height;
-    if (_backdrop) SDL_DestroyTexture(_backdrop);
-    _backdrop = nullptr;
+    _backdropPainted = true;
     if (width <= 0 || height <= 0) return;
     const Art::PixelImage img = Art::GeneratedArt::Backdrop(width, height);
     _backdrop = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);

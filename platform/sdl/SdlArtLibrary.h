@@ -41,7 +41,9 @@ public:
     Source Lookup(const SpriteAtlas* atlas, const SpriteFrame* frame) const;
     /// A white square for plain colour rectangles.
     Source White() const { return {_white, {0, 0, 4, 4}}; }
-    SDL_Texture* Backdrop() const { return _backdrop; }
+    /// The backdrop at the view's size, painted on first use after a size change: a headless run
+    /// that takes no screenshot never paints it.
+    SDL_Texture* Backdrop();
     /// The frame painted at exactly width x height pixels, for a sprite shown at another size
     /// than its own. Made once the same size has been asked for on a few frames (so a scale
     /// tween does not paint a texture a frame); texture null until then, or for sprites that
@@ -81,6 +83,7 @@ private:
     SDL_Texture* _backdrop = nullptr;
     Art::ArtScale _scale{-1, -1};
     int _viewWidth = -1, _viewHeight = -1;
+    bool _backdropPainted = false;
     int _repaints = 0;
 };
 

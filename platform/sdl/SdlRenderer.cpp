@@ -111,8 +111,9 @@ void SdlRenderer::Draw(const DrawList& list) {
     SetColour(_renderer, list.barColor);
     SDL_RenderClear(_renderer);
     const SDL_Rect view = ViewOf(list);
-    if (_backdrop && _art.Backdrop()) {
-        SDL_RenderCopy(_renderer, _art.Backdrop(), nullptr, &view);
+    SDL_Texture* backdrop = _backdrop ? _art.Backdrop() : nullptr;
+    if (backdrop) {
+        SDL_RenderCopy(_renderer, backdrop, nullptr, &view);
     } else {
         SetColour(_renderer, list.clearColor);
         SDL_RenderFillRect(_renderer, &view);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Log.h"
 #include "platform/NullAudioDevice.h"
 #include "progress/ArchiveManager.h"
+#include "progress/AudioClips.h"
 
 namespace {
 
@@ -111,3 +114,57 @@ TEST_F(AudioTest, WithoutAnInstanceEverythingIsANoOp) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The silent device's bookkeeping behind a device that says it is heard.
+class HeardDevice final : public Platform::AudioDevice {
+public:
+    Platform::NullAudioDevice inner{Main::AUDIO_LIST_COUNT};
+    int ChannelCount() const override { return inner.ChannelCount(); }
+    void SetClip(int channel, const AudioClip& clip) override { inner.SetClip(channel, clip); }
+    void SetVolume(int channel, float volume) override { inner.SetVolume(channel, volume); }
+    float Volume(int channel) const override { return inner.Volume(channel); }
+    void SetLoop(int channel, bool loop) override { inner.SetLoop(channel, loop); }
+    bool Loop(int channel) const override { return inner.Loop(channel); }
+    void Play(int channel) override { inner.Play(channel); }
+    void Stop(int channel) override { inner.Stop(channel); }
+    bool IsPlaying(int channel) const override { return inner.IsPlaying(channel); }
+};
+
+}  // namespace
+
+TEST_F(AudioTest, AHeardDeviceGetsEachClipAtItsFirstPlayAndASilentOneAllAtOnce) {
+    std::vector<int> made;
+    auto maker = [&made](Main::AUDIO_LIST id) {
+        made.push_back(id);
+        return Numbered(id);
+    };
+    {
+        HeardDevice heard;
+        Audio audio(heard, maker);
+        EXPECT_TRUE(made.empty()) << "nothing is made before it is played";
+        Audio::SetSoundVolume(0.0f);
+        Audio::PlayAudio(Main::PLACE_BLOCK, false);
+        Audio::PlayAudio(Main::PLACE_BLOCK, false);
+        Audio::PlayAudio(Main::BGM, true);
+        EXPECT_EQ(made, (std::vector<int>{Main::PLACE_BLOCK, Main::BGM}));
+        EXPECT_NEAR(heard.inner.ClipSeconds(Main::PLACE_BLOCK), (Main::PLACE_BLOCK + 1) / 10.0, 1e-9);
+        EXPECT_TRUE(heard.IsPlaying(Main::PLACE_BLOCK));
+        EXPECT_TRUE(heard.Loop(Main::BGM));
+        EXPECT_EQ(heard.Volume(Main::PLACE_BLOCK), 0.0f) << "the volume set before the clip holds";
+        Audio::StopAudio(Main::COMBO_HIT_02);
+        EXPECT_EQ(made.size(), 2u);
+    }
+    made.clear();
+    Audio audio(device, maker);
+    EXPECT_EQ(made.size(), static_cast<std::size_t>(Main::AUDIO_LIST_COUNT));
+}
+
+TEST(AudioClipsAhead, HandsOverTheSameClipsAsMakingThemAtOnce) {
+    Main::AudioClipsAhead ahead;
+    for (Main::AUDIO_LIST id : {Main::NOTICE, Main::BGM, Main::PLACE_BLOCK}) {
+        EXPECT_EQ(ahead.Take(id).samples, Main::AudioClips::Make(id).samples) << Main::AudioListName(id);
+        EXPECT_EQ(ahead.Take(id).samples, Main::AudioClips::Make(id).samples) << "taken twice";
+    }
+}

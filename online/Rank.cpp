@@ -1,3 +1,5 @@
+// The countdown runs for the whole run, also while the screen is hidden; a tab change rebuilds the list from
+// the cache and hides the old view at once, so the two never draw side by side.
 #include "online/Rank.h"
 
 #include "online/RankManager.h"

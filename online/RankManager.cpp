@@ -1,3 +1,5 @@
+// A board's list and the player's rank on it are replaced together, and only by a well-formed reply; the
+// upload cache moves before the request goes out, so a failed upload does not send the same highs again.
 #include "online/RankManager.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The run mode and link are written once at start, then only read from the main and the host's UI thread;
+// outside the hosted mode each call is dropped here, in one place, not at every caller.
 #include "online/ZolvoAppInteraction.h"
 
 #include <algorithm>

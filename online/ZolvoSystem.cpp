@@ -1,3 +1,5 @@
+// Host callbacks are queued by Deliver and run only from Poll, on the main thread; a reply is read whole
+// before any of it is stored, and an unreadable reward answer still reaches its requester as no reward.
 #include "online/ZolvoSystem.h"
 
 #include <algorithm>

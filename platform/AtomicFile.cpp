@@ -1,3 +1,5 @@
+// Each write creates a fresh temporary name carrying its process id with O_EXCL, so writers never share one
+// and a dead writer's leftover is recognised; every system call passes through the fault hook.
 #include "platform/AtomicFile.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,5 @@
+// Posted calls go out from the writer thread in the order they were made, also those posted just before the
+// end; the reader turns each line into a queued callback, and a closed pipe marks the host gone for good.
 #include "platform/LineProtocolHost.h"
 
 #include <fcntl.h>

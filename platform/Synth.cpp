@@ -1,3 +1,5 @@
+// A steady tone's partials are rotating phasors, one complex multiply per sample instead of a sine, which
+// keeps the music made at start-up cheap; noise is xorshift64 from a fixed seed, the same on every machine.
 #include "platform/Synth.h"
 
 #include <algorithm>

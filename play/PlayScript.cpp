@@ -1,3 +1,5 @@
+// The driver's words are parsed into orders before anything is touched, so a malformed command changes
+// nothing; the dumps read the live tray and board, not a copy of them.
 #include "play/PlayScript.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Piece cells are laid out about the piece's middle with y flipped, since board rows grow downwards on
+// screen; flashes are particles, so pooled effects that stay active can simply be started again.
 #include "play/PlayTemplates.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The round as JSON and back: decoding checks every member's type and range and that the board holds no full
+// line, so a damaged kept round is set aside whole instead of half restored.
 #include "play/RoundKeeper.h"
 
 #include <algorithm>

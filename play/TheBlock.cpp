@@ -1,3 +1,5 @@
+// A piece's life from press to release: the drop is decided on the cell under the release, not the last drag
+// step, and the kept round is written after every drop or save-box move.
 #include "play/TheBlock.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The manager is reached through Instance because a restart builds the next one before the old one goes;
+// pieces leave the tray list the moment they are empty, so no later walk of it meets a dead piece.
 #include "play/TheBlockManager.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Loading repairs rather than rejects: missing or mistyped members take the default, negative counts are
+// raised, and whenever anything of the player's is overwritten the original text is kept aside in the store.
 #include "progress/ArchiveManager.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Paths are walked without operator[], so a read never adds a null member; doubles are range-checked as
+// doubles before they are converted, since converting one out of range is undefined.
 #include "progress/ArchiveValue.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The recipes: every note sits in C major so sounds that overlap in play stay consonant; combos climb the
+// scale step by step, and the music loop is eight bars of C - Am - F - G at 100 beats a minute.
 #include "progress/AudioClips.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Every score change goes through IncrScore, so undo is the same path with a negative step; the bar opens the
+// treasure only while rising, so an undo back below a level line never passes half-way from beneath.
 #include "progress/GameProgress.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The top bar and windows are assembled from pills, chests and sparkle emitters in canvas units; the level
+// bar runs along the top edge because the corner buttons leave no full-width room lower down.
 #include "progress/ProgressTemplates.h"
 
 #include <memory>

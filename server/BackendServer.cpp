@@ -1,3 +1,5 @@
+// Nonce and budget are recorded only after the signature holds, so forged requests use up nobody's values; a
+// store that throws answers 503 and the next request simply tries it again.
 #include "server/BackendServer.h"
 
 #include <charconv>

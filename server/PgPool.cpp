@@ -1,3 +1,5 @@
+// Every query is sent asynchronously and awaited with poll() against its deadline; a broken connection takes
+// the idle ones with it, since the server most likely went away, while a refused statement leaves it clean.
 #include "server/PgPool.h"
 
 #include <libpq-fe.h>

@@ -1,3 +1,5 @@
+// Checks that must be atomic (nonce with budget, a page with its names) run as Lua scripts in Redis; the
+// schema is made under an advisory lock, so processes starting together do not race to create it.
 #include "server/ScaleBackendStore.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Writers take this process's mutex before BEGIN IMMEDIATE, so only other processes ever meet SQLite's lock;
+// refused nonces roll back and purges run in small batches inside ordinary writes.
 #include "server/SqliteBackendStore.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,5 @@
+// The round's three actions are run from copies, since an action may replace them while it runs; the rank
+// text is filled whenever the backend answers, even after the player has left the screen.
 #include "shell/GameEnd.h"
 
 #include <nlohmann/json.hpp>

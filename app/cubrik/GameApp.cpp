@@ -1,3 +1,5 @@
+// The order matters both ways: services are wired before the scene, the GameScene object is made last because
+// its creation loads the archive, and on the way down scripts and bodies go before the services they use.
 #include "app/cubrik/GameApp.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Builds the showcase from the generated atlases alone: a board and tray, falling cells that wrap back in
+// above the top, and a window behind a full-screen veil that takes the presses meant for what lies under it.
 #include "app/cubrik/Showcase.h"
 
 #include <any>

@@ -1,3 +1,5 @@
+// Every sprite is painted pixel by pixel from a few primitives at the size it is shown; the wood grain is one
+// picture spread over the whole board, so it runs on from one cell into the next.
 #include "platform/art/GeneratedArt.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The arrow is a distance field: a band round the centre with a 70 degree gap and a triangular head, so it
+// paints smoothly at any size; faces and strips are composited from disks and pills over one another.
 #include "platform/art/PropsArt.h"
 
 #include <algorithm>

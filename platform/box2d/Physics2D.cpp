@@ -1,3 +1,5 @@
+// Keeps a registry of worlds by scene, and writes a transform into its body only when game code changed it,
+// so a body left alone keeps its exact simulated state; contacts are delivered after the step, by index.
 #include "platform/box2d/Physics2D.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Box2D recomputes mass from the shapes whenever the type or the shapes change, so the set mass is applied
+// again after each such change; angles are degrees here and radians inside Box2D.
 #include "platform/box2d/PhysicsBody.h"
 
 #include <box2d/box2d.h>

@@ -1,3 +1,5 @@
+// Art is painted before the first frame and repainted only once a new window size has held for a few frames;
+// fingers take the lowest free pointer slot, so the first one down is pointer 0.
 #include "platform/sdl/SdlEngine.h"
 
 #include <chrono>

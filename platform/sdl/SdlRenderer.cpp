@@ -1,3 +1,5 @@
+// Draws in the list's order and clips to the letterboxed view; filled rectangles become small cached opaque
+// textures so software blending takes SDL's fast path, and Keep makes the same choices for frames not drawn.
 #include "platform/sdl/SdlRenderer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The rank manager against a scripted HTTP transport and a fixed game clock, with rounds booked as the game
+// screen books them; the clock is set where the date line makes the region matter.
 #include <gtest/gtest.h>
 
 #include "online/RankManager.h"

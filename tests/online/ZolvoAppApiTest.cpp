@@ -1,3 +1,5 @@
+// The backend calls as the requests they become, on a fake transport and a manual clock: which pair signs
+// them, the order of their parameters, and that two requests in one second still differ.
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppApi.h"

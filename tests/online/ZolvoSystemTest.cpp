@@ -1,3 +1,5 @@
+// The host-link object with a recording host and a scripted HTTP transport: the handshake of each run mode,
+// the device login's success and failure, and that no secret of the user reaches the log.
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppApi.h"

@@ -1,3 +1,5 @@
+// The backend end to end over real HTTP on a loopback port, with a SQLite store in a temporary folder: signed
+// requests built as the game builds them, then tampered with one part at a time.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -13,7 +13,7 @@ class GameObject;
 class BlockRotateIcon final : public Platform::Component {
 public:
     /// Badge size and how far it reaches into the corner cell, in cells of the piece.
-    static constexpr float SIZE_CELLS = 0.8f, INSET_CELLS = 0.3f;
+    static constexpr float SIZE_CELLS = 1.2f, INSET_CELLS = 0.35f;
 
     /// Finds the child "Icon" and builds the endless 3 s spin, paused and hidden.
     void Init();

@@ -26,7 +26,8 @@ public:
     static constexpr const char* TEMPLATE = "Introduction";
     /// The width of one page, in reference units.
     static constexpr float PAGE_WIDTH = 1080.0f;
-    static constexpr float PANELS_Y = 100.0f;
+    /// The pages and the next button stand above the rank screen's own row, which stays in sight.
+    static constexpr float PANELS_Y = 160.0f;
     static constexpr float SLIDE_SECONDS = 0.35f;
     static constexpr int PAGES = 3;
 

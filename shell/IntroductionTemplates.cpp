@@ -130,7 +130,7 @@ std::unique_ptr<GameObject> BuildIntroduction(Scene& scene) {
     StarsPicture(Page(panels, 2, art, "introduction-page3"), art);
 
     GameObject& dots = main.CreateChild("PageDots");
-    dots.SetLocalPosition({0, -435, 0});
+    dots.SetLocalPosition({0, Introduction::PANELS_Y - 535, 0});
     for (int i = 0; i < Introduction::PAGES; ++i) {
         auto& dot = UiFactory::Image(dots, "Dot" + std::to_string(i + 1), Sprite::Of(art.ui, "toggle_knob"),
                                      {(i - 1) * 60.0f, 0}, {34, 34});
@@ -139,7 +139,7 @@ std::unique_ptr<GameObject> BuildIntroduction(Scene& scene) {
     }
     auto& next =
         UiFactory::Button(main, "BtnNext", Sprite::Of(art.ui, "button"), Localization::T("introduction-next"),
-                          {0, -700}, {520, 150}, 60, [w] { w->OnStep(); });
+                          {0, Introduction::PANELS_Y - 665}, {520, 140}, 60, [w] { w->OnStep(); });
     intro.textNext = next.gameObject().Find("Text")->GetComponent<Platform::Text>();
     return root;
 }

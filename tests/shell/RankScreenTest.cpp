@@ -2,6 +2,9 @@
 // "100+", the own row, the tabs (the one shown rebuilds nothing, every opening starts on today's
 // total), the daily countdown on the game clock, the share text and link, and the introduction
 // on the first opening only.
+#include <algorithm>
+#include <array>
+
 #include "online/Rank.h"
 #include "online/RankScroll.h"
 #include "online/RankScrollData.h"
@@ -332,6 +335,26 @@ TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysSo) {
         Frames(200);  // the toast has gone
     }
     EXPECT_EQ(clipboard.text, content + "\n" + link);
+}
+
+/// The rect of an object on the screen, as left, bottom, right, top in world units.
+std::array<float, 4> WorldRect(const Platform::GameObject& o) {
+    const Platform::Vector2 min = o.RectMin();
+    const Platform::Vector3 a = o.TransformPoint({min.x, min.y, 0});
+    const Platform::Vector3 b = o.TransformPoint({min.x + o.size().x, min.y + o.size().y, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+TEST_F(RankScreenTest, TheIntroductionLeavesTheOwnRowInSight) {
+    Open();
+    Frames(2);
+    const Platform::GameObject* next = scene.FindActive("Introduction(Clone)/Main/BtnNext");
+    const Platform::GameObject* dots = scene.FindActive("Introduction(Clone)/Main/PageDots");
+    ASSERT_TRUE(next && dots && Rank::instance->myRank);
+    const auto button = WorldRect(*next);
+    const auto row = WorldRect(Rank::instance->myRank->gameObject());
+    EXPECT_GT(button[1], row[3]) << "the next button stands above the own row";
+    EXPECT_LT(button[3], dots->position().y) << "and below the page dots";
 }
 
 TEST_F(RankScreenTest, IntroductionOpensOnTheFirstOpeningOnly) {

@@ -84,8 +84,10 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s, Vector3 managerPosition)
     const auto bubble = Platform::Sprite::Of(ui, "item");
     guide.forceOrSettingText =
         &Bubble(layer, bubble, "ForceOrSettingText", {0, NewbGuideManager::FORCE_TEXT_Y}, {1000, 170}, 50);
-    guide.saveBoxText = &Bubble(layer, bubble, "SaveBoxText", {0, -440}, {1000, 130}, 44);
-    guide.rotateText = &Bubble(layer, bubble, "RotateText", {-90, 470}, {820, 130}, 44);
+    guide.saveBoxText =
+        &Bubble(layer, bubble, "SaveBoxText", {0, NewbGuideManager::HINT_TEXT_Y}, {1000, 130}, 44);
+    guide.rotateText =
+        &Bubble(layer, bubble, "RotateText", {0, NewbGuideManager::HINT_TEXT_Y}, {1000, 130}, 44);
     auto& skip = UiFactory::Button(layer, "BtnSkip", Platform::Sprite::Of(ui, "button"),
                                    Main::Localization::T("guide-skip"), {390, 800}, {230, 110}, 46, nullptr);
     guide.skipButton = &skip.gameObject();

@@ -1,6 +1,9 @@
 #include "play/NewbGuideManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
@@ -77,13 +80,23 @@ void NewbGuideManager::SlideRotateFinger(const Platform::Vector3& fromPosition,
 void NewbGuideManager::SlideSettingFinger(const Platform::Vector3& fromPosition,
                                           const Platform::Vector3& toPosition) {
     SetHint(forceOrSettingText, "newb-guide-displaylevel");
-    // The top bar is back by now: the settings line goes over the dimmed board instead.
-    PlaceBubble(forceOrSettingText, SETTING_TEXT_Y);
+    PlaceBubble(forceOrSettingText, HINT_TEXT_Y);
     if (guideSettingFinger) Move(*guideSettingFinger, fromPosition, toPosition, MOVE_SECONDS);
 }
 
 void NewbGuideManager::Move(Platform::GameObject& finger, const Platform::Vector3& fromPosition,
                             const Platform::Vector3& toPosition, float duration) {
+    // One hint at a time: the optional hints share the band under the board, and two fingers
+    // would point two ways at once.
+    const std::pair<Platform::GameObject*, Platform::Text*> optional[] = {
+        {guideSettingFinger, forceOrSettingText},
+        {guideSaveBoxFinger, saveBoxText},
+        {guideRotateFinger, rotateText}};
+    const bool isOptional = std::any_of(std::begin(optional), std::end(optional),
+                                        [&finger](const auto& hint) { return hint.first == &finger; });
+    if (isOptional)
+        for (const auto& [other, text] : optional)
+            if (other && other != &finger && Visible(other)) Close(*other, text);
     if (mask) mask->SetActive(true);
     finger.SetActive(true);
     // A hint shown again restarts from its start instead of stacking a second loop.

@@ -25,9 +25,11 @@ public:
     static constexpr Platform::Vector3 FORCE_TO_LATER{0.29f, -0.34f, 0.0f};
     /// The rotate and settings fingers tap down onto their button from this far above it.
     static constexpr float TAP_RISE = 0.1f;
-    /// Canvas height of the forced steps' text (over the board), and of the settings hint's.
+    /// Canvas height of the forced steps' text (above the board, where the top bar is hidden).
     static constexpr float FORCE_TEXT_Y = 655.0f;
-    static constexpr float SETTING_TEXT_Y = 330.0f;
+    /// Canvas height of the optional hints' texts (settings, save box, rotate): in the band between
+    /// the board and the tray, so a bubble never hides a cell a move may need, nor a piece.
+    static constexpr float HINT_TEXT_Y = -430.0f;
 
     Platform::GameObject* guideForceFinger = nullptr;
     Platform::GameObject* guideSettingFinger = nullptr;

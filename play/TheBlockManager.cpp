@@ -363,8 +363,12 @@ bool TheBlockManager::CheckGuide() {
         ShowSaveBoxGuide();
         return false;
     }
-    if (boxFree && !_greySingleBlockList.empty()) ShowSaveBoxGuide();
-    if (_isNeedRotate && !Main::PropsManager::RotateModeOn()) ShowRotateGuide();
+    // One hint at a time, the turn first: it is the move that fits now, and a save-box hint shown
+    // beside it would be closed at once yet use up one of the day's.
+    if (_isNeedRotate && !Main::PropsManager::RotateModeOn())
+        ShowRotateGuide();
+    else if (boxFree && !_greySingleBlockList.empty())
+        ShowSaveBoxGuide();
     if (_normalTheBlockList.size() == 1) ShowSingleFitLightTips();
     return false;
 }

@@ -1,6 +1,11 @@
 // The guide's optional hints after the forced steps: the save-box hint within its daily limit,
-// the mask that stays while a hint needing it shows, the settings hint answered for good, and
+// the mask that stays while a hint needing it shows, one hint at a time and never over the board
+// or the tray, the settings hint answered for good, and
 // the teaching action that starts the forced steps again.
+#include <algorithm>
+#include <array>
+#include <functional>
+
 #include "platform/Clock.h"
 #include "platform/engine/Text.h"
 #include "play/NewbGuideManager.h"
@@ -105,8 +110,8 @@ TEST_F(GuideHints, ClosingAHintKeepsTheMaskOnlyWhileAnotherNeedsIt) {
         {"rotate alone", false, false, false, true, 3, true, false},
         {"save box alone", false, false, true, false, 2, true, false},
         {"save box, rotate stays", false, false, true, true, 2, true, true},
-        {"rotate, settings stays", false, true, false, true, 3, true, true},
-        {"rotate, save box stays", false, false, true, true, 3, true, true},
+        {"rotate, forced stays", true, false, false, true, 3, true, true},
+        {"save box, forced stays", true, false, true, false, 2, true, true},
         {"settings, rotate stays", false, true, false, true, 1, true, true},
         {"forced finger without text", true, false, false, false, 0, false, true},
     };
@@ -128,6 +133,60 @@ TEST_F(GuideHints, ClosingAHintKeepsTheMaskOnlyWhileAnotherNeedsIt) {
         EXPECT_EQ(Shown(g.mask), c.maskAfter);
         EXPECT_EQ(texts[c.close]->text(), c.withText ? std::string() : before);
     }
+}
+
+/// An object's rect on the screen as left, bottom, right, top in world units.
+std::array<float, 4> WorldRect(const Platform::GameObject& o) {
+    const Platform::Vector2 min = o.RectMin();
+    const Platform::Vector3 a = o.TransformPoint({min.x, min.y, 0});
+    const Platform::Vector3 b = o.TransformPoint({min.x + o.size().x, min.y + o.size().y, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+std::array<float, 4> Around(Platform::Vector3 centre, float half) {
+    return {centre.x - half, centre.y - half, centre.x + half, centre.y + half};
+}
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+TEST_F(GuideHints, OneHintAtATimeAndNoneOverTheBoardOrTheTray) {
+    StartRound({BlockShape::SHAPE_5_3, BlockShape::SHAPE_3_2, BlockShape::SHAPE_4_1});
+    NewbGuideManager& g = Guide();
+    g.Reset();
+    const Platform::Vector3 a{0, 0, 0}, b{1, 1, 0};
+    struct Hint {
+        const char* name;
+        std::function<void()> show;
+        Platform::GameObject* finger;
+        Platform::Text* text;
+    };
+    const Hint hints[] = {
+        {"settings", [&] { g.SlideSettingFinger(a, b); }, g.guideSettingFinger, g.forceOrSettingText},
+        {"save box", [&] { g.SlideSaveBoxFinger(a, b); }, g.guideSaveBoxFinger, g.saveBoxText},
+        {"rotate", [&] { g.SlideRotateFinger(a, b); }, g.guideRotateFinger, g.rotateText},
+    };
+    // Every cell a move may need, the pieces and the save box.
+    std::vector<std::array<float, 4>> needed = {Around(board->gameObject().position(), 4.5f)};
+    for (int k = 0; k < 3; ++k)
+        for (const SingleBlock* cell : TrayDrag::TrayPiece(k)->singleBlockScriptList)
+            needed.push_back(Around(cell->gameObject().position(), 0.15f));
+    needed.push_back(Around(manager->saveBox->position(), 1.15f));
+    // Each after each of the others: the newest hint is the only one.
+    for (const Hint& first : hints)
+        for (const Hint& next : hints) {
+            SCOPED_TRACE(std::string(first.name) + " then " + next.name);
+            first.show();
+            next.show();
+            for (const Hint& h : hints) {
+                EXPECT_EQ(Shown(h.finger), &h == &next) << h.name;
+                EXPECT_EQ(Shown(h.text->gameObject().parent()), &h == &next) << h.name;
+            }
+            EXPECT_FALSE(next.text->text().empty());
+            EXPECT_TRUE(Shown(g.mask));
+            const auto bubble = WorldRect(*next.text->gameObject().parent());
+            for (const auto& spot : needed) EXPECT_FALSE(Overlap(bubble, spot)) << "the bubble hides a cell";
+            g.Reset();
+        }
 }
 
 TEST_F(GuideHints, RotateHintClosesWhenRotateModeIsSwitched) {

@@ -1,3 +1,5 @@
+// A row runs place, trophy, name, score from left to right; the trophy is built at the cup's own size and
+// shown smaller, and names are cut so ten wide characters and "..." end before the widest score.
 #include "online/RankTemplates.h"
 
 #include <memory>

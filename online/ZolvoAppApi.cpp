@@ -1,3 +1,5 @@
+// All operations go through CreateRequest, so each is signed the same way; the host's package id is
+// percent-encoded as one path segment, so it cannot step out of the reward path.
 #include "online/ZolvoAppApi.h"
 
 #include "online/ZolvoAppConstant.h"

@@ -1,3 +1,5 @@
+// Every SetUserInfo rewrites every field, from its member or its default, so nothing of an earlier user
+// survives; the region is normalised here and passed down through the lower layers' setters.
 #include "online/ZolvoAppEnvironment.h"
 
 #include <algorithm>

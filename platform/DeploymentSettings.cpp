@@ -1,3 +1,5 @@
+// Every value passes through Set, whether from the file or the environment, and is refused with a message
+// naming the setting: unknown names, addresses that are not http or https, ports and counts out of range.
 #include "platform/DeploymentSettings.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Anything but an object of strings counts as damage and is moved aside with a time-stamped name; a save
+// replaces invalid UTF-8 in a value rather than failing, and goes through AtomicFile.
 #include "platform/FilePreferenceStore.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,5 @@
+// The overlay hangs under the tray manager but holds world points, so its origin is put on the camera's; the
+// fingers are placed by their tip, which sits at a fixed offset in the hand's picture.
 #include "play/GuideTemplates.h"
 
 #include <memory>

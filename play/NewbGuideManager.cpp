@@ -1,3 +1,5 @@
+// A hint shown again restarts its finger's slide instead of stacking a second loop; replaying the guide
+// forgets the kept round, which would otherwise resume past the first step.
 #include "play/NewbGuideManager.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The month pager is a walnut well with a darker lens behind the centred month; in a day row the card lies
+// under the cup and takes the taps for the whole day.
 #include "progress/AchievementTemplates.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Pictures on the window let presses through to the buttons they decorate, and the veil takes those meant for
+// the round beneath; the rotate button is built into the game screen's layout by its caller.
 #include "progress/PropsTemplates.h"
 
 #include <memory>

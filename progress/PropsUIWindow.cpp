@@ -1,3 +1,5 @@
+// The obtain button's face follows the state (free, video, greyed), with the pressed face shown only while
+// the press lasts; the countdown text is redrawn every frame while the window shows a running hour.
 #include "progress/PropsUIWindow.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The level tables are checked at compile time to be ascending and to end where they should; additions
+// saturate, since a damaged archive can hold a total near the limit.
 #include "progress/ScoreManager.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The stars hang under the cup so the empty place never shows a previous level's stars; every redraw stops
+// the pops still pending from an earlier animated set, so the stars end up matching the last level.
 #include "progress/Trophy.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Rows ask for their days every frame, so a day total that is not a number is read quietly as level 0 instead
+// of logging a line each frame.
 #include "progress/TrophyScroll.h"
 
 #include <algorithm>

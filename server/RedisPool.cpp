@@ -1,3 +1,5 @@
+// A call's commands go out as one pipeline and the replies are converted before the connection is given back;
+// a failure drops the idle connections too, since they most likely went down with it.
 #include "server/RedisPool.h"
 
 #include <hiredis/hiredis.h>

@@ -1,3 +1,5 @@
+// A restart builds the next screen in the same frame as the old one goes, so the instance and the round's
+// three objects are forgotten at once on hide; a kept round resumes on show in place of a new deal.
 #include "shell/Game.h"
 
 #include "platform/ApplicationControl.h"

@@ -1,3 +1,5 @@
+// Text is UTF-8, so the pattern for UTF-16 surrogates removes everything beyond U+FFFF; a changed name is
+// sent first and the boards fetched once the backend has it, or they would still list the old one.
 #include "shell/Introduction.h"
 
 #include "online/Rank.h"

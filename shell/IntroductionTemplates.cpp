@@ -1,3 +1,5 @@
+// The introduction's root takes every press meant for the screen beneath; the toast's does not, since it is a
+// message rather than a window, and its pages are built one page width apart on the sliding strip.
 #include "shell/IntroductionTemplates.h"
 
 #include <memory>

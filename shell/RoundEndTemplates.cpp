@@ -1,3 +1,5 @@
+// Each window sits over a veil that dims the round and takes the presses meant for it; the game-end panel
+// keeps its middle free for the board preview, between the score and the buttons.
 #include "shell/RoundEndTemplates.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The switches write the archive every frame while the window is open, but it is saved only on close, so a
+// switch flicked back and forth writes nothing until then.
 #include "shell/Setting.h"
 
 #include "online/CtrManager.h"

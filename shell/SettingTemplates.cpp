@@ -1,3 +1,5 @@
+// Both windows sit over a veil that takes every press, so nothing under them reacts; every on/off row uses
+// the same sliding switch, whose knob carries a groove so its tilt reads as a turn.
 #include "shell/SettingTemplates.h"
 
 #include <memory>

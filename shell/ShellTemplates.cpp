@@ -1,3 +1,5 @@
+// The game screen opens with an opaque sky over the menu, which also takes the presses meant for the menu's
+// buttons; the rotate button stands under undo, clear of the board and the tray.
 #include "shell/ShellTemplates.h"
 
 #include <memory>

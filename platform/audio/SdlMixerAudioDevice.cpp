@@ -1,3 +1,5 @@
+// Clips reach the mixer as WAV so it converts rate and layout to whatever the device opened; a 1024-frame
+// buffer, about 23 ms, keeps a button sound right on its press.
 #include "platform/audio/SdlMixerAudioDevice.h"
 
 #include <SDL.h>

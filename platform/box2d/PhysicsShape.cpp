@@ -1,3 +1,5 @@
+// The geometry is checked before Box2D sees it, which would quietly turn an unusable polygon into a 2 by 2
+// box and refuse areas of no extent; a shape is rebuilt from it whenever its owner's scale changes.
 #include "platform/box2d/PhysicsShape.h"
 
 #include <box2d/box2d.h>

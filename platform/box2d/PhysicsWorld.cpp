@@ -1,3 +1,5 @@
+// Box2D's listener only records what the step itself finds; contacts ended by destroying a shape or switching
+// a body off outside a step are no news. Fixed 1/60 s steps, with a little slack so one frame takes one step.
 #include "platform/box2d/PhysicsWorld.h"
 
 #include <box2d/box2d.h>

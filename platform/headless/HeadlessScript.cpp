@@ -1,3 +1,5 @@
+// Parsing checks each line against its command's argument kinds and the command's own check, so a bad line is
+// reported with its number before any frame runs; running then only dispatches.
 #include "platform/headless/HeadlessScript.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Dates and sizes are parsed by hand, digit by digit, so a malformed argument gets its own message; the start
+// clock is turned into seconds with days_from_civil, which holds for any Gregorian date.
 #include "platform/headless/LaunchOptions.h"
 
 #include <charconv>

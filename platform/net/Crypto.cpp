@@ -1,3 +1,5 @@
+// Base64 decoding is strict (padding only at the very end) and drops the zero bytes EVP_DecodeBlock adds for
+// padding; secrets are compared with CRYPTO_memcmp, in time that does not depend on where they differ.
 #include "platform/net/Crypto.h"
 
 #include <openssl/crypto.h>

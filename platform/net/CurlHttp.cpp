@@ -1,3 +1,5 @@
+// Parameters travel in the query and bodies stay empty (a PATCH still sends Content-Length: 0); Poll runs the
+// finished transfers' callbacks last, since a callback may send a new request.
 #include "platform/net/CurlHttp.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+// The atlases are painted in parallel and handed to SDL in a fixed order; the first description of each stays
+// for the run, since sprites handed out keep pointing at it, and only the textures behind it change.
 #include "platform/sdl/SdlArtLibrary.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The environment record as each host answer leaves it: defaults, region spellings, members missing or of the
+// wrong type, and a second answer that must not keep the first one's values.
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppEnvironment.h"

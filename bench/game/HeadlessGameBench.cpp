@@ -17,9 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path Root() {
+    return fs::temp_directory_path() / ("cubrik-headless-bench-" + std::to_string(getpid()));
+}
+
+// The folders go with the program.
+const struct RemoveRoot {
+    ~RemoveRoot() {
+        std::error_code ec;
+        fs::remove_all(Root(), ec);
+    }
+} removeRoot;
+
 fs::path Folder(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("cubrik-headless-bench-" + std::to_string(getpid())) / name;
+    const fs::path dir = Root() / name;
     fs::create_directories(dir);
     return dir;
 }

@@ -1,3 +1,5 @@
+// In the hosted mode stdout belongs to the protocol, so nothing else may write there; on the way down the
+// static routes to the host link and the transport are cleared before either is destroyed.
 #include "online/OnlineServices.h"
 
 #include "online/ZolvoAppApi.h"

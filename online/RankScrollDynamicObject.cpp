@@ -1,3 +1,5 @@
+// Rows may be drawn before their first activation, so children are looked up on demand; the trophy is taken
+// from the level table of the board shown, not from the player's own level.
 #include "online/RankScrollDynamicObject.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// Empty variables count as unset and a relative XDG_DATA_HOME is ignored; the lock is taken on the folder
+// itself, so there is no lock file to leave behind and the kernel lets go when the process dies.
 #include "platform/DataFolder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Bytes come from getrandom; if the system cannot supply them the process stops rather than make a
+// predictable GUID, since accounts made from those could collide.
 #include "platform/Guid.h"
 
 #include <sys/random.h>

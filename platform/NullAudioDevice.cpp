@@ -1,3 +1,5 @@
+// Positions move only in Advance, never with the wall clock, so tests decide when a one-shot ends; the first
+// play on a device logs once that it is silent.
 #include "platform/NullAudioDevice.h"
 
 #include <algorithm>

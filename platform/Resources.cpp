@@ -1,3 +1,5 @@
+// The root is looked up once and kept; a resource path that is absolute or holds ".." is refused before it is
+// joined, so no name reaches outside the resource folder.
 #include "platform/Resources.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The landing slot is found by the nearest slot centre, a plain search over all 81; the markers are named by
+// row and column as they are read, so scripts and dumps can find them.
 #include "play/BoardManager.h"
 
 #include <string>

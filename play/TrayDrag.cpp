@@ -1,3 +1,5 @@
+// A piece is found by where it stands now, not the slot it was dealt to, since a save-box swap moves pieces;
+// a board target is aimed through the held piece's scale and lift above the pointer.
 #include "play/TrayDrag.h"
 
 #include <algorithm>

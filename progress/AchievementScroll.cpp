@@ -1,3 +1,5 @@
+// A drag that comes to rest snaps to the nearest month and springs back inside the real months; the arrows
+// fade when disabled at an end, and a press that still arrives stays inside the pages.
 #include "progress/AchievementScroll.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Silencing is by volume only, so a switched-off channel plays on and the music comes back at its place; a
+// run without synthesis gets silent clips of the real lengths, so sounds still last as long.
 #include "progress/Audio.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The rotate button's face follows the mode flag in LateUpdate rather than the clicks, since the tray also
+// changes the mode (refused while pieces slide in, ended with the last prop).
 #include "progress/PropsManager.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Copies the board's frame and slots and every placed cell with its shadow onto the preview layer while still
+// hidden, leaving highlights and markers behind; the round's own objects are never moved.
 #include "shell/BoardPreview.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// The region's logo is chosen once, in Awake, so a later change of region does not switch it; the flag set
+// when a round opens reaches storage with the next archive save rather than a save of its own.
 #include "shell/Main.h"
 
 #include "online/CtrManager.h"

@@ -1,3 +1,5 @@
+// Closing uploads the records and hides the panel only once the upload is answered, then fetches the boards
+// again; presses on close in the meantime do nothing.
 #include "shell/Test.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Shapes are true distances, so the distance at an 8-pixel tile's centre bounds the whole tile: tiles wholly
+// outside are skipped and those wholly inside filled without per-pixel work.
 #include "platform/art/Painter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Layers map straight onto Box2D's 16 filter bits; the touch matrix is kept symmetric, so the filter gives
+// the same answer whichever of the two shapes asks.
 #include "platform/box2d/PhysicsLayers.h"
 
 #include <cassert>

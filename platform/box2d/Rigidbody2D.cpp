@@ -1,3 +1,5 @@
+// Each setter keeps its value and passes it on only when a body exists, so settings made while inactive apply
+// when OnEnable attaches the component to its scene's physics; disabling or destroying it detaches it.
 #include "platform/box2d/Rigidbody2D.h"
 
 #include "platform/box2d/Physics2D.h"

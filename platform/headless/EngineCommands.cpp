@@ -1,3 +1,5 @@
+// Arguments are checked at parse time (no negative waits, screenshots ending in .png), so a bad script fails
+// before its first frame; pointer commands share one handler for their phase.
 #include "platform/headless/EngineCommands.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The table is chosen by the region flag at the first lookup and kept, so the language never changes mid-run;
+// a missing key is logged once, then its key is shown.
 #include "platform/localization/Localization.h"
 
 #include <set>

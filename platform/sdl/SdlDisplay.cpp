@@ -1,3 +1,5 @@
+// Both ways end in one SDL_Renderer: the window asks for an accelerated one and falls back to software, the
+// headless run draws in software onto a surface that screenshots read back.
 #include "platform/sdl/SdlDisplay.h"
 
 #include <SDL2/SDL_image.h>

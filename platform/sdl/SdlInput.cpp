@@ -1,3 +1,5 @@
+// Losing the focus mid-drag never brings the button's release, so the press is ended here; hover moves are
+// dropped, and without multi-touch the first finger down owns the pointer until it lifts.
 #include "platform/sdl/SdlInput.h"
 
 namespace Platform::Sdl {

@@ -1,3 +1,5 @@
+// Script points are in reference units and go through the viewport into window pixels, so a script reads the
+// same at any window size; a path only resolves to an object that is active.
 #include "platform/sdl/SdlScriptTarget.h"
 
 #include "platform/AtomicFile.h"

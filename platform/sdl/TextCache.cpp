@@ -1,3 +1,5 @@
+// Runs are looked up by string view, so a text drawn every frame costs no copy, and a run that failed to
+// render is kept as empty so a bad string is not tried again each frame.
 #include "platform/sdl/TextCache.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The host answers and cooldowns driven on game time, frame by frame at 1/60 s, with a recording host in the
+// hosted mode; outside it nothing may be asked and the defaults stay.
 #include <gtest/gtest.h>
 
 #include "online/CtrManager.h"

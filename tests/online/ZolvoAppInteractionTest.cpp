@@ -1,3 +1,5 @@
+// A table of every host call with the method and argument list it must send, run against a recording host;
+// then the same calls outside the hosted mode, where only the event log may remain.
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppInteraction.h"

@@ -1,3 +1,5 @@
+// Settings as file and environment leave them: the defaults, the override order, and bad files or variables
+// refused whole with a message that names the culprit, leaving every value as it was.
 #include <gtest/gtest.h>
 
 #include <map>

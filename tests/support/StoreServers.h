@@ -199,11 +199,13 @@ public:
                                          "-c",
                                          "listen_addresses=127.0.0.1",
                                          "-c",
-                                         "max_connections=300",
-                                         "-c",
-                                         "shared_buffers=256MB",
-                                         "-c",
                                          "synchronous_commit=off"};
+        // Tests run many clusters at once, so theirs are small; the bench gets room for its load.
+        for (const char* option : {_durable ? "max_connections=400" : "max_connections=60",
+                                   _durable ? "shared_buffers=512MB" : "shared_buffers=32MB"}) {
+            argv.push_back("-c");
+            argv.push_back(option);
+        }
         if (!_durable) {
             for (const char* option : {"fsync=off", "full_page_writes=off"}) {
                 argv.push_back("-c");

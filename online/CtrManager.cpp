@@ -1,3 +1,5 @@
+// The interstitial cooldown is a game-time timer, so it runs on the frame loop's scaled clock; without timers
+// installed it is skipped with a log line rather than blocking interstitials for good.
 #include "online/CtrManager.h"
 
 #include "online/ZolvoAppConstant.h"

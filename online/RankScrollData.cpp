@@ -1,3 +1,5 @@
+// Names are cut by UTF-16 length, the measure the row was laid out for, without splitting a UTF-8 sequence; a
+// byte that starts no sequence counts as one unit.
 #include "online/RankScrollData.h"
 
 namespace Modules::Rank::Scripts {

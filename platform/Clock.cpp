@@ -1,3 +1,5 @@
+// The installed clocks are function-local statics, so they exist before any static initialiser asks; a pinned
+// start advances by the steady clock, so a change of the machine's wall clock cannot move it backwards.
 #include "platform/Clock.h"
 
 #include <chrono>

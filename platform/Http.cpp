@@ -1,3 +1,5 @@
+// UrlEncode keeps only the unreserved characters, and BuildUrl keeps the parameters in their given order,
+// which the signature depends on; the null transport answers on the next Poll, never inside Send.
 #include "platform/Http.h"
 
 namespace Platform {

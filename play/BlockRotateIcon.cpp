@@ -1,3 +1,5 @@
+// Placed again in LateUpdate every frame while shown, after the piece has turned, lifted or scaled; the
+// offset runs from the corner cell's centre so the badge sits a fixed inset inside that cell.
 #include "play/BlockRotateIcon.h"
 
 #include <algorithm>

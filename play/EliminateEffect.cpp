@@ -1,3 +1,5 @@
+// Pools grow only when a clear needs more effects than before, and a reused effect is restarted by switching
+// its animation off and on and playing its particles again; vertical lines have pools of their own.
 #include "play/EliminateEffect.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// The guide's state is read straight from the archive, not through the game's own test, which would write the
+// archive when the count is reached.
 #include "play/GuideScript.h"
 
 #include "platform/engine/GameObject.h"

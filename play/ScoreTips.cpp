@@ -1,3 +1,5 @@
+// Each new score kills the running tweens and restarts the shared pop-up from its place, so quick drops never
+// leave it half faded; the last fade puts it back and hides it.
 #include "play/ScoreTips.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// A cell's three colours are tints of its one sprite; its shadow is made from the "Shadow" template as its
+// child and placed on the board cell under it, and the cell keeps its coordinates after its piece is gone.
 #include "play/SingleBlock.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// The day list is rebuilt from "TrophyScrollView" only when the centred month changes: a page already shown
+// is left as it is, and the old list goes before the new one is made.
 #include "progress/Achievement.h"
 
 #include "platform/engine/Button.h"

@@ -1,3 +1,5 @@
+// Reads the window, the pager's page and the day list's trophies into one dump section, from outside all
+// three, so the window and its pager need not include each other for the headless driver.
 #include "progress/AchievementDump.h"
 
 #include "platform/engine/Button.h"

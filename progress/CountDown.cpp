@@ -1,3 +1,5 @@
+// Reads and writes the "props" members of the archive directly, so the countdown and the day check survive a
+// restart; SecondOfDay is on the game clock, the same one the countdown end was taken from.
 #include "progress/CountDown.h"
 
 #include "progress/ArchiveValue.h"

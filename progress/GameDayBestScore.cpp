@@ -1,3 +1,5 @@
+// A new best pops the display and counts up to it; the rank notices are asked with the stored day total plus
+// this round, since the round is only added to the total when it ends.
 #include "progress/GameDayBestScore.h"
 
 #include "platform/engine/GameObject.h"

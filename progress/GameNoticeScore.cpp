@@ -1,3 +1,5 @@
+// The scan walks the whole board without stopping, so the new rank is the last place above the player that
+// the score beats; a new showing does not cancel the earlier showing's hide timer.
 #include "progress/GameNoticeScore.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The count-up rounds with nearbyint, halves to even, the same as the day best's, so both texts land on the
+// same digits; without a scene to run the tween the final value is shown at once.
 #include "progress/GameRoundScore.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The game clock is the real clock shifted by the region's offset, set from above through
+// SetRegionOffsetHours; scores past 999999 are written as one decimal of K or M, cut, never rounded.
 #include "progress/Helper.h"
 
 #include "platform/Clock.h"

@@ -1,3 +1,5 @@
+// The level is clamped to 1..50 before it names a tier and a numeral, so a stray value still shows a real
+// cup; on close the guide's settings hint follows for a player who has not answered it yet.
 #include "progress/LevelUp.h"
 
 #include <algorithm>

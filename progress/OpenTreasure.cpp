@@ -1,3 +1,5 @@
+// The props are added the moment the chest opens and reach storage with the next archive save; the burst, the
+// sound and the "X1" follow on timers, and the window closes itself after four seconds.
 #include "progress/OpenTreasure.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Day keys are parsed by hand, each part one to four digits, so a malformed key is refused rather than read
+// as a day; the last moment of a day is on the latest clock, so a daily board outlives every country's day.
 #include "server/GameDay.h"
 
 #include <charconv>

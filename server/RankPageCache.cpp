@@ -1,3 +1,5 @@
+// A score change keeps the cached page only when the page is full, the user is not on it and the new score
+// ranks after the last entry; an equal score ranks later, since it was reached later.
 #include "server/RankPageCache.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Confirming hides the dialog first and then runs the action from a copy, so a second press in the same frame
+// finds it closed and the action may open the dialog again or replace itself.
 #include "shell/Confirm.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// The host handshake waits for the first frame; each report of a known user starts a periodic rank refresh of
+// its own, which is safe because the host reports the user once.
 #include "shell/GameScene.h"
 
 #include "online/CtrManager.h"

@@ -1,3 +1,5 @@
+// Two passes: the first places the sprites tallest first on shelves and so finds the height, the second
+// paints them into an image of that height.
 #include "platform/art/AtlasPacker.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Blend is "source over" on straight alpha: the result's alpha is worked out first and each channel divided
+// by it, so painting onto transparent pixels keeps the source colour instead of darkening it.
 #include "platform/art/PixelImage.h"
 
 #include <algorithm>

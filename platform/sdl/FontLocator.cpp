@@ -1,3 +1,5 @@
+// fontconfig's sorted sans-serif faces for Chinese are tried in order, and the first whose character set
+// holds every required Latin letter, digit and Chinese character of the game's texts is taken.
 #include "platform/sdl/FontLocator.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,5 @@
+// Every button made here carries CommonButton's press feedback, with its label as the child "Text" that the
+// feedback darkens and presses down, so templates give only layout, face and words.
 #include "platform/ui/UiFactory.h"
 
 #include "platform/engine/Button.h"

@@ -1,3 +1,5 @@
+// Decoding skips a byte that starts no valid sequence and goes on with the next, so the filters above see
+// whole code points only; validity and categories are utf8proc's.
 #include "platform/unicode/UnicodeCategory.h"
 
 #include <utf8proc.h>

@@ -1,3 +1,5 @@
+// Digests against the published test vectors, Base64 on malformed input, and both request-signature variants
+// on a fixed pattern, so a change in how text is hashed shows at once.
 #include <gtest/gtest.h>
 
 #include "platform/Guid.h"

@@ -1,3 +1,5 @@
+// The real libcurl transport against a closed loopback port, a refused protocol and a malformed address: each
+// must complete on Poll with status 0 and the empty body, never hang or throw.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>

@@ -1,3 +1,5 @@
+// Starting the online wiring from a temporary data folder: the desktop start with its settings file and kept
+// device id, and the start refused with a reason for bad settings or a missing host.
 #include <gtest/gtest.h>
 
 #include "online/OnlineServices.h"

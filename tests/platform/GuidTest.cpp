@@ -1,3 +1,5 @@
+// The 8-4-4-4-12 form with its version and variant bits, shapes the check must refuse, and an installed byte
+// source used only until it is removed.
 #include <gtest/gtest.h>
 
 #include <set>

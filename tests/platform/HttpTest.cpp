@@ -1,3 +1,5 @@
+// URL building and the two test transports: encoding keeps only unreserved characters, parameters keep their
+// order, and replies arrive only on Poll, with a request sent from a callback waiting for the next one.
 #include <gtest/gtest.h>
 
 #include "platform/FakeHttp.h"

@@ -1,3 +1,5 @@
+// The races of the cached first page: a read that overlapped a change must not store its stale page, and only
+// changes that can reach the full page may drop it.
 #include <gtest/gtest.h>
 
 #include "server/RankPageCache.h"

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "online/CtrManager.h"
@@ -16,6 +18,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/LineProtocolHost.h"
+#include "platform/Log.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Json = nlohmann::ordered_json;
@@ -56,6 +59,23 @@ public:
 private:
     int _fd;
     std::string _buffer;
+};
+
+/// The link's reader thread logs while the test reads, so the entries sit behind a lock.
+class LockedLogSink final : public Platform::LogSink {
+public:
+    void Write(std::string_view entry) override {
+        std::lock_guard guard(_mutex);
+        _entries.emplace_back(entry);
+    }
+    bool Has(std::string_view entry) {
+        std::lock_guard guard(_mutex);
+        return std::find(_entries.begin(), _entries.end(), entry) != _entries.end();
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _entries;
 };
 
 class HostedModeTest : public ::testing::Test {
@@ -205,4 +225,37 @@ TEST_F(HostedModeTest, BrokenHostLinesAreIgnoredAndAClosedHostStopsNothing) {
     ASSERT_TRUE(Frames([&] { return link->Closed(); }));
     ZolvoAppInteraction::ShowInterstitialAd("tarn_play_game");  // dropped quietly
     system->Poll();
+}
+
+TEST_F(HostedModeTest, LinesTheGameCannotUseAreLoggedAndTheNextOneStillCounts) {
+    LockedLogSink log;
+    Platform::ScopedLogSink scoped(log);
+    std::atomic<int> answers{0};
+    ZolvoAppInteraction::GetRemoteConfig("knumber", [&](int) { ++answers; });
+    const Json query = host->Read();
+    ASSERT_EQ(query["key"], "knumber");
+
+    // Over the limit: dropped whole, up to its newline, in one write the reader sees in chunks.
+    const std::string longLine(Platform::LineProtocolHost::MAX_LINE_BYTES + 10, 'x');
+    host->Write(Json{{"type", "callback"}, {"method", "NativeSetUserInfo"}, {"json", longLine}});
+    // A value that is neither text nor null, and an id nobody asked for.
+    host->Write(Json{{"type", "remote_config"}, {"id", query["id"]}, {"value", 45}});
+    host->Write(Json{{"type", "remote_config"}, {"id", 999999}, {"value", "1"}});
+    std::vector<std::string> windows;
+    system->SetNativeShowRewardWindowCallback([&](int amount, const std::string& format) {
+        windows.push_back(std::to_string(amount) + " " + format);
+    });
+    host->Callback("NativeShowRewardWindow", R"({"rewardCashAmount":3,"rewardCashFormat":"$0.03"})");
+
+    ASSERT_TRUE(Frames([&] { return !windows.empty(); }));
+    EXPECT_EQ(windows, std::vector<std::string>{"3 $0.03"}) << "the reward window is handed on once";
+    EXPECT_TRUE(log.Has("Host line ignored: longer than 1048576 bytes"));
+    EXPECT_TRUE(log.Has("Host line ignored: unexpected remote_config answer"));
+    EXPECT_TRUE(uids.empty()) << "the over-long user info must not be read";
+    // The malformed answer used up its query: a later good one for the same id is unexpected too.
+    host->Write(Json{{"type", "remote_config"}, {"id", query["id"]}, {"value", "1"}});
+    host->Callback("NativeShowRewardWindow", "{}");
+    ASSERT_TRUE(Frames([&] { return windows.size() == 2; }));
+    EXPECT_EQ(windows[1], "0 ");
+    EXPECT_EQ(answers.load(), 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "play/EliminateEffect.h"
+#include "play/SingleBoardBlock.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -73,6 +74,42 @@ TEST_F(DropTest, ClearingARowAndAColumnScoresFlashesAndDropsTheCellsAway) {
     EXPECT_GE(booms, 1u);
     EXPECT_EQ(caught, booms);
     EXPECT_GE(manager->_fallBlockCountAdd, 1);
+}
+
+TEST_F(DropTest, ClearingASquareAndARowTogetherFlashesEveryClearedCellOnce) {
+    // A cell at the top left completes row 0 and the top-left square: 9 + 9 - 3 cells.
+    const std::vector<std::string> rows = {
+        "011111111", "111000000", "111000000", "000000000", "000000000",
+        "000000000", "000000000", "000000000", "000000000",
+    };
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1}, rows);
+    std::vector<Platform::Vector3> cleared;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (y == 0 || x < 3)
+                cleared.push_back(board->singleBoardBlockScriptsList[y][x]->gameObject().position());
+    ASSERT_EQ(cleared.size(), 15u);
+
+    DragToBoard(TrayDrag::TrayPiece(0), 0, 0);
+    EXPECT_EQ(Rows(), kEmpty);
+    EXPECT_EQ(manager->eliminateList.eliminateListSudoku.size(), 1u);
+    EXPECT_EQ(manager->eliminateList.eliminateListY.size(), 1u);
+    Frames(8 + 15 + 2);
+    ASSERT_NE(EliminateEffect::instance, nullptr);
+    EXPECT_EQ(EliminateEffect::instance->lastKind(), "EliminateEffectSudokuLine");
+    const auto& flashes = EliminateEffect::instance->Pool(3);
+    ASSERT_EQ(flashes.size(), cleared.size()) << "one flash per cleared cell, the shared ones once";
+    for (const Platform::Vector3& cell : cleared)
+        EXPECT_EQ(std::count_if(flashes.begin(), flashes.end(),
+                                [&](const Platform::GameObject* fx) {
+                                    const auto at = fx->position();
+                                    return std::abs(at.x - cell.x) < 1e-4f && std::abs(at.y - cell.y) < 1e-4f;
+                                }),
+                  1)
+            << cell.x << " " << cell.y;
+    EXPECT_TRUE(EliminateEffect::instance->Pool(1).empty()) << "no separate line flash";
+    EXPECT_TRUE(EliminateEffect::instance->Pool(2).empty()) << "no separate square flash";
+    EXPECT_EQ(BoardCells(), 0u);
 }
 
 struct MissCase {

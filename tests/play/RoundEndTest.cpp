@@ -2,14 +2,21 @@
 // and when, the leftover piece the save box can still take, the revival by rewarded video that
 // empties one half of the board, and the second end that offers no revival.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Text.h"
+#include "platform/localization/Localization.h"
 #include "platform/ui/BaseBehaviour.h"
+#include "play/LightTips.h"
+#include "play/NewbGuideManager.h"
 #include "progress/ArchiveValue.h"
+#include "progress/PropsManager.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -145,6 +152,68 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedKeepsTheRoundWhileARotatePropRe
         screen.game = BlockGame();
         screen.window = false;
     }
+}
+
+TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedPointsTheFingerAtTheRotateButton) {
+    Main::ArchiveValue::SetInt({"props", "init_count"}, 1);
+    auto& button = scene.CreateObject("BtnRotate");
+    button.AddComponent<Platform::Button>();
+    button.SetPosition({1.5f, -3.0f, 0.0f});
+    button.AddComponent<Main::PropsManager>();
+    ASSERT_EQ(Main::PropsManager::Instance->_btnRotate, button.GetComponent<Platform::Button>());
+    StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kPairs);
+    ASSERT_TRUE(manager->_isNeedRotate);
+    ASSERT_NE(manager->newbGuideManager, nullptr);
+    NewbGuideManager& guide = *manager->newbGuideManager;
+    ASSERT_NE(guide.guideRotateFinger, nullptr);
+    EXPECT_TRUE(guide.guideRotateFinger->activeSelf());
+    EXPECT_EQ(guide.rotateText->text(), Main::Localization::T("newb-guide-rotate"));
+    // The finger taps down onto the button and back, for as long as the hint shows.
+    float lowest = 100.0f, highest = -100.0f;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        const Platform::Vector3 at = guide.guideRotateFinger->position();
+        EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+        lowest = std::min(lowest, at.y);
+        highest = std::max(highest, at.y);
+    }
+    EXPECT_NEAR(lowest, -3.0f, 0.01f);
+    EXPECT_NEAR(highest, -3.0f + NewbGuideManager::TAP_RISE, 0.01f);
+    EXPECT_FALSE(manager->_isGameOver);
+}
+
+TEST_F(RoundEndTest, TheOnlyPieceThatFitsInOnePlaceLightsThatPlace) {
+    // kPairs with one upright pair of free cells at the top left (x 0, y 0 and 1) and nothing
+    // else an upright pair fits in.
+    std::vector<std::string> onePlace = kPairs;
+    onePlace[1][0] = '0';
+    onePlace[1][1] = '1';
+    onePlace[2][0] = '1';
+    StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, onePlace);
+    EXPECT_FALSE(manager->_isGameOver);
+    std::vector<Platform::Vector3> lit;
+    for (const LightTips* tip : manager->lightTipsList)
+        if (tip->gameObject().activeSelf()) lit.push_back(tip->gameObject().position());
+    ASSERT_EQ(lit.size(), 2u);
+    const auto& cells = board->blockConvertPositionList;
+    for (const Platform::Vector3& cell : {cells[0][0], cells[1][0]})
+        EXPECT_TRUE(std::any_of(lit.begin(), lit.end(),
+                                [&](const Platform::Vector3& at) {
+                                    return std::abs(at.x - cell.x) < 1e-4f && std::abs(at.y - cell.y) < 1e-4f;
+                                }))
+            << cell.x << " " << cell.y;
+}
+
+TEST_F(RoundEndTest, TheOnlyPieceThatFitsInSeveralPlacesLightsNothing) {
+    // Two separate upright pairs: at x 0 and at x 3, y 0 and 1.
+    std::vector<std::string> twoPlaces = kPairs;
+    for (int x : {0, 3}) {
+        twoPlaces[1][x] = '0';
+        twoPlaces[2][x] = '1';
+    }
+    StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, twoPlaces);
+    EXPECT_FALSE(manager->_isGameOver);
+    for (const LightTips* tip : manager->lightTipsList) EXPECT_FALSE(tip->gameObject().activeSelf());
 }
 
 TEST_F(RoundEndTest, ThePieceInTheSaveBoxThatFitsIsAMove) {

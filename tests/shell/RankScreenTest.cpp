@@ -16,6 +16,7 @@
 #include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Toggle.h"
+#include "progress/Helper.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"
 #include "shell/Introduction.h"
@@ -229,6 +230,51 @@ TEST_F(RankScreenTest, TabsSwitchOnceAndEveryOpeningStartsOnTodaysTotal) {
     for (auto* view : rank.main->GetComponentsInChildren<RankScroll>(true))
         lists += !view->gameObject().isDestroyed();
     EXPECT_EQ(lists, 1) << "one list view at a time";
+}
+
+TEST_F(RankScreenTest, EachTabShowsItsTitleBoardAndOwnRecord) {
+    SeeIntroductionAlready();
+    const std::string today = Main::ScoreManager::GetCurrentDate();
+    Main::ScoreManager::SetScoreDayHighest(3000, today);
+    ASSERT_TRUE(Main::ScoreManager::SetScoreHighest(7000));        // from an earlier day
+    Main::ArchiveValue::SetLong({"score", "score_total"}, 40000);  // earlier days
+    Main::ScoreManager::IncrScoreDayTotal(1234, today);
+    Main::RankManager::scoreHighestRank = Json::array({Entry(90000, "High")});
+    Main::RankManager::scoreTotalRank = Json::array({Entry(80000, "Tot")});
+    Main::RankManager::scoreDayHighestRank = Json::array({Entry(5000, "DayHigh")});
+    Main::RankManager::scoreDayTotalRank = Json::array({Entry(6000, "DayTot")});
+    struct Case {
+        RANK_TYPE type;
+        const char* tab;
+        const char* title;
+        const char* leader;
+        std::int64_t record;
+        bool daily;
+    };
+    const Case cases[] = {
+        {RANK_TYPE::SCORE_HIGHEST, "SCORE_HIGHEST", "rank-title-score-highest", "High", 7000, false},
+        {RANK_TYPE::SCORE_DAY_HIGHEST, "SCORE_DAY_HIGHEST", "rank-title-score-day-highest", "DayHigh", 3000,
+         true},
+        {RANK_TYPE::SCORE_TOTAL, "SCORE_TOTAL", "rank-title-score-total", "Tot", 41234, false},
+        {RANK_TYPE::SCORE_DAY_TOTAL, "SCORE_DAY_TOTAL", "rank-title-score-day-total", "DayTot", 1234, true},
+    };
+    Rank& rank = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Tap(std::string("Rank(Clone)/Tabs/Toggle") + c.tab);
+        EXPECT_EQ(Logged(std::string("ChangeRank:") + c.tab), c.type == RANK_TYPE::SCORE_DAY_TOTAL ? 2 : 1);
+        const Json dump = Dump();
+        EXPECT_EQ(dump["tab"], c.tab);
+        EXPECT_EQ(rank.textBoard->text(), Main::Localization::T(c.title));
+        ASSERT_EQ(dump["rows"].size(), 1u);
+        EXPECT_EQ(dump["rows"][0]["name"], c.leader);
+        EXPECT_EQ(dump["me"]["score"], Main::Helper::CreateScoreString(c.record));
+        EXPECT_EQ(rank.textRestCountDown->gameObject().activeSelf(), c.daily);
+        EXPECT_TRUE(rank.toggles[static_cast<std::size_t>(c.type)]->isOn());
+        int on = 0;
+        for (auto* t : rank.toggles) on += t->isOn();
+        EXPECT_EQ(on, 1);
+    }
 }
 
 TEST_F(RankScreenTest, CountdownRunsToMidnightOfTheGameClock) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -167,12 +168,61 @@ public:
             EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end())
                 << "\"" << text << "\" (" << key << ") is not on the screen in " << root;
         }
+        CheckLayout(root, dump);
         // Object centres span less than the window: widen the box to a panel's size at least.
         const float cx = (left + right) / 2, cy = (top + bottom) / 2;
         const float halfW = std::max((right - left) / 2 + 60, 250.0f),
                     halfH = std::max((bottom - top) / 2 + 60, 80.0f);
         const double share = DominantShare(png, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
         EXPECT_LT(share, 0.9) << "the window's area is nearly one colour";
+    }
+
+    /// The window's layout as drawn (the dump's boxes, in reference units): every text inside the
+    /// screen, no two texts over each other, and no button over another control or over a text
+    /// that is not its own label.
+    static void CheckLayout(const std::string& root, const Json& dump) {
+        struct Item {
+            std::string path;
+            std::array<float, 4> box;  // left, top, right, bottom
+        };
+        std::vector<Item> texts, controls;
+        for (const Json& o : dump["objects"]) {
+            const std::string path = o["path"];
+            if (path != root && path.rfind(root + "/", 0) != 0) continue;
+            if (o.contains("ink")) texts.push_back({path, o["ink"].get<std::array<float, 4>>()});
+            if ((o.contains("button") || o.contains("isOn")) && o.contains("rect"))
+                controls.push_back({path, o["rect"].get<std::array<float, 4>>()});
+        }
+        // A pixel of slack at 540 x 960: anti-aliased edges may touch.
+        constexpr float SLACK = 2.0f;
+        auto overlap = [](const Item& a, const Item& b) {
+            return std::min(a.box[2], b.box[2]) - std::max(a.box[0], b.box[0]) > SLACK &&
+                   std::min(a.box[3], b.box[3]) - std::max(a.box[1], b.box[1]) > SLACK;
+        };
+        auto within = [](const Item& inner, const Item& outer) {
+            return inner.path.rfind(outer.path + "/", 0) == 0;
+        };
+        for (const Item& t : texts) {
+            // Wholly off the screen is a page not shown (the introduction's strip); partly is a fault.
+            const bool off = t.box[2] <= 0 || t.box[0] >= 1080 || t.box[3] <= 0 || t.box[1] >= 1920;
+            if (off) continue;
+            EXPECT_TRUE(t.box[0] >= -SLACK && t.box[1] >= -SLACK && t.box[2] <= 1080 + SLACK &&
+                        t.box[3] <= 1920 + SLACK)
+                << t.path << " runs off the screen";
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(overlap(texts[i], texts[j]))
+                    << texts[i].path << " and " << texts[j].path << " overlap";
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (!within(controls[i], controls[j]) && !within(controls[j], controls[i]))
+                    EXPECT_FALSE(overlap(controls[i], controls[j]))
+                        << controls[i].path << " and " << controls[j].path << " overlap";
+            for (const Item& t : texts)
+                if (!within(t, controls[i]))
+                    EXPECT_FALSE(overlap(controls[i], t)) << controls[i].path << " covers " << t.path;
+        }
     }
 
     /// The share of the commonest colour (4 bits a channel) among the pixels of a box given in

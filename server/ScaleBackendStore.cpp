@@ -19,6 +19,8 @@ constexpr int DAILY_TIE_BITS = 24;
 constexpr int ALL_TIME_TIE_BITS = 30;
 constexpr std::int64_t ALL_TIME_EPOCH = 1'767'225'600;  // 2026-01-01 00:00 UTC
 constexpr std::int64_t TOKEN_CACHE_SECONDS = 300;
+// The cached value of a token that a later login replaced.
+constexpr const char* REVOKED = "revoked";
 constexpr const char* LOADED_KEY = "cubrik:loaded";
 constexpr const char* NAMES_KEY = "cubrik:names";
 // Raised by every name change and every copy from PostgreSQL: all cached pages are read again.
@@ -273,7 +275,11 @@ UserRecord ScaleBackendStore::LoginDevice(const std::string& deviceId, const std
             {deviceId, newTokenHash});
         if (const auto user = UserFrom(updated)) {
             // The earlier token stops working on every process at once.
-            if (const auto previous = updated.Value(0, 4)) _redis.Call({"DEL", TokenKey(*previous)});
+            // A mark rather than a delete: a lookup that read PostgreSQL just before this change
+            // cannot put the old token back into the cache (it only adds what is absent).
+            if (const auto previous = updated.Value(0, 4)) {
+                _redis.Call({"SET", TokenKey(*previous), REVOKED, "EX", std::to_string(TOKEN_CACHE_SECONDS)});
+            }
             return *user;
         }
         const auto inserted = _pg.Exec(
@@ -290,6 +296,7 @@ UserRecord ScaleBackendStore::LoginDevice(const std::string& deviceId, const std
 std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& tokenHash) {
     const Reply cached = _redis.Call({"GET", TokenKey(tokenHash)});
     if (cached.type == Reply::Type::STRING) {
+        if (cached.text == REVOKED) return std::nullopt;
         if (auto user = FromCache(cached.text)) return user;
     }
     const auto found =
@@ -297,7 +304,7 @@ std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& 
     auto user = UserFrom(found);
     if (user) {
         _redis.Call(
-            {"SET", TokenKey(tokenHash), CacheValue(*user), "EX", std::to_string(TOKEN_CACHE_SECONDS)});
+            {"SET", TokenKey(tokenHash), CacheValue(*user), "NX", "EX", std::to_string(TOKEN_CACHE_SECONDS)});
     }
     return user;
 }

@@ -1,13 +1,15 @@
 // cubrik-server: the local backend. Reads the deployment settings (the data folder's
 // settings.json or --settings FILE, then CUBRIK_* variables), opens its stores (the SQLite file in
 // the data folder, or PostgreSQL and Redis shared with other server processes) and serves on
-// 127.0.0.1 until SIGINT or SIGTERM. A store that cannot be reached at start ends it with status 1.
+// 127.0.0.1 (or the --listen address) until SIGINT or SIGTERM; --web-root DIR also serves the
+// game's page from DIR at "/". A store that cannot be reached at start ends it with status 1.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +28,15 @@ struct Options final {
     int port = -1;
     int connectionsPerClient = 64;
     bool verbose = false;
+    std::string webRoot;
+    std::string listen = "127.0.0.1";
 };
 
 int Usage() {
     std::fputs(
         "usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--connections-per-client N]"
-        " [--verbose]\n",
+        " [--verbose]\n"
+        "                     [--web-root DIR] [--listen ADDRESS]\n",
         stderr);
     return 2;
 }
@@ -56,6 +61,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.port = ParseNumber(argv[++i], 65535);  // 0 picks a free port
         else if (arg == "--connections-per-client" && hasValue)
             options.connectionsPerClient = ParseNumber(argv[++i], 100000);
+        else if (arg == "--web-root" && hasValue)
+            options.webRoot = argv[++i];
+        else if (arg == "--listen" && hasValue)
+            options.listen = argv[++i];
         else if (arg == "--verbose")
             options.verbose = true;
         else
@@ -77,6 +86,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.dataDir = folder.Value().string();
+    std::error_code ec;
+    if (!options.webRoot.empty() && !std::filesystem::is_directory(options.webRoot, ec)) {
+        std::fprintf(stderr, "cubrik-server: --web-root %s is not a folder\n", options.webRoot.c_str());
+        return 1;
+    }
     Platform::DeploymentSettings settings;
     std::string error;
     const std::string settingsFile = options.settingsFile.empty()
@@ -89,7 +103,8 @@ int main(int argc, char** argv) {
     Platform::Net::Crypto::InstallAsGuidSource();
     const bool debug = settings.Get("SERVER_ENVIRONMENT") == "debug";
     Server::ServerOptions serverOptions;
-    serverOptions.host = "127.0.0.1";  // never reachable from other machines
+    // Loopback unless asked otherwise (a phone on the same network opening the page).
+    serverOptions.host = options.listen;
     serverOptions.port = options.port >= 0 ? options.port : settings.Port();
     serverOptions.basicAuthUser =
         settings.Get(debug ? "BASIC_AUTH_USERNAME_DEBUG" : "BASIC_AUTH_USERNAME_PRODUCTION");
@@ -99,6 +114,7 @@ int main(int argc, char** argv) {
     const Server::StoreSettings storeSettings = Server::StoreSettings::From(settings, options.dataDir);
     serverOptions.requestsPerUser = storeSettings.requestsPerUser;
     serverOptions.http.connectionsPerClient = options.connectionsPerClient;
+    serverOptions.webRoot = options.webRoot;
 
     // The request threads must not take the stop signals; this thread waits for them.
     sigset_t stopSignals;

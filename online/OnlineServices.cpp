@@ -5,10 +5,10 @@
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/Http.h"
 #include "platform/LineProtocolHost.h"
 #include "platform/Log.h"
 #include "platform/net/Crypto.h"
-#include "platform/net/CurlHttp.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
@@ -42,25 +42,28 @@ Platform::Result<std::unique_ptr<OnlineServices>> OnlineServices::Start(const On
     auto settings = LoadSettings(options);
     if (!settings) return Outcome::Fail(settings.ErrorMessage());
 
+    if (!options.makeHttp) return Outcome::Fail("no HTTP transport was given");
+
     std::unique_ptr<OnlineServices> services(new OnlineServices());
     services->_settings = std::move(settings.Value());
     services->_runMode =
         ParseRunMode(services->_settings.Get("RUN_MODE")).value_or(ZolvoRunMode::DESKTOP_DEVELOPMENT);
     if (services->_runMode == ZolvoRunMode::HOSTED) {
         const std::string& socket = services->_settings.Get("HOST_SOCKET");
-        if (socket.empty()) {
+        std::string error;
+        if (options.openHost) {
+            services->_host = options.openHost(socket, error);
+        } else if (socket.empty()) {
             // stdout belongs to the protocol in this mode: nothing else may write there.
-            services->_host =
-                std::make_unique<Platform::LineProtocolHost>(STDIN_FILENO, STDOUT_FILENO, false);
+            services->_host = Platform::LineProtocolHost::OverStandardStreams();
         } else {
-            std::string error;
             services->_host = Platform::LineProtocolHost::ConnectUnixSocket(socket, error);
-            if (!services->_host) return Outcome::Fail(error);
         }
+        if (!services->_host) return Outcome::Fail(error);
     }
     Platform::Net::Crypto::InstallAsGuidSource();
     ZolvoAppConstant::ApplySettings(services->_settings);
-    services->_http = std::make_unique<Platform::Net::CurlHttp>();
+    services->_http = options.makeHttp();
     ZolvoAppApi::SetHttp(services->_http.get());
     ZolvoAppInteraction::SetRunMode(services->_runMode, services->_host.get());
     services->_system = std::make_unique<ZolvoSystem>(services->_host.get());

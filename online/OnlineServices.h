@@ -1,7 +1,7 @@
 // Everything online, wired for a run of the game: the deployment settings, the run mode with its
-// host link (stdin and stdout, or a Unix socket, in the hosted mode), the HTTP transport, and
-// the host-link object. The frame loop calls Poll once per frame, between frames; replies and host
-// callbacks run inside it.
+// host link (stdin and stdout or a Unix socket in the hosted mode, unless the caller brings its
+// own), the HTTP transport the caller chose, and the host-link object. The frame loop calls Poll once per
+// frame, between frames; replies and host callbacks run inside it.
 #pragma once
 
 #include <filesystem>
@@ -16,11 +16,9 @@
 #include "platform/Result.h"
 
 namespace Platform {
-class LineProtocolHost;
+class HostLink;
+class Http;
 class PreferenceStore;
-namespace Net {
-class CurlHttp;
-}
 }  // namespace Platform
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
@@ -36,6 +34,12 @@ struct OnlineOptions final {
     std::optional<std::string> hostSocket;
     /// Makes the desktop device id when the store has none (a random GUID when empty).
     std::function<std::string()> makeDeviceId;
+    /// The HTTP transport (libcurl on the desktop, fetch in the browser). Required.
+    std::function<std::unique_ptr<Platform::Http>()> makeHttp;
+    /// The hosted mode's host link, given the HOST_SOCKET setting; null with error set when it
+    /// cannot be had. Empty: the line protocol on stdin and stdout or on that socket.
+    std::function<std::unique_ptr<Platform::HostLink>(const std::string& socket, std::string& error)>
+        openHost;
 };
 
 class OnlineServices final {
@@ -62,8 +66,8 @@ private:
 
     Platform::DeploymentSettings _settings;
     ZolvoRunMode _runMode = ZolvoRunMode::DESKTOP_DEVELOPMENT;
-    std::unique_ptr<Platform::Net::CurlHttp> _http;
-    std::unique_ptr<Platform::LineProtocolHost> _host;
+    std::unique_ptr<Platform::Http> _http;
+    std::unique_ptr<Platform::HostLink> _host;
     std::unique_ptr<ZolvoSystem> _system;
 };
 

@@ -2,7 +2,7 @@
 // predictable GUID, since accounts made from those could collide.
 #include "platform/Guid.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,17 +13,19 @@ namespace Platform {
 
 namespace {
 
+// getentropy: the kernel's generator on Linux, crypto.getRandomValues in the browser. It hands
+// out at most 256 bytes a call.
 void SystemBytes(unsigned char* out, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = getrandom(out + done, count - done, 0);
-        if (got < 0) {
+    constexpr std::size_t MOST = 256;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t part = count - done < MOST ? count - done : MOST;
+        if (getentropy(out + done, part) != 0) {
             if (errno == EINTR) continue;
             // A GUID made from predictable bytes would let accounts collide; stopping is safer.
             std::fputs("fatal: the system entropy source failed\n", stderr);
             std::abort();
         }
-        done += static_cast<std::size_t>(got);
+        done += part;
     }
 }
 

@@ -63,6 +63,10 @@ LineProtocolHost::~LineProtocolHost() {
     }
 }
 
+std::unique_ptr<LineProtocolHost> LineProtocolHost::OverStandardStreams() {
+    return std::make_unique<LineProtocolHost>(STDIN_FILENO, STDOUT_FILENO, false);
+}
+
 std::unique_ptr<LineProtocolHost> LineProtocolHost::ConnectUnixSocket(const std::string& path,
                                                                       std::string& error) {
     sockaddr_un address{};

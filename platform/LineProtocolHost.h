@@ -29,6 +29,8 @@ public:
     LineProtocolHost(const LineProtocolHost&) = delete;
     LineProtocolHost& operator=(const LineProtocolHost&) = delete;
 
+    /// Speaks over stdin and stdout, which then belong to the protocol alone.
+    static std::unique_ptr<LineProtocolHost> OverStandardStreams();
     /// Connects to a host listening on a Unix socket; nullptr with error set when it cannot.
     static std::unique_ptr<LineProtocolHost> ConnectUnixSocket(const std::string& path, std::string& error);
 

@@ -123,6 +123,8 @@ BackendServer::BackendServer(BackendStore store, ServerOptions options)
     Route("POST", "/sandbox_games/*/receive_special_newb_reward", false, notOffered);
     Route("POST", "/sandbox_games/peak_trial/*/rewards", false, notOffered);
     Route("GET", "/bonus_cash/balance", false, notOffered);
+    // The page's files beside the API, so page and backend are one origin.
+    if (!_options.webRoot.empty()) _http->MountFolder("/", _options.webRoot);
 
     _http->SetErrorBody([](HttpResponse& response) {
         const int status = response.status;

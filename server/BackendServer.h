@@ -37,6 +37,8 @@ struct ServerOptions final {
     HttpServerOptions http;
     /// Accepted requests per user (or per device at login) in each five-minute window.
     std::int64_t requestsPerUser = 600;
+    /// A folder whose files are served at "/" (the game's page); none when empty.
+    std::string webRoot;
 };
 
 class BackendServer final {

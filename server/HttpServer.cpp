@@ -422,13 +422,20 @@ bool HttpServer::Impl::ServeFile(const HttpRequest& request, HttpResponse& respo
         const auto [end, _] =
             std::mismatch(mount.folder.begin(), mount.folder.end(), real.begin(), real.end());
         if (end != mount.folder.end() || !fs::is_regular_file(real, ec)) continue;
-        const auto size = fs::file_size(real, ec);
+        // A gzip twin beside the file (the page's build writes them) goes to clients that take it.
+        fs::path twin = real;
+        twin += ".gz";
+        const bool gzip = request.Header("Accept-Encoding").find("gzip") != std::string::npos &&
+                          fs::is_regular_file(twin, ec) && !fs::is_symlink(twin, ec);
+        const fs::path& sent = gzip ? twin : real;
+        const auto size = fs::file_size(sent, ec);
         if (ec || size > MAX_FILE_BYTES) continue;
-        std::ifstream in(real, std::ios::binary);
+        std::ifstream in(sent, std::ios::binary);
         std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) continue;
         response.status = 200;
         response.SetContent(std::move(content), ContentTypeFor(real.filename().string()));
+        if (gzip) response.SetHeader("Content-Encoding", "gzip");
         return true;
     }
     return false;

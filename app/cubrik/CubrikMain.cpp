@@ -28,6 +28,7 @@
 #include "platform/engine/UIResourceLoadManager.h"
 #include "platform/headless/EngineCommands.h"
 #include "platform/headless/LaunchOptions.h"
+#include "platform/net/CurlHttp.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlScriptTarget.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
         gameOptions.hostSocket = options.hostSocket;
         gameOptions.oversea = options.oversea.value_or(false);
         if (clips) gameOptions.makeClip = [&clips](Main::AUDIO_LIST id) { return clips->Take(id); };
+        gameOptions.makeHttp = [] { return std::make_unique<Net::CurlHttp>(); };
         game = Cubrik::GameApp::Start(*engine, gameOptions, error);
         if (!game) {
             std::cerr << "cubrik: " << error << "\n";

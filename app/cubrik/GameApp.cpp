@@ -15,6 +15,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/FilePreferenceStore.h"
 #include "platform/Guid.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -26,7 +27,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/Crypto.h"
-#include "platform/net/CurlHttp.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
@@ -97,7 +97,11 @@ std::size_t GameApp::Pending() const {
 }
 
 GameApp::GameApp(Sdl::SdlEngine& engine, const Options& options)
-    : _engine(engine), _store(options.dataDir), _rules(options.seed), _console(options.console) {}
+    : _engine(engine),
+      _ownStore(options.store ? nullptr : std::make_unique<FilePreferenceStore>(options.dataDir)),
+      _store(options.store ? *options.store : *_ownStore),
+      _rules(options.seed),
+      _console(options.console) {}
 
 std::unique_ptr<GameApp> GameApp::Start(Sdl::SdlEngine& engine, const Options& options, std::string& error) {
     std::unique_ptr<GameApp> app(new GameApp(engine, options));
@@ -123,9 +127,10 @@ bool GameApp::WireOnline(const Options& options, std::string& error) {
         _system->SetDesktopDeviceId(ZolvoSystem::KeepDesktopDeviceId(_store, DeviceIdMaker(options)));
         return true;
     }
-    auto online = OnlineServices::Start(
-        {options.dataDir, options.settingsFile, options.runMode, options.hostSocket, DeviceIdMaker(options)},
-        &_store);
+    auto online =
+        OnlineServices::Start({options.dataDir, options.settingsFile, options.runMode, options.hostSocket,
+                               DeviceIdMaker(options), options.makeHttp, options.openHost},
+                              &_store);
     if (!online) {
         error = online.ErrorMessage();
         return false;

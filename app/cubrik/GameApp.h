@@ -14,7 +14,7 @@
 
 #include "platform/AudioClip.h"
 #include "platform/Clipboard.h"
-#include "platform/FilePreferenceStore.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/ShareSheet.h"
 #include "platform/engine/SceneSystem.h"
@@ -23,6 +23,7 @@
 namespace Platform {
 class AudioDevice;
 class DebugConsole;
+class HostLink;
 class Http;
 class Physics2D;
 namespace Sdl {
@@ -61,6 +62,11 @@ public:
         bool oversea = false;
         /// Where a window run's sounds come from (the synthesiser at first play when empty).
         std::function<Platform::AudioClip(Main::AUDIO_LIST)> makeClip;
+        /// The player's store; null: the preference file in the data folder.
+        Platform::PreferenceStore* store = nullptr;
+        /// The HTTP transport and, in the hosted mode, the host link (see OnlineOptions).
+        std::function<std::unique_ptr<Platform::Http>()> makeHttp;
+        std::function<std::unique_ptr<Platform::HostLink>(const std::string&, std::string&)> openHost;
     };
 
     /// Null with error set when the deployment settings are bad.
@@ -90,7 +96,8 @@ private:
     void BuildScene();
 
     Platform::Sdl::SdlEngine& _engine;
-    Platform::FilePreferenceStore _store;
+    std::unique_ptr<Platform::PreferenceStore> _ownStore;
+    Platform::PreferenceStore& _store;
     Platform::SeededRandom _rules;
     Platform::DebugConsole* _console;
     ServicePump _pump;

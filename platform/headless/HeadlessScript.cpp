@@ -2,7 +2,6 @@
 // reported with its number before any frame runs; running then only dispatches.
 #include "platform/headless/HeadlessScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,12 +34,14 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// Decimal only: strtod alone would also take hexadecimal ("0x10"). Not from_chars, which the
+// page's C++ library lacks for floating point.
 bool IsNumber(std::string_view word) {
-    double value = 0;
-    const char* first = word.data();
-    if (!word.empty() && word.front() == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, word.data() + word.size(), value);
-    return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value);
+    if (word.empty() || word.find_first_of("xXpP") != std::string_view::npos) return false;
+    const std::string text(word);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 const char* KindName(ArgKind kind) {

@@ -2,7 +2,7 @@
 // headless run draws in software onto a surface that screenshots read back.
 #include "platform/sdl/SdlDisplay.h"
 
-#include <SDL2/SDL_image.h>
+#include "platform/sdl/SdlPng.h"
 
 namespace Platform::Sdl {
 
@@ -86,10 +86,7 @@ bool SdlDisplay::SavePng(const std::string& path, std::string& error) const {
     bool ok =
         SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (!ok) error = std::string("cannot read the frame: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-        ok = false;
-        error = "cannot write " + path + ": " + IMG_GetError();
-    }
+    if (ok) ok = SdlPng::Write(shot, path, error);
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -39,7 +39,7 @@ std::unique_ptr<SdlEngine> SdlEngine::Start(const Options& options, std::string&
     if (!e->_display) return nullptr;
     e->_application = std::make_unique<SdlApplication>(e->_pacer, options.headless);
     e->_drawUnseenFrames = !options.headless || options.drawUnseenFrames;
-    if (auto face = FontLocator::FindLatinAndChinese())
+    if (auto face = options.font ? options.font : FontLocator::FindLatinAndChinese())
         e->_text = std::make_unique<TextCache>(e->_display->Renderer(), *face);
     else
         Log::Write("No font with Latin and Chinese glyphs was found; texts are not drawn");

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/DebugConsole.h"
 #include "platform/engine/DrawList.h"
 #include "platform/engine/Scene.h"
+#include "platform/sdl/FontLocator.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlApplication.h"
 #include "platform/sdl/SdlArtLibrary.h"
@@ -36,6 +38,8 @@ public:
         /// Headless, false draws only for a screenshot; the frames between still advance what
         /// drawing advances, so a screenshot comes out the same either way.
         bool drawUnseenFrames = true;
+        /// The font face to draw text with; looked up through fontconfig when not given.
+        std::optional<FontFace> font;
     };
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 

@@ -1,8 +1,9 @@
 #include "platform/sdl/SdlRuntime.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+
+#include "platform/sdl/SdlPng.h"
 
 namespace Platform::Sdl {
 
@@ -24,16 +25,13 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start(bool headless, std::string& error)
         return nullptr;
     }
     runtime->_ttf = true;
-    runtime->_img = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!runtime->_img) {
-        error = std::string("SDL_image has no PNG support: ") + IMG_GetError();
-        return nullptr;
-    }
+    runtime->_img = SdlPng::Start(error);
+    if (!runtime->_img) return nullptr;
     return runtime;
 }
 
 SdlRuntime::~SdlRuntime() {
-    if (_img) IMG_Quit();
+    if (_img) SdlPng::Stop();
     if (_ttf) TTF_Quit();
     if (_sdl) SDL_Quit();
 }

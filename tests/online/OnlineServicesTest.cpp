@@ -6,6 +6,7 @@
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/MemoryPreferenceStore.h"
+#include "platform/net/CurlHttp.h"
 #include "tests/support/TempFolder.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
@@ -19,6 +20,12 @@ protected:
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
         ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
     }
+    OnlineOptions Options() const {
+        OnlineOptions options;
+        options.dataFolder = folder.Path();
+        options.makeHttp = [] { return std::make_unique<Platform::Net::CurlHttp>(); };
+        return options;
+    }
     TempFolder folder;
     Platform::MemoryPreferenceStore store;
 };
@@ -27,9 +34,7 @@ protected:
 
 TEST_F(OnlineServicesTest, DesktopStartAppliesTheDataFoldersSettingsAndKeepsTheDeviceId) {
     TempFolder::WriteFile(folder / "settings.json", R"({"BASE_API_DEBUG_CN": "http://127.0.0.1:9/"})");
-    OnlineOptions options;
-    options.dataFolder = folder.Path();
-    auto started = OnlineServices::Start(options, &store);
+    auto started = OnlineServices::Start(Options(), &store);
     ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
     EXPECT_EQ(started.Value()->RunMode(), ZolvoRunMode::DESKTOP_DEVELOPMENT);
     EXPECT_EQ(ZolvoAppInteraction::RunMode(), ZolvoRunMode::DESKTOP_DEVELOPMENT);
@@ -54,12 +59,17 @@ TEST_F(OnlineServicesTest, BadSettingsOrAMissingHostStopTheStartWithAReason) {
     };
     for (const Case& c : cases) {
         TempFolder::WriteFile(folder / "settings.json", c.file);
-        OnlineOptions options;
-        options.dataFolder = folder.Path();
+        OnlineOptions options = Options();
         options.runMode = c.runMode;
         options.hostSocket = c.socket;
         const auto started = OnlineServices::Start(options, &store);
         ASSERT_FALSE(started.Ok()) << c.file;
         EXPECT_NE(started.ErrorMessage().find(c.reason), std::string::npos) << started.ErrorMessage();
     }
+    OnlineOptions noTransport = Options();
+    noTransport.makeHttp = nullptr;
+    TempFolder::WriteFile(folder / "settings.json", "{}");
+    const auto started = OnlineServices::Start(noTransport, &store);
+    ASSERT_FALSE(started.Ok());
+    EXPECT_NE(started.ErrorMessage().find("no HTTP transport"), std::string::npos) << started.ErrorMessage();
 }

@@ -1,0 +1,227 @@
+// cubrik-web: the game as a page. Chooses the browser's implementations (fetch, the browser's
+// storage, the embedding page as host, the page's back button and visibility), wires the same
+// game as the window build, and lets the browser's animation frames drive its frame step.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/cubrik/GameApp.h"
+#include "app/web/WebAutomation.h"
+#include "online/ZolvoRunMode.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/engine/DebugConsole.h"
+#include "platform/engine/InputRouter.h"
+#include "platform/engine/UIResourceLoadManager.h"
+#include "platform/localization/Localization.h"
+#include "platform/sdl/SdlEngine.h"
+#include "platform/web/WebHostLink.h"
+#include "platform/web/WebHttp.h"
+#include "platform/web/WebPage.h"
+#include "platform/web/WebPreferenceStore.h"
+#include "progress/ArchiveManager.h"
+#include "shell/ToastController.h"
+
+namespace {
+
+using namespace Platform;
+
+constexpr const char* DATA_FOLDER = "/cubrik/data";
+constexpr const char* EFFECTIVE_SETTINGS = "/cubrik/data/settings.json";
+// A frame after a long pause (a hidden tab) counts as this long, so nothing jumps.
+constexpr double LONGEST_FRAME_SECONDS = 0.25;
+// The storage notice waits until the menu is up, where a toast can be read.
+constexpr int NOTICE_FRAME = 30;
+
+/// The page's log goes to the browser's console (stderr there).
+class BrowserConsoleSink final : public LogSink {
+public:
+    void Write(std::string_view entry) override {
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+};
+
+/// What the address may choose: the run mode and the made-up user's region, as the desktop's
+/// --run-mode and --region. Anything else, or a value these do not take, is logged and left at
+/// its default.
+struct PageChoice {
+    std::optional<std::string> runMode;
+    bool oversea = false;
+};
+
+std::string Decode(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+PageChoice ReadAddress(const std::string& query) {
+    PageChoice choice;
+    std::istringstream parts(query);
+    std::string part;
+    while (std::getline(parts, part, '&')) {
+        if (part.empty()) continue;
+        const auto equals = part.find('=');
+        const std::string key = Decode(part.substr(0, equals));
+        const std::string value = equals == std::string::npos ? "" : Decode(part.substr(equals + 1));
+        // Only the length of what is not ours is logged: the address may carry anything.
+        if (key == "region" && (value == "domestic" || value == "oversea")) {
+            choice.oversea = value == "oversea";
+        } else if (key == "run-mode" && ZolvoAppSDK::ZolvoAppBase::Scripts::ParseRunMode(value)) {
+            choice.runMode = value;
+        } else if (key == "region" || key == "run-mode") {
+            Log::Write("Page address: " + key + " takes " +
+                       (key == "region" ? "domestic or oversea" : "desktop, hosted or unhosted") + ", not '" +
+                       value.substr(0, 40) + "'; using the default");
+        } else {
+            Log::Write("Page address: ignored the unknown member '" + key.substr(0, 40) +
+                       "'; using the defaults");
+        }
+    }
+    return choice;
+}
+
+/// The deployment settings served with the page, with every backend address they leave out
+/// pointed at the page's own origin: page and backend are one server.
+bool PrepareSettings(std::string& error) {
+    nlohmann::json served = nlohmann::json::object();
+    std::ifstream in(Web::WebPage::SETTINGS_FILE, std::ios::binary);
+    if (in) {
+        served = nlohmann::json::parse(in, nullptr, false);
+        if (!served.is_object()) {
+            error = "the page's settings.json is not a JSON object";
+            return false;
+        }
+    }
+    const std::string origin = Web::WebPage::Origin() + "/";
+    for (const auto& [name, value] : DeploymentSettings::DEFAULTS)
+        if (name.starts_with("BASE_API_") && !served.contains(name)) served[std::string(name)] = origin;
+    std::ofstream out(EFFECTIVE_SETTINGS, std::ios::binary | std::ios::trunc);
+    out << served.dump();
+    if (!out) {
+        error = "cannot write the effective settings";
+        return false;
+    }
+    return true;
+}
+
+/// Everything that lives for the page's whole life; the browser calls Step once per frame.
+struct PageRun {
+    std::unique_ptr<Sdl::SdlEngine> engine;
+    DebugConsole console;
+    std::unique_ptr<Web::WebPreferenceStore> store;
+    std::unique_ptr<Cubrik::GameApp> game;
+    std::unique_ptr<Cubrik::WebAutomation> automation;
+    double lastMs = 0;
+    int frames = 0;
+    bool storageNoticeDue = false;
+    bool left = false;
+};
+
+void Step(void* argument) {
+    auto& run = *static_cast<PageRun*>(argument);
+    if (run.left) return;
+    const double now = emscripten_get_now();
+    const double seconds = run.frames == 0 ? Sdl::SdlEngine::FRAME_SECONDS
+                                           : std::min((now - run.lastMs) / 1000.0, LONGEST_FRAME_SECONDS);
+    run.lastMs = now;
+    run.engine->Frame(seconds);
+    ++run.frames;
+    // Wall time: the browser gives wasm no thread CPU clock.
+    Web::WebPage::FrameDrawn(emscripten_get_now() - now);
+    if (run.storageNoticeDue && run.frames >= NOTICE_FRAME) {
+        run.storageNoticeDue = false;
+        Main::ToastController::OnShow(Main::Localization::T("web-storage-unusable"));
+    }
+    if (run.engine->application().QuitRequested()) {
+        // As the app quits on a phone: saved by the back key's own handler, then gone.
+        run.left = true;
+        emscripten_cancel_main_loop();
+        Web::WebPage::Leave();
+    }
+}
+
+}  // namespace
+
+int main() {
+    static BrowserConsoleSink browserConsole;
+    Log::AddSink(&browserConsole);
+    std::error_code ec;
+    std::filesystem::create_directories(DATA_FOLDER, ec);
+    Resources::SetRoot(Web::WebPage::RESOURCES);
+    const PageChoice choice = ReadAddress(Web::WebPage::Query());
+    std::string error;
+    if (!PrepareSettings(error)) {
+        Log::Write("cubrik: " + error);
+        return 1;
+    }
+
+    // Leaked on purpose: the browser keeps calling Step after main returns.
+    auto* run = new PageRun();
+    Sdl::SdlEngine::Options engineOptions;
+    engineOptions.font = Sdl::FontFace{Web::WebPage::FONT_FILE, 0};
+    run->engine = Sdl::SdlEngine::Start(engineOptions, error);
+    if (!run->engine) {
+        Log::Write("cubrik: " + error);
+        return 1;
+    }
+    Sdl::SdlEngine& engine = *run->engine;
+    static SeededRandom effects(TrueRandomSeed() ^ 0x9E3779B97F4A7C15ull);
+    engine.scene().SetEffectRandom(effects);
+    UIResourceLoadManager::SetAtlasLoader(
+        [&scene = engine.scene()](const std::string& path) { return scene.resources().LoadAtlas(path); });
+    Log::AddSink(&run->console);
+    engine.SetConsole(&run->console);
+
+    run->store = std::make_unique<Web::WebPreferenceStore>();
+    Cubrik::GameApp::Options options;
+    options.seed = TrueRandomSeed();
+    options.dataDir = DATA_FOLDER;
+    options.console = &run->console;
+    options.settingsFile = EFFECTIVE_SETTINGS;
+    options.runMode = choice.runMode;
+    options.oversea = choice.oversea;
+    options.store = run->store.get();
+    options.makeHttp = [] { return std::make_unique<Web::WebHttp>(); };
+    options.openHost = [](const std::string&, std::string&) -> std::unique_ptr<HostLink> {
+        return std::make_unique<Web::WebHostLink>();
+    };
+    run->game = Cubrik::GameApp::Start(engine, options, error);
+    if (!run->game) {
+        Log::Write("cubrik: " + error);
+        return 1;
+    }
+    run->store->OnUnusable([run] { run->storageNoticeDue = true; });
+    run->automation = std::make_unique<Cubrik::WebAutomation>(engine);
+
+    Web::WebPage::CatchBackButton([&engine] { engine.scene().input().QueueBackKey(); });
+    // As the back key saves, before the browser may end a hidden page without a word.
+    Web::WebPage::OnHidden([] { Main::ArchiveManager::SaveArchive(); });
+    emscripten_set_main_loop_arg(&Step, run, 0, 0);
+    return 0;
+}

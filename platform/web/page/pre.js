@@ -1,0 +1,6 @@
+// Joined to the front of cubrik-web.js. SDL's audio hands its AudioContext to this function to be
+// resumed by the first gesture; the toolchain's own version is not linked in for SDL's script, and
+// the page resumes the sound itself (platform/web/WebPage.cpp) on the gestures browsers count.
+function autoResumeAudioContext(context) {
+  Module["cubrikAudioContext"] = context;
+}

@@ -1,0 +1,306 @@
+"""The game's page in a real browser at a phone's viewport, against the real local backend:
+cubrik-server serves build/web beside its API from a temporary data folder, Debian's chromium
+opens the page with touch emulation, and real touches play. The page opens and draws its menu,
+the guide's first step is played by a touch drag and scores, a reload keeps the guide's progress
+and the best score, the back button on the game screen saves and leaves the page, opening it again
+continues, and the rank screen shows rows from the server. An address with values the page does
+not take runs on the defaults and says so in the log.
+
+usage: phone_page_test.py SERVER WEB_ROOT LANGUAGE_FOLDER [SCREENSHOT_FOLDER]
+Exit 0 passed, 1 failed, 77 skipped (chromium cannot start at all)."""
+
+import base64
+import hashlib
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+SKIP = 77
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """cubrik-server on a free loopback port, its data in a temporary folder."""
+
+    def __init__(self, binary, web_root, folder):
+        self.port = free_port()
+        self.log_path = os.path.join(folder, "server.log")
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen([binary, "--port", str(self.port), "--data-dir",
+                                         os.path.join(folder, "server"), "--web-root", web_root],
+                                        stdout=self.log, stderr=self.log)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            with open(self.log_path) as f:
+                if "listening on" in f.read():
+                    return
+            check(self.process.poll() is None, "cubrik-server exited: " + open(self.log_path).read())
+            time.sleep(0.05)
+        raise Failure("cubrik-server did not start")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        self.log.close()
+
+
+def seed_player(port, device, name, score):
+    """Another player on the same backend, through its API as the game signs it: a device login,
+    a name, and the day's scores."""
+    user, password = "cubrik_user", "local_dev"  # the local backend's development pair
+    sha1 = lambda text: hashlib.sha1(text.encode()).hexdigest()
+
+    def call(method, path, token, mac_key, own):
+        stamp, nonce = int(time.time()), str(uuid.uuid4())
+        prefix = "token=" + token if token else ""
+        query = {"token": token, "timestamp": str(stamp), "random_str": nonce,
+                 "mac": sha1("%stimestamp=%drandom_str=%smac_key=%s" % (prefix, stamp, nonce, mac_key)),
+                 "device_id": device, "shumei_device_id": device, "app_channel": "web", "app_version": "1",
+                 "device_country": "cn"}
+        query.update(own)
+        request = urllib.request.Request("http://127.0.0.1:%d%s?%s" % (port, path, urllib.parse.urlencode(query)),
+                                         method=method, data=b"" if method != "GET" else None)
+        request.add_header("Authorization", "Basic " + base64.b64encode(("%s:%s" % (user, password)).encode()).decode())
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            return json.loads(reply.read())
+
+    login = call("POST", "/tokens/device", "", sha1(user + password), {})
+    call("PATCH", "/users/%s" % login["uid"], login["token"], login["mac_key"], {"username": name})
+    call("POST", "/scores", login["token"], login["mac_key"],
+         {"today_sum_score": str(score), "history_sum_score": str(score), "today_high_score": str(score),
+          "history_high_score": str(score)})
+
+
+class Page:
+    """The game's page in the browser, seen through its snapshot and touched for real."""
+
+    def __init__(self, browser, address, shots):
+        self.browser = browser
+        self.address = address
+        self.shots = shots
+
+    def open(self, query=""):
+        self.mark_old()
+        self.browser.navigate(self.address + query)
+        self.wait_first_frame()
+
+    def reload(self):
+        self.mark_old()
+        self.browser.call("Page.reload")
+        self.wait_first_frame()
+
+    def mark_old(self):
+        """Marks the document shown now, so that waiting for the next one never reads this one."""
+        self.browser.evaluate("window.cubrikOldDocument = true")
+
+    def wait_first_frame(self):
+        self.browser.wait_for("!window.cubrikOldDocument && window.cubrikFirstFrameMs !== undefined && "
+                              "Module.cubrikFrames.length > 30", 60, "the page's first frames")
+
+    def snapshot(self):
+        return self.browser.call_page("cubrik_snapshot")
+
+    def texts(self):
+        return [o["text"] for o in self.snapshot()["objects"] if "text" in o]
+
+    def wait_until(self, test, seconds, what):
+        deadline = time.monotonic() + seconds
+        last = None
+        while time.monotonic() < deadline:
+            last = self.snapshot()
+            if test(last):
+                return last
+            self.browser.pump(0.2)
+        self.shot("timeout")
+        raise Failure("waited %.0f s for %s; last snapshot: %s" % (seconds, what, json.dumps(last)[:3000]))
+
+    def active(self, path):
+        return self.browser.call_page("cubrik_locate", path) is not None
+
+    def tap(self, path):
+        at = self.browser.call_page("cubrik_locate", path)
+        check(at is not None, "nothing active at " + path)
+        self.browser.tap(at[0], at[1])
+        self.browser.pump(0.1)
+
+    def drag(self, tray, x, y):
+        path = self.browser.call_page("cubrik_plan_drag", tray, x, y)
+        check(path, "no piece in tray slot %d" % tray)
+        kinds = {"press": "touchStart", "move": "touchMove", "release": "touchEnd"}
+        for phase, px, py in path:
+            self.browser.touch(kinds[phase], px, py)
+            time.sleep(1 / 30)
+
+    def shot(self, name):
+        if not self.shots:
+            return
+        with open(os.path.join(self.shots, name + ".png"), "wb") as f:
+            f.write(self.browser.screenshot())
+
+
+def menu_is_drawn(page, table, keys):
+    """As the window test judges a window: its main texts on screen and more than one colour."""
+    snapshot = page.wait_until(lambda s: any(o["path"] == "Main(Clone)/BtnPlay" for o in s["objects"]), 20,
+                               "the menu")
+    page.browser.pump(1.0)
+    shown = set(page.texts())
+    for key in keys:
+        check(table[key] in shown, "the menu does not show %r (%s); it shows %s" % (table[key], key, sorted(shown)))
+    small = page.browser.call("Page.captureScreenshot", {"format": "png", "clip": {
+        "x": 0, "y": 0, "width": 390, "height": 844, "scale": 0.25}})["data"]
+    import base64
+    colours = cdp.colours(base64.b64decode(small), step=3)
+    check(len(colours) > 20, "the menu is drawn in %d colours only" % len(colours))
+    return snapshot
+
+
+def run(server_binary, web_root, languages, shots):
+    folder = tempfile.mkdtemp(prefix="cubrik-page-")
+    server = None
+    browser = None
+    try:
+        try:
+            browser = cdp.Browser()
+        except cdp.BrowserError as failure:
+            print("SKIP: chromium cannot start at all: %s" % failure)
+            return SKIP
+        server = Server(server_binary, web_root, folder)
+        address = "http://127.0.0.1:%d/" % server.port
+        others = [("Ada", 98000), ("Bo", 4200), ("一二三", 150)]
+        for i, (name, score) in enumerate(others):
+            seed_player(server.port, "%08d-0000-4000-8000-000000000000" % i, name, score)
+        browser.open_phone_page()
+        page = Page(browser, address, shots)
+        table = json.load(open(os.path.join(languages, "cn.json"), encoding="utf-8"))
+        menu_keys = ["main-play", "main-rank", "main-setting", "main-achievement"]
+
+        # Values the page does not take: the defaults (domestic, desktop mode), with a log line each.
+        print("step: Values the page does not take", flush=True)
+        page.open("?region=moon&run-mode=sideways&colour=blue")
+        menu_is_drawn(page, table, menu_keys)
+        page.shot("menu-cn")
+        log = "\n".join(browser.console)
+        for part in ("region takes domestic or oversea, not 'moon'",
+                     "run-mode takes desktop, hosted or unhosted, not 'sideways'", "unknown member 'colour'"):
+            check(part in log, "no log line says %r; the log: %s" % (part, log[-3000:]))
+
+        # The guide's first step, by a finger: the middle piece onto its target.
+        print("step: The guide's first step", flush=True)
+        page.tap("Main(Clone)/BtnPlay")
+        page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the guide's tray")
+        browser.pump(1.0)
+        page.drag(1, 4, 4)
+        scored = page.wait_until(lambda s: "109" in [o.get("text") for o in s["objects"]], 10,
+                                 "the score 109 on the screen")
+        page.shot("guide-step")
+        check(scored["board"][4] == "000000000", "the first step's row did not clear: %s" % scored["board"])
+        stepped = page.wait_until(lambda s: s["archive"]["newbie"]["force_guide_count"] >= 1, 10,
+                                  "the guide's first step to be counted")
+
+        # A reload keeps what the drop earned.
+        print("step: A reload keeps what the drop earned.", flush=True)
+        page.reload()
+        reloaded = page.wait_until(lambda s: s.get("archive") is not None, 20, "the archive after a reload")
+        for member in ("newbie", "score"):
+            check(reloaded["archive"][member] == stepped["archive"][member],
+                  "the reload lost the archive's %s: %s, was %s" % (member, reloaded["archive"][member],
+                                                                  stepped["archive"][member]))
+
+        # The back button on the game screen saves as the back key does and leaves the page.
+        print("step: The back button on the game screen saves as the back key doe", flush=True)
+        page.tap("Main(Clone)/BtnPlay")
+        game = page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the game screen")
+        step = game.get("guide", {}).get("step")
+        page.mark_old()
+        history = browser.call("Page.getNavigationHistory")
+        entries, current = history["entries"], history["currentIndex"]
+        check(current >= 1, "no history entry before the page: %s" % history)
+        browser.call("Page.navigateToHistoryEntry", {"entryId": entries[current - 1]["id"]})
+        browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after the back button")
+
+        page.open()
+        again = page.wait_until(lambda s: s.get("archive") is not None, 20, "the archive after coming back")
+        check(again["archive"].get("newbie", {}).get("force_guide_count", 0) >= 1,
+              "progress is lost after leaving with back: %s" % again["archive"].get("newbie"))
+        if step is not None:
+            page.tap("Main(Clone)/BtnPlay")
+            back_in = page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the game screen again")
+            check(back_in.get("guide", {}).get("step") == step,
+                  "the guide went from step %s to %s" % (step, back_in.get("guide", {}).get("step")))
+            page.mark_old()
+            browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Escape", "code": "Escape",
+                                                    "windowsVirtualKeyCode": 27})
+            browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Escape", "code": "Escape",
+                                                    "windowsVirtualKeyCode": 27})
+            browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
+            page.open()
+
+        # The rank screen, through the introduction a first visit shows, with the server's rows.
+        print("step: The rank screen", flush=True)
+        page.tap("Main(Clone)/BtnRank")
+        browser.pump(1.0)
+        for _ in range(3):
+            if page.active("Introduction(Clone)/Main/BtnNext"):
+                page.tap("Introduction(Clone)/Main/BtnNext")
+                browser.pump(0.7)
+        rank = page.wait_until(lambda s: s.get("rank") and s["rank"].get("active") and s["rank"]["rows"], 20,
+                               "rows on the rank screen")
+        page.shot("rank-cn")
+        names = [row.get("name") for row in rank["rank"]["rows"]]
+        check(names[:3] == [name for name, _ in others], "the rank rows are not the server's: %s" % rank["rank"])
+
+        # The other language, for the screenshots a player would see.
+        print("step: The other language", flush=True)
+        page.open("?region=oversea")
+        table_en = json.load(open(os.path.join(languages, "en.json"), encoding="utf-8"))
+        menu_is_drawn(page, table_en, menu_keys)
+        page.shot("menu-en")
+        print("passed: menu drawn, guide step by touch scored 109, reload kept it, back saved and left, "
+              "ranks shown (%d rows)" % len(rank["rank"]["rows"]))
+        return 0
+    except (Failure, cdp.BrowserError) as failure:
+        print("FAILED: %s" % failure)
+        if browser:
+            print("page log (last lines):\n" + "\n".join(browser.console[-40:]))
+        if server:
+            print("server log:\n" + open(server.log_path).read()[-3000:])
+        return 1
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(run(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None))

@@ -1,3 +1,5 @@
+// Rows are made once from the cached list when the view is initialised, numbered from place 1 in list order,
+// and handed to the recycling scroll list; the view is never refilled with another board.
 #include "online/RankScroll.h"
 
 #include "online/RankManager.h"

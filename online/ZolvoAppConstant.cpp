@@ -1,3 +1,5 @@
+// Every deployment value is copied in one place; a package id that still held the old default follows the new
+// one, while an id the host has already set is kept.
 #include "online/ZolvoAppConstant.h"
 
 #include "online/ZolvoAppEnvironment.h"

@@ -1,3 +1,5 @@
+// Clips are handed on as an in-memory WAV: a 44-byte header for mono 16-bit PCM, then the samples in little
+// endian order.
 #include "platform/AudioClip.h"
 
 namespace Platform {

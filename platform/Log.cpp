@@ -1,3 +1,5 @@
+// The sink list is a function-local static behind a recursive mutex: the host's UI thread may log too, and a
+// sink may itself write to the log without deadlocking.
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Redaction parses the text and drops the secret members from a copy, at any depth and in arrays too; a text
+// that is not JSON is never logged as it stands, only its length.
 #include "platform/SecretRedaction.h"
 
 namespace Platform {

@@ -1,3 +1,5 @@
+// One pass over the pattern: "{{" and "}}" first, then a hole of up to nine digits closed by "}"; anything
+// that is not a hole with an argument is copied as it stands.
 #include "platform/StringFormat.h"
 
 #include <cctype>

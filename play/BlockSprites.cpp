@@ -1,3 +1,5 @@
+// One static table of the 82 sprites, refilled only when the atlas behind "block" is a different one, so the
+// drag step swaps cell pictures without building names or searching.
 #include "play/BlockSprites.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The material is the count minus one, capped at the last one; a streak shows only from its second move, and
+// nothing plays while the effect's object is inactive.
 #include "play/CombEffect.h"
 
 #include <algorithm>

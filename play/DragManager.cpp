@@ -1,3 +1,5 @@
+// Works in window pixels: the pointer is clamped to the window before the press offset is added, so the image
+// cannot be dragged off the screen.
 #include "play/DragManager.h"
 
 #include <algorithm>

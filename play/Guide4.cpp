@@ -1,3 +1,5 @@
+// The start button's click is bound once in Awake and only closes the window; each showing scales the panel
+// in, as the other pop-ups do.
 #include "play/Guide4.h"
 
 #include "platform/engine/Button.h"

@@ -1,3 +1,4 @@
+// Made from its template on first use and hidden at once; without a scene it is never made and nothing opens.
 #include "play/Guide4Controller.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// One looping yoyo tween per marker, made once and kept (no auto-kill); showing plays it and hiding pauses
+// it, and it is aimed at the component so hiding the object does not kill it.
 #include "play/LightTips.h"
 
 #include "platform/engine/GameObject.h"

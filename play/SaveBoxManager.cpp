@@ -1,3 +1,5 @@
+// The drop test is the box's own collider, asked only while the box is active; without a "Slot" child the
+// piece sits at the box's centre.
 #include "play/SaveBoxManager.h"
 
 #include "platform/box2d/BoxCollider2D.h"

@@ -1,3 +1,5 @@
+// The highlight is switched through the slot's sprite renderer alone, so the slot object, whose position the
+// nearest-slot search reads, is never hidden.
 #include "play/SingleBoardBlock.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// Division is floored, not truncated towards zero, so pages before January 2021 still name a real month and a
+// page and its month convert both ways.
 #include "progress/AchievementHelper.h"
 
 namespace Modules::Achievement::Scripts {

@@ -1,3 +1,4 @@
+// Made on first use through ProgressWindows, which hides it at creation; both callers open the same window.
 #include "progress/LevelUpController.h"
 
 #include "platform/engine/GameObject.h"

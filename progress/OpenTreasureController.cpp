@@ -1,3 +1,4 @@
+// Made on first use through ProgressWindows, which hides it at creation, and then reused for every treasure.
 #include "progress/OpenTreasureController.h"
 
 #include "platform/engine/GameObject.h"

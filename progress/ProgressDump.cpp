@@ -1,3 +1,5 @@
+// Each member is null when its object does not exist, so a dump taken outside a round still has every member;
+// a window counts as open only while it is active in the hierarchy.
 #include "progress/ProgressDump.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,4 @@
+// Windows are hidden as they are made, so none shows before its controller has filled it.
 #include "progress/ProgressWindows.h"
 
 #include "platform/engine/GameObject.h"

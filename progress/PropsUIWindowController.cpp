@@ -1,3 +1,5 @@
+// The window is hidden the moment it is made, so it shows only once OnShow has filled it; an empty callback
+// is replaced by one that does nothing, so the window never calls an empty function.
 #include "progress/PropsUIWindowController.h"
 
 #include "platform/Log.h"

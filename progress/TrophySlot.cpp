@@ -1,3 +1,4 @@
+// The level is stored before the picture is asked, so it is right even when no trophy is attached.
 #include "progress/TrophySlot.h"
 
 #include "progress/Trophy.h"

@@ -1,3 +1,5 @@
+// A used value is kept until timestamp + window + 1, since the signature covers the timestamp and a copy of
+// the request cannot pass after that; the budget counts per owner over the same window.
 #include "server/ReplayGuard.h"
 
 namespace Server {

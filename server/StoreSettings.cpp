@@ -1,3 +1,5 @@
+// The values were checked when the settings were read, so they are only converted here; a relative SQLite
+// path lies in the data folder, and the scale store refuses to open without both its addresses.
 #include "server/StoreSettings.h"
 
 #include <cstdlib>

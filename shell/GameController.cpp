@@ -1,3 +1,5 @@
+// The game screen is made from its template on first use and hidden at once, so nothing shows before its own
+// OnShow has filled it in.
 #include "shell/GameController.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// Made from its template on first use and hidden at once; the introduction's own OnShow then turns it to its
+// first page.
 #include "shell/IntroductionController.h"
 
 #include "platform/engine/GameObject.h"

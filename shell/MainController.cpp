@@ -1,3 +1,4 @@
+// The menu is made once and stays active, since every other screen opens over it.
 #include "shell/MainController.h"
 
 #include "platform/engine/Scene.h"

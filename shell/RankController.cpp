@@ -1,3 +1,5 @@
+// The screen is made from its template on first use and hidden at once, so it first shows through its own
+// OnShow.
 #include "shell/RankController.h"
 
 #include "online/Rank.h"

@@ -1,3 +1,5 @@
+// The home and restart actions are installed on every opening and reach the game screen through the
+// registered round windows, so the screen that opens this window is not included back.
 #include "shell/SettingController.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// A player's tap reaches OnSwitch through the value-change listener, so OnSwitch sets the toggle silently;
+// the knob's earlier slide is killed first, so quick taps never leave it halfway.
 #include "shell/SettingToggle.h"
 
 #include "platform/engine/GameObject.h"

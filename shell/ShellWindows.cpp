@@ -1,3 +1,5 @@
+// Each call forwards to the shell's own controller or to the window's instance, and does nothing while that
+// window does not exist.
 #include "shell/ShellWindows.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,4 @@
+// The panel is made from its template on first use; its own OnShow fills in the remote values each time.
 #include "shell/TestController.h"
 
 #include "platform/engine/Scene.h"

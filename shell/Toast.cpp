@@ -1,3 +1,5 @@
+// The fade in, the hold and the fade out are one tween sequence targeted at the toast, which hides itself at
+// the end; a new message starts a new sequence from transparent.
 #include "shell/Toast.h"
 
 #include "platform/engine/CanvasGroup.h"

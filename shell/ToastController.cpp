@@ -1,3 +1,4 @@
+// The toast is made from its template on first use and hidden until its own OnShow starts the fade.
 #include "shell/ToastController.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// The environment record and the archive change at once and the archive is saved; the backend's copy follows
+// when the update request is answered.
 #include "shell/UserManager.h"
 
 #include "online/ZolvoAppApi.h"

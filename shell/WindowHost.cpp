@@ -1,3 +1,4 @@
+// Opening a window before Use has run is a programmer's mistake, so it is an assert rather than a quiet null.
 #include "shell/WindowHost.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// The physics box takes the object's scale, while the point test is asked in local units, so it needs only
+// the unscaled size.
 #include "platform/box2d/BoxCollider2D.h"
 
 #include <cmath>

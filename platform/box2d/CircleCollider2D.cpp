@@ -1,3 +1,5 @@
+// Under uneven scale the circle takes the wider of the two axes, for the physics shape and the point test
+// alike, so both agree on what is inside.
 #include "platform/box2d/CircleCollider2D.h"
 
 #include <algorithm>

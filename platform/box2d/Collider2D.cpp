@@ -1,3 +1,5 @@
+// Point tests go through the object's inverse transform and the shape's own test in local units, so they need
+// no physics step; enabling attaches the collider to its scene's physics, if it has any.
 #include "platform/box2d/Collider2D.h"
 
 #include "platform/box2d/Physics2D.h"

@@ -1,3 +1,5 @@
+// The label follows pointer down and up, while the sound waits for a completed click; a copy starts with no
+// label, since the label of the original is not the copy's.
 #include "platform/engine/CommonButton.h"
 
 #include "platform/engine/GameObject.h"

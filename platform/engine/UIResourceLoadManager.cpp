@@ -1,3 +1,5 @@
+// A failed load is logged and kept as an empty entry, which the next request replaces by trying again; the
+// whole-atlas sprite list keeps the caller's array when the atlas is missing.
 #include "platform/engine/UIResourceLoadManager.h"
 
 #include "platform/Log.h"

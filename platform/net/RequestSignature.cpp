@@ -1,3 +1,5 @@
+// Both the game and the local server build the signed text here, so the two sides cannot drift apart; the
+// parts are joined without separators, in a fixed order.
 #include "platform/net/RequestSignature.h"
 
 #include "platform/net/Crypto.h"

@@ -1,3 +1,5 @@
+// Returns how long to sleep, not the sleep itself, so the loop decides and the rule can be tested; within a
+// tenth of the period a frame counts as paced by the display already.
 #include "platform/sdl/FramePacer.h"
 
 namespace Platform::Sdl {

@@ -1,3 +1,4 @@
+// The platform is read from SDL's platform name; a headless run reports HEADLESS whatever machine it runs on.
 #include "platform/sdl/SdlApplication.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,4 @@
+// A failed write is logged with SDL's reason and reported, so the caller can say where the text did not go.
 #include "platform/sdl/SdlClipboard.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,5 @@
+// No box under the dummy or offscreen video driver: nobody could close it there, and the caller would wait
+// forever.
 #include "platform/sdl/SdlMessageBox.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,5 @@
+// Upright quads within three quarters of a pixel of their texture size are drawn at the exact size, centred
+// where asked and rounded to the grid; scaled and rotated draws are counted for the tests and the benchmarks.
 #include "platform/sdl/SdlQuads.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Touch-to-mouse and mouse-to-touch events are both switched off, so one press never arrives twice, and the
+// back button is trapped so it reaches the game; each library is shut down only if it started.
 #include "platform/sdl/SdlRuntime.h"
 
 #include <SDL2/SDL.h>

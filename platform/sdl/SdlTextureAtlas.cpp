@@ -1,3 +1,5 @@
+// The pixels are uploaded once as a static RGBA32 texture with blending on and then freed; only the sprite
+// table stays in memory beside the texture.
 #include "platform/sdl/SdlTextureAtlas.h"
 
 namespace Platform::Sdl {

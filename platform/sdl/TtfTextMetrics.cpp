@@ -1,3 +1,5 @@
+// Measures at the nearest whole pixel size of at least 4 and scales back, and falls back to the core's
+// estimate when the font cannot measure the text.
 #include "platform/sdl/TtfTextMetrics.h"
 
 #include <algorithm>

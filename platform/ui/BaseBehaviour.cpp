@@ -1,3 +1,5 @@
+// The input flag is one switch for all windows: enabling any window blocks the pieces and disabling any frees
+// them, even while another window is still open.
 #include "platform/ui/BaseBehaviour.h"
 
 #include "platform/engine/GameObject.h"

@@ -1,3 +1,5 @@
+// A table of documents with secrets at several depths, and names that only look like them, which must be
+// kept; text that is not JSON must not appear in the result at all.
 #include <gtest/gtest.h>
 
 #include "platform/SecretRedaction.h"

@@ -155,8 +155,9 @@ std::unique_ptr<GameObject> BuildToast(Scene& scene) {
     group.blocksRaycasts = false;
     group.interactable = false;
     toast.canvasGroupImage = &group;
-    GameObject& pill =
-        UiFactory::Image(*root, "Image", Sprite::Of(ui, "button"), {0, -550}, {860, 110}, TOAST).gameObject();
+    GameObject& pill = UiFactory::Image(*root, "Image", Sprite::Of(ui, "button"),
+                                        {0, IntroductionTemplates::TOAST_Y}, {860, 110}, TOAST)
+                           .gameObject();
     auto& text = UiFactory::Text(pill, "TextToast", "", {0, 0}, {800, 96}, 42, CREAM, true);
     text.wrap = true;
     toast.textToast = &text;

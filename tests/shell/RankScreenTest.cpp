@@ -22,6 +22,7 @@
 #include "shell/Introduction.h"
 #include "shell/RankController.h"
 #include "shell/Toast.h"
+#include "shell/ToastController.h"
 #include "tests/online/RecordingHost.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -401,6 +402,17 @@ TEST_F(RankScreenTest, TheIntroductionLeavesTheOwnRowInSight) {
     const auto row = WorldRect(Rank::instance->myRank->gameObject());
     EXPECT_GT(button[1], row[3]) << "the next button stands above the own row";
     EXPECT_LT(button[3], dots->position().y) << "and below the page dots";
+
+    // A toast (the empty name, the copied share) hides none of the buttons while it shows.
+    Main::ToastController::OnShow("x");
+    const Platform::GameObject* toast = scene.FindActive("Toast(Clone)/Image");
+    ASSERT_NE(toast, nullptr);
+    const auto pill = WorldRect(*toast);
+    for (const char* path :
+         {"Introduction(Clone)/Main/BtnNext", "Rank(Clone)/BtnShare", "Rank(Clone)/BtnIntroduction"}) {
+        const auto other = WorldRect(*scene.Find(path));
+        EXPECT_TRUE(pill[1] >= other[3] || pill[3] <= other[1]) << path;
+    }
 }
 
 TEST_F(RankScreenTest, IntroductionOpensOnTheFirstOpeningOnly) {

@@ -19,6 +19,7 @@
 #include "online/ZolvoSystem.h"
 #include "platform/LineProtocolHost.h"
 #include "platform/Log.h"
+#include "tests/support/ProcessState.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Json = nlohmann::ordered_json;
@@ -85,7 +86,7 @@ protected:
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
         link = std::make_unique<Platform::LineProtocolHost>(fds[0], fds[0], true);
         host = std::make_unique<ScriptedHost>(fds[1]);
-        ZolvoAppEnvironment::Reset();
+        Testing::ResetProcessState();
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::HOSTED, link.get());
         system = std::make_unique<ZolvoSystem>(link.get());
         system->SetOnUserInfoUpdatedCallback([this] { uids.push_back(ZolvoAppEnvironment::uid); });
@@ -94,8 +95,7 @@ protected:
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
         system.reset();
         link.reset();
-        Main::CtrManager::Reset();
-        ZolvoAppEnvironment::Reset();
+        Testing::ResetProcessState();
     }
 
     /// Runs frames (Poll between them) until done() or 5 s pass.

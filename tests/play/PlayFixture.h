@@ -32,6 +32,7 @@
 #include "progress/ArchiveManager.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
+#include "tests/support/ProcessState.h"
 
 using Modules::BlockGame::Scripts::BlockGame;
 using Modules::BlockGame::Scripts::BlockShape;
@@ -105,7 +106,7 @@ protected:
     Main::GameRoundScore* roundScore = nullptr;
 
     void SetUp() override {
-        Main::ArchiveManager::Reset();
+        Testing::ResetProcessState();
         Main::ArchiveManager::UseStore(&store);
         ASSERT_TRUE(Main::ArchiveManager::Initialize());
         Platform::UIResourceLoadManager::SetAtlasLoader(StandInAtlas);
@@ -120,7 +121,7 @@ protected:
     void TearDown() override {
         TheBlockManager::SetRulesRandom(nullptr);
         Platform::UIResourceLoadManager::SetAtlasLoader(nullptr);
-        Main::ArchiveManager::UseStore(nullptr);
+        Testing::ResetProcessState();
     }
 
     /// What the game screen does for a new round; the tray gets these shapes in slots 0, 1, 2.

@@ -10,20 +10,20 @@
 #include "platform/Resources.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Helper.h"
+#include "tests/support/ProgressState.h"
 
 namespace Testing {
 
 class ArchiveFixture : public ::testing::Test {
 protected:
     ArchiveFixture() {
-        Main::ArchiveManager::Reset();
+        ResetProgressState();
         Main::ArchiveManager::UseStore(&store);
         Main::Helper::SetRegionOffsetHours(8);
     }
     ~ArchiveFixture() override {
-        Main::ArchiveManager::Reset();
+        ResetProgressState();
         Platform::Resources::SetRoot({});
-        Main::Helper::SetRegionOffsetHours(-8);
     }
 
     /// Loads the archive from whatever the store holds; fails the test when that fails.

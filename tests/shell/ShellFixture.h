@@ -1,6 +1,6 @@
 // The shell on a bare scene: memory store, pinned clock, scripted backend transport, physics,
 // the play and shell templates over stand-in atlases, and the start scene's GameScene object.
-// Static state (archive, environment, ad control, leaderboards) is reset around each test.
+// The process-wide state is reset around each test, with a domestic player.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@
 #include "shell/ShellTemplates.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowHost.h"
+#include "tests/support/ProcessState.h"
 
 namespace Testing {
 
@@ -85,17 +86,8 @@ protected:
     }
 
     static void ResetStatics() {
-        Main::ArchiveManager::Reset();
-        Main::CtrManager::Reset();
-        Main::CtrManager::UseTimers(nullptr);
-        Main::RankManager::Reset();
-        Main::Localization::Reset();
-        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi::SetHttp(nullptr);
-        Env::uid = -1;
-        Env::id = -1;
-        Env::username.clear();
-        Env::environment = "debug";
-        Env::SetOversea(false);
+        ResetProcessState();
+        Env::SetOversea(false);  // a domestic player unless a test says otherwise
     }
 
     /// The start scene: archive loaded, then the first frame runs the handshake.

@@ -22,6 +22,7 @@
 #include "platform/net/CurlHttp.h"
 #include "progress/ArchiveManager.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,6 +32,7 @@ class LocalBackendTest : public ::testing::Test {
 protected:
     LocalBackendTest() {
         using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+        ResetProcessState();
         EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
         base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
         for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
@@ -38,15 +40,7 @@ protected:
         ZolvoAppApi::SetHttp(&http);
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
     }
-    ~LocalBackendTest() override {
-        using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
-    }
+    ~LocalBackendTest() override { ResetProcessState(); }
 
     /// Runs the client's replies until none is outstanding.
     void Settle() {
@@ -61,9 +55,11 @@ protected:
     /// caller plays and uploads, then lets go of the store.
     void LogIn(Platform::MemoryPreferenceStore& store, const std::string& deviceId) {
         using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        Main::RankManager::Reset();
+        ResetProcessState();
+        ZolvoAppApi::SetHttp(&http);
+        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
+        for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
+            *setting = base;
         Main::ArchiveManager::UseStore(&store);
         ASSERT_TRUE(Main::ArchiveManager::Initialize().Ok());
         {

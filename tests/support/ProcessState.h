@@ -1,0 +1,30 @@
+// Every static a test can leave behind, back to what a freshly started process holds: the
+// progress layer's share, then the user's environment, the ad control, the leaderboards, the
+// backend transport, the run mode and the deployment's addresses. Fixtures call it before and
+// after each test and then wire only what they use.
+#pragma once
+
+#include "online/CtrManager.h"
+#include "online/RankManager.h"
+#include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
+#include "online/ZolvoAppInteraction.h"
+#include "platform/DeploymentSettings.h"
+#include "tests/support/ProgressState.h"
+
+namespace Testing {
+
+inline void ResetProcessState() {
+    using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
+    ResetProgressState();
+    ZolvoAppEnvironment::Reset();
+    Main::CtrManager::Reset();
+    Main::CtrManager::UseTimers(nullptr);
+    Main::RankManager::Reset();
+    ZolvoAppApi::SetHttp(nullptr);
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
+    ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+}
+
+}  // namespace Testing

@@ -1,3 +1,5 @@
+// Each exported function answers with malloc'ed JSON that the page's script frees; points go from window
+// pixels to CSS pixels by the display's pixel ratio, and the dump has the headless one's sections.
 #include "app/web/WebAutomation.h"
 
 #include <emscripten.h>

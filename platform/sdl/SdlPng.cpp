@@ -1,3 +1,5 @@
+// The SDL build's PNG support on SDL2_image: started once with the runtime, and a screenshot that cannot be
+// written reports the path with SDL_image's reason.
 #include "platform/sdl/SdlPng.h"
 
 #include <SDL2/SDL_image.h>

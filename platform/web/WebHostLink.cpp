@@ -1,3 +1,5 @@
+// The host's origin is fixed at start from the ancestor origin or the referrer, and only the parent window's
+// messages from it are taken; oversized, malformed or unasked-for answers are logged and dropped.
 #include "platform/web/WebHostLink.h"
 
 #include <emscripten.h>

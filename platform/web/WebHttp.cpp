@@ -1,3 +1,5 @@
+// Each fetch carries an id; a reply is kept only if its request still waits and is handed on at the next
+// Poll, and a reply over the size limit, a timeout or a network error all arrive as status 0.
 #include "platform/web/WebHttp.h"
 
 #include <emscripten.h>

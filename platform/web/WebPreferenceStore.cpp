@@ -1,3 +1,5 @@
+// Every storage call is guarded, since access itself may throw; a damaged value that cannot be moved aside
+// stops all writes, because the next save would overwrite its only copy.
 #include "platform/web/WebPreferenceStore.h"
 
 #include <emscripten.h>

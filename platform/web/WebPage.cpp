@@ -1,6 +1,5 @@
-// An extra history entry catches the back button and is put back after each press; sound is suspended while
-// the page is hidden and resumes on a gesture the browser counts, and pagehide saves as visibilitychange
-// does.
+// An extra history entry catches the back button and is put back after each press; sound pauses while the
+// page is hidden and resumes on a gesture the browser counts, and pagehide counts as hiding.
 #include "platform/web/WebPage.h"
 
 #include <emscripten.h>

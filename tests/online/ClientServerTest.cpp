@@ -19,6 +19,7 @@
 #include "platform/net/CurlHttp.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ScoreManager.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,6 +32,7 @@ namespace {
 class ClientServerTest : public ::testing::Test {
 protected:
     ClientServerTest() {
+        Testing::ResetProcessState();
         EXPECT_GT(server.Port(), 0) << "cubrik-server did not start";
         const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
         for (auto* setting :
@@ -39,22 +41,12 @@ protected:
               &ZolvoAppConstant::BASE_API_PRODUCTION, &ZolvoAppConstant::BASE_API_PRODUCTION_CN}) {
             *setting = base;
         }
-        ZolvoAppEnvironment::Reset();
         ZolvoAppApi::SetHttp(&http);
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, nullptr);
-        Main::ArchiveManager::Reset();
         Main::ArchiveManager::UseStore(&store);
         EXPECT_TRUE(Main::ArchiveManager::Initialize().Ok());
-        RankManager::Reset();
     }
-    ~ClientServerTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
-        ZolvoAppEnvironment::Reset();
-        Main::ArchiveManager::Reset();
-        RankManager::Reset();
-    }
+    ~ClientServerTest() override { Testing::ResetProcessState(); }
 
     /// Frames until nothing is in flight (bounded).
     void Settle() {

@@ -7,6 +7,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "platform/engine/TimerService.h"
 #include "tests/online/RecordingHost.h"
+#include "tests/support/ProcessState.h"
 
 using Main::CtrManager;
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
@@ -16,15 +17,11 @@ namespace {
 class CtrManagerTest : public ::testing::Test {
 protected:
     CtrManagerTest() {
+        Testing::ResetProcessState();
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::HOSTED, &host);
         CtrManager::UseTimers(&timers);
-        CtrManager::Reset();
     }
-    ~CtrManagerTest() override {
-        CtrManager::Reset();
-        CtrManager::UseTimers(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-    }
+    ~CtrManagerTest() override { Testing::ResetProcessState(); }
 
     /// Game time moves in frames of 1/60 s up to the given second.
     void AdvanceTo(double seconds) {

@@ -9,6 +9,7 @@
 #include "platform/FakeHttp.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
+#include "tests/support/ProcessState.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Platform::HttpMethod;
@@ -30,14 +31,10 @@ std::vector<std::string> Keys(const Platform::HttpRequest& request) {
 class ZolvoAppApiTest : public ::testing::Test {
 protected:
     ZolvoAppApiTest() : clock(1'700'000'000'000), scoped(clock) {
-        ZolvoAppEnvironment::Reset();
+        Testing::ResetProcessState();
         ZolvoAppApi::SetHttp(&http);
     }
-    ~ZolvoAppApiTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppEnvironment::Reset();
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
-    }
+    ~ZolvoAppApiTest() override { Testing::ResetProcessState(); }
 
     Platform::FakeHttp http;
     Platform::ManualClock clock;

@@ -4,6 +4,7 @@
 
 #include "online/ZolvoAppEnvironment.h"
 #include "platform/Guid.h"
+#include "tests/support/ProcessState.h"
 
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
 using Json = nlohmann::ordered_json;
@@ -12,8 +13,8 @@ namespace {
 
 class ZolvoAppEnvironmentTest : public ::testing::Test {
 protected:
-    ZolvoAppEnvironmentTest() { ZolvoAppEnvironment::Reset(); }
-    ~ZolvoAppEnvironmentTest() override { ZolvoAppEnvironment::Reset(); }
+    ZolvoAppEnvironmentTest() { Testing::ResetProcessState(); }
+    ~ZolvoAppEnvironmentTest() override { Testing::ResetProcessState(); }
 };
 
 }  // namespace

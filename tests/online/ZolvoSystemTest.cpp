@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "tests/online/RecordingHost.h"
+#include "tests/support/ProcessState.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;
 using Json = nlohmann::ordered_json;
@@ -20,15 +21,11 @@ namespace {
 class ZolvoSystemTest : public ::testing::Test {
 protected:
     ZolvoSystemTest() {
-        ZolvoAppEnvironment::Reset();
+        Testing::ResetProcessState();
         ZolvoAppApi::SetHttp(&http);
         system.SetOnUserInfoUpdatedCallback([this] { uids.push_back(ZolvoAppEnvironment::uid); });
     }
-    ~ZolvoSystemTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppEnvironment::Reset();
-    }
+    ~ZolvoSystemTest() override { Testing::ResetProcessState(); }
 
     bool Logged(const std::string& text) const {
         for (const auto& entry : log.entries)

@@ -10,6 +10,7 @@
 #include "platform/NullAudioDevice.h"
 #include "progress/ArchiveManager.h"
 #include "progress/AudioClips.h"
+#include "tests/support/ProgressState.h"
 
 namespace {
 
@@ -26,8 +27,11 @@ AudioClip Numbered(Main::AUDIO_LIST id) {
 
 class AudioTest : public testing::Test {
 protected:
-    void SetUp() override { Main::ArchiveManager::archive = Settings(true, true); }
-    void TearDown() override { Main::ArchiveManager::Reset(); }
+    void SetUp() override {
+        Testing::ResetProgressState();
+        Main::ArchiveManager::archive = Settings(true, true);
+    }
+    void TearDown() override { Testing::ResetProgressState(); }
 
     static nlohmann::ordered_json Settings(bool music, bool sound) {
         return {{"setting", {{"music", music}, {"sound", sound}, {"vibration", true}}}};

@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
+#include "tests/support/ProgressState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -54,11 +55,10 @@ const char* const GAME_KEYS[] = {"confirm-restart",
 
 class LocalizationTest : public testing::Test {
 protected:
-    void SetUp() override { Localization::Reset(); }
+    void SetUp() override { Testing::ResetProgressState(); }
     void TearDown() override {
-        Localization::SetOversea(true);
         Platform::Resources::SetRoot({});
-        Localization::Reset();
+        Testing::ResetProgressState();
     }
 
     static Json Table(const char* language) {

@@ -8,6 +8,7 @@
 #include "platform/FakeHttp.h"
 #include "progress/ScoreManager.h"
 #include "tests/progress/ArchiveFixture.h"
+#include "tests/support/ProcessState.h"
 
 using Main::RankManager;
 using Main::ScoreManager;
@@ -23,10 +24,7 @@ protected:
         RankManager::Reset();
         ZolvoAppApi::SetHttp(&http);
     }
-    ~RankManagerTest() override {
-        ZolvoAppApi::SetHttp(nullptr);
-        RankManager::Reset();
-    }
+    ~RankManagerTest() override { Testing::ResetProcessState(); }
 
     /// One finished round of today with this score.
     void PlayRound(std::int64_t score) {

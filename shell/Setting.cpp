@@ -4,9 +4,11 @@
 
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
+#include "platform/PreferenceStore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
+#include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
 #include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
@@ -102,8 +104,11 @@ void Setting::RestartConfirmed() {
 }
 
 void Setting::OnTeaching() {
-    // A round kept behind the menu is lost with the replay, as with a restart: ask first.
-    if (!TheBlockManager::Instance) {
+    // A round kept behind the menu, or kept in the store from an earlier run, is lost with the
+    // replay, as with a restart: ask first.
+    const Platform::PreferenceStore* store = ::Main::ArchiveManager::CurrentStore();
+    const bool kept = TheBlockManager::Instance || (store && store->HasKey(RoundKeeper::KEY));
+    if (!kept) {
         TeachingConfirmed();
         return;
     }

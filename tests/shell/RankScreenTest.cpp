@@ -377,7 +377,9 @@ TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysSo) {
         const Main::Toast* toast = Main::Toast::instance;
         const bool shown = toast && toast->gameObject().activeSelf();
         EXPECT_EQ(shown, copied) << "a toast only for what reached the clipboard";
-        if (copied && shown) EXPECT_EQ(toast->textToast->text(), Main::Localization::T("share-copied"));
+        if (copied && shown) {
+            EXPECT_EQ(toast->textToast->text(), Main::Localization::T("share-copied"));
+        }
         Rank::instance->OnClose();
         Frames(200);  // the toast has gone
     }

@@ -6,9 +6,14 @@
 #include "board/BlockShape.h"
 #include "online/Rank.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/PreferenceStore.h"
 #include "platform/engine/Text.h"
 #include "play/BoardManager.h"
+#include "play/RoundKeeper.h"
+#include "play/TheBlockManager.h"
 #include "progress/Achievement.h"
+#include "progress/ArchiveManager.h"
+#include "progress/ArchiveValue.h"
 #include "shell/Confirm.h"
 #include "shell/GameController.h"
 #include "shell/Setting.h"
@@ -170,6 +175,24 @@ TEST_F(SettingWindowTest, TheGuideReplayAsksFirstWhileARoundIsKept) {
     ASSERT_NE(Game::instance, nullptr);
     EXPECT_TRUE(Game::instance->gameObject().activeSelf());
     EXPECT_EQ(Game::instance->forceGuideStep(), 0);
+}
+
+TEST_F(SettingWindowTest, TheGuideReplayAsksFirstForARoundKeptByAnEarlierRun) {
+    // After a restart the kept round lives only in the store until Play continues it.
+    Platform::PreferenceStore* store = Main::ArchiveManager::CurrentStore();
+    ASSERT_NE(store, nullptr);
+    store->SetString(RoundKeeper::KEY, "{}");
+    ASSERT_EQ(TheBlockManager::Instance, nullptr);
+    SettingController::OnShow(false);
+    Frames(30);
+    Setting::instance->OnTeaching();
+    Frames(30);
+    auto* confirm = Modules::Confirm::Scripts::Confirm::instance;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->gameObject().activeSelf());
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), 3)
+        << "nothing replayed before the answer";
+    store->RemoveKey(RoundKeeper::KEY);
 }
 
 TEST_F(SettingWindowTest, TheGuideReplayWithoutAKeptRoundStartsAtOnce) {

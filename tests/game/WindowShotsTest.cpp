@@ -215,13 +215,17 @@ public:
                 EXPECT_FALSE(overlap(texts[i], texts[j]))
                     << texts[i].path << " and " << texts[j].path << " overlap";
         for (std::size_t i = 0; i < controls.size(); ++i) {
-            for (std::size_t j = i + 1; j < controls.size(); ++j)
-                if (!within(controls[i], controls[j]) && !within(controls[j], controls[i]))
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (!within(controls[i], controls[j]) && !within(controls[j], controls[i])) {
                     EXPECT_FALSE(overlap(controls[i], controls[j]))
                         << controls[i].path << " and " << controls[j].path << " overlap";
-            for (const Item& t : texts)
-                if (!within(t, controls[i]))
+                }
+            }
+            for (const Item& t : texts) {
+                if (!within(t, controls[i])) {
                     EXPECT_FALSE(overlap(controls[i], t)) << controls[i].path << " covers " << t.path;
+                }
+            }
         }
     }
 

@@ -58,10 +58,16 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
     DropVariants();
     // The atlases are painted side by side (pure pixel work, each on its own), then handed to SDL
     // here in their fixed order.
+    // The page (WebAssembly without threads) paints them one after another.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr std::launch PAINT = std::launch::deferred;
+#else
+    constexpr std::launch PAINT = std::launch::async;
+#endif
     std::vector<std::future<std::optional<Art::ArtAtlas>>> painting;
     for (const std::string& name : Art::GeneratedArt::Names())
         painting.push_back(
-            std::async(std::launch::async, [name, scale] { return Art::GeneratedArt::Build(name, scale); }));
+            std::async(PAINT, [name, scale] { return Art::GeneratedArt::Build(name, scale); }));
     for (std::size_t i = 0; i < painting.size(); ++i) {
         const std::string& name = Art::GeneratedArt::Names()[i];
         auto art = painting[i].get();

@@ -41,6 +41,18 @@ EM_JS(bool, cubrik_storage_write, (const char* key, const char* text), {
     }
 });
 
+// A full quota or a private mode lets the page read but refuses every write; found out at start
+// so that the player hears of it before playing, not at the first save.
+EM_JS(bool, cubrik_storage_writable, (const char* key), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), "1");
+        window.localStorage.removeItem(UTF8ToString(key));
+        return true;
+    } catch (e) {
+        return false;
+    }
+});
+
 std::optional<std::map<std::string, std::string>> Decode(const std::string& text) {
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
@@ -61,6 +73,8 @@ WebPreferenceStore::WebPreferenceStore() {
         MarkUnusable("the browser gives this page no storage");
         return;
     }
+    if (!cubrik_storage_writable((std::string(KEY) + ".probe").c_str()))
+        MarkUnusable("the browser refuses to store anything for this page");
     if (found == 0) return;  // first visit
     const std::string text(raw);
     std::free(raw);

@@ -129,11 +129,18 @@ class Page:
     def texts(self):
         return [o["text"] for o in self.snapshot()["objects"] if "text" in o]
 
-    def wait_until(self, test, seconds, what):
+    def wait_until(self, test, seconds, what, loading=False):
+        """loading: the page may still be on its way (or the one before it), which reads as no snapshot."""
         deadline = time.monotonic() + seconds
         last = None
         while time.monotonic() < deadline:
-            last = self.snapshot()
+            try:
+                last = self.snapshot() if not loading or self.browser.evaluate(
+                    "!window.cubrikOldDocument && typeof Module === 'object' && !!Module._cubrik_snapshot") else None
+            except cdp.BrowserError:
+                if not loading:
+                    raise
+                last = None
             if test(last):
                 return last
             self.browser.pump(0.2)
@@ -281,11 +288,27 @@ def run(server_binary, web_root, languages, shots):
         table_en = json.load(open(os.path.join(languages, "en.json"), encoding="utf-8"))
         menu_is_drawn(page, table_en, menu_keys)
         page.shot("menu-en")
+
+        # A browser that stores nothing (a full quota, a private mode): the game plays on and says so.
+        print("step: without storage", flush=True)
+        refusal = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source":
+                               "Storage.prototype.setItem = function () {"
+                               " throw new DOMException('full', 'QuotaExceededError'); };"})["identifier"]
+        # Watched from the first frame on: the toast stays about two seconds.
+        page.mark_old()
+        browser.navigate(page.address + "?region=oversea")
+        notice = table_en["web-storage-unusable"]
+        page.wait_until(lambda s: s and notice in [o.get("text") for o in s["objects"]], 60, "the storage notice",
+                        loading=True)
+        page.shot("no-storage-en")
+        page.tap("Main(Clone)/BtnPlay")
+        page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "a round without storage")
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": refusal})
         print("passed: menu drawn, guide step by touch scored 109, reload kept it, back saved and left, "
-              "ranks shown (%d rows)" % len(rank["rank"]["rows"]))
+              "ranks shown (%d rows), no storage said once" % len(rank["rank"]["rows"]))
         return 0
     except (Failure, cdp.BrowserError) as failure:
-        print("FAILED: %s" % failure)
+        print("FAILED: %s" % failure[:1500] if isinstance(failure, str) else "FAILED: %s" % str(failure)[:1500])
         if browser:
             print("page log (last lines):\n" + "\n".join(browser.console[-40:]))
         if server:

@@ -165,14 +165,24 @@ TEST_F(RoundSurvivesAKill, ARevivedRoundComesBackWithoutASecondRevivalAndABooked
     for (const auto& row : fresh["board"]) EXPECT_EQ(row, "000000000");
     EXPECT_EQ(fresh["archive"]["score"], ended["archive"]["score"]) << "the ended round counted once";
 
-    // Killed in the second before the game-end screen: the round comes back and ends again.
-    ASSERT_TRUE(Fresh());
-    const Json pause = RunAndKill(toTheEnd + "wait 0.3\n");
+    // Killed in the second before the game-end screen: the round comes back and ends again. The
+    // game runs on between its dump and the kill, so a kill that came only after the screen had
+    // booked the round (its key gone from the store) is tried again.
+    Json pause;
+    bool inThePause = false;
+    for (int attempt = 0; attempt < 5 && !inThePause; ++attempt) {
+        ASSERT_TRUE(Fresh());
+        pause = RunAndKill(toTheEnd + "wait 0.3\n");
+        inThePause = Platform::FilePreferenceStore(dir / "data").HasKey("CubrikRound");
+    }
+    ASSERT_TRUE(inThePause) << "no kill came within the pause";
     ASSERT_TRUE(pause.is_object());
     ASSERT_EQ(pause["round"]["over"], true);
     const Json again = Restart("wait 1.5\n" + Dump("again.json"));
     const Json shown = Read("again.json");
+    ASSERT_TRUE(again.is_object());
     ASSERT_TRUE(shown.is_object());
+    ASSERT_TRUE(shown["gameEnd"].is_object()) << "no game-end screen after the continued round's pause";
     EXPECT_EQ(shown["gameEnd"]["shown"], true);
     EXPECT_EQ(shown["gameEnd"]["resurgence"], true);
     EXPECT_EQ(shown["archive"]["score"]["score_total"], pause["roundScore"]);

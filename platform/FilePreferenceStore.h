@@ -1,6 +1,8 @@
 // The preference store kept as one JSON object of strings in a file of the data folder. Loading
-// never loses data: a file that cannot be read or parsed is moved aside under a time-stamped
-// name and the store starts empty. Saving is atomic, and a failed save leaves the last good file.
+// never loses data and never throws away what is intact: a damaged file is copied aside under a
+// time-stamped name and every member that can still be read is used; a value that cannot is kept
+// under "<key>Unreadable-<UTC time>". A file that cannot be read at all is moved aside. Saving is
+// atomic, and a failed save leaves the last good file.
 #pragma once
 
 #include <filesystem>
@@ -27,12 +29,12 @@ public:
     bool Save() override;
 
     const std::filesystem::path& Path() const { return _path; }
-    /// Where a damaged file was moved at load; empty when none was.
+    /// Where a damaged file was copied (or, unreadable, moved) at load; empty when none was.
     const std::filesystem::path& SetAsidePath() const { return _setAside; }
 
 private:
     void Load();
-    void SetAside(const std::string& reason);
+    void MoveAside(const std::string& reason);
 
     std::filesystem::path _path;
     std::filesystem::path _setAside;

@@ -116,8 +116,11 @@ std::string JoinPaths(const std::vector<std::string>& paths) {
 std::string KeepAside(const std::string& text) {
     // Kept in the store itself so the next save writes it in the same atomic step that replaces
     // the damaged value; nothing is lost if the player later wants it recovered.
-    const std::string key = ArchiveManager::CreateArchiveKey() + "Unreadable-" +
-                            Platform::Clock::Current().UtcNow().CompactText();
+    const std::string dated = ArchiveManager::CreateArchiveKey() + "Unreadable-" +
+                              Platform::Clock::Current().UtcNow().CompactText();
+    // The store may have set a damaged value aside under this name in the same second.
+    std::string key = dated;
+    for (int n = 2; Store()->HasKey(key); ++n) key = dated + "-" + std::to_string(n);
     Store()->SetString(key, text);
     return key;
 }

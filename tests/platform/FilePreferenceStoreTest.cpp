@@ -1,5 +1,5 @@
 // The preference store must never lose the player's data: a save that fails or is cut short
-// leaves the last good file, and a damaged file is moved aside, not overwritten.
+// leaves the last good file, and a damaged file is copied aside, not overwritten.
 #include "platform/FilePreferenceStore.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
@@ -128,34 +129,122 @@ TEST_F(FilePreferenceStoreTest, FailedFolderSyncStillCountsAsSaved) {
     EXPECT_TRUE(AnyEntryContains(log, "sync the folder"));
 }
 
-TEST_F(FilePreferenceStoreTest, DamagedFileIsMovedAsideNotOverwritten) {
-    const std::string damaged[] = {"",
-                                   "{\"CubrikArchive\": \"{\\\"a\\\":1",
-                                   "[\"CubrikArchive\"]",
-                                   "null",
-                                   "{\"CubrikArchive\": 5}",
-                                   "{\"CubrikArchive\": {\"nested\": \"x\"}}",
-                                   "{\"a\": \"\xff\xfe\"}",
-                                   std::string("\0\0\0\0", 4)};
+// Damage costs only what it touches: every member that can still be read is used as it is, a
+// value that cannot is kept under a dated key, and the file's bytes are copied aside untouched.
+TEST_F(FilePreferenceStoreTest, DamagedFileKeepsEveryIntactMember) {
+    const std::string archive = R"("{\"username\":\"Ann\",\"score\":{\"score_total\":1234}}")";
+    const std::string device = R"("3f2a4b1c-0d5e-4f60-8a7b-9c8d7e6f5a4b")";
+    const std::string round = R"("{\"version\":1,\"score\":10}")";
+    const std::string intact = R"("CubrikArchive": )" + archive + R"(, "CubrikDeviceId": )" + device;
+    const std::string aside = "Unreadable-20261223-064337";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::map<std::string, std::string> read;  // beyond the archive and the device id
+        std::map<std::string, std::string> keptAside;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a raw invalid byte in another value",
+         "{" + intact + ", \"CubrikRound\": " + round +
+             ", \"x\": \"a\xff"
+             "b\"}",
+         {{"CubrikRound", R"({"version":1,"score":10})"}, {"x", "a" + fffd + "b"}},
+         {{"x" + aside, "\"a\\xFFb\""}}},
+        {"a raw NUL in another value",
+         "{" + intact + std::string(", \"x\": \"a\0b\"}", 13),
+         {{"x", "a" + fffd + "b"}},
+         {{"x" + aside, "\"a\\x00b\""}}},
+        {"a broken byte inside the archive's own text",
+         R"({"CubrikArchive": "{\"username\":\"A)"
+         "\xc3"
+         R"(\",\"score\":{\"score_total\":1234}}", "CubrikDeviceId": )" +
+             device + "}",
+         {},
+         {{"CubrikArchive" + aside, R"("{\"username\":\"A\xC3\",\"score\":{\"score_total\":1234}}")"}}},
+        {"an unknown key holding a number",
+         "{" + intact + ", \"CubrikRound\": " + round + ", \"volume\": 5}",
+         {{"CubrikRound", R"({"version":1,"score":10})"}},
+         {{"volume" + aside, "5"}}},
+        {"the round of the wrong type",
+         "{" + intact + R"(, "CubrikRound": {"version": 1, "board": ["0"]}})",
+         {},
+         {{"CubrikRound" + aside, R"({"version": 1, "board": ["0"]})"}}},
+        {"null and an array among good members",
+         "{\"a\": null, " + intact + ", \"b\": [1, \"]\"], \"CubrikRound\": " + round + "}",
+         {{"CubrikRound", R"({"version":1,"score":10})"}},
+         {{"a" + aside, "null"}, {"b" + aside, R"([1, "]"])"}}},
+        {"cut short in the middle of the round", "{" + intact + R"(, "CubrikRound": "{\"vers)", {}, {}},
+        {"cut short after a comma", "{" + intact + ",", {}, {}},
+        {"something after the object", "{" + intact + "}\n}garbage", {}, {}},
+        {"a key with a broken byte",
+         "{" + intact + ", \"k\xff\": \"v\"}",
+         {},
+         {{"k" + fffd + aside, "\"v\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove_all(entry.path());
+        Testing::TempFolder::WriteFile(StorePath(), c.text);
+        log.entries.clear();
+
+        std::map<std::string, std::string> expected = c.read;
+        expected["CubrikDeviceId"] = "3f2a4b1c-0d5e-4f60-8a7b-9c8d7e6f5a4b";
+        if (!expected.count("CubrikArchive"))
+            expected["CubrikArchive"] =
+                std::string(c.what).find("archive's own") != std::string::npos
+                    ? R"({"username":"A)" + fffd + R"(","score":{"score_total":1234}})"
+                    : R"({"username":"Ann","score":{"score_total":1234}})";
+        for (const auto& [key, value] : c.keptAside) expected[key] = value;
+        {
+            FilePreferenceStore store(folder.Path());
+            const std::filesystem::path copy = folder / "preferences.json.damaged-20261223-064337";
+            EXPECT_EQ(store.SetAsidePath(), copy);
+            EXPECT_EQ(Testing::TempFolder::ReadFile(copy), c.text) << "the damaged file's bytes are kept";
+            EXPECT_TRUE(AnyEntryContains(log, copy.string()));
+            for (const auto& [key, value] : expected)
+                EXPECT_EQ(store.GetString(key, "<absent>"), value) << key;
+            for (const auto& [key, value] : c.keptAside)
+                EXPECT_TRUE(AnyEntryContains(log, "kept it as it was under \"" + key + "\"")) << key;
+            EXPECT_TRUE(store.Save());
+        }
+        log.entries.clear();
+        FilePreferenceStore reopened(folder.Path());
+        EXPECT_TRUE(reopened.SetAsidePath().empty()) << "the saved file is whole again";
+        EXPECT_TRUE(log.entries.empty());
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(reopened.GetString(key, "<absent>"), value) << key;
+    }
+}
+
+TEST_F(FilePreferenceStoreTest, FileWithNothingReadableIsCopiedAsideAndStartsEmpty) {
+    const std::string damaged[] = {"", "[\"CubrikArchive\"]", "null", std::string("\0\0\0\0", 4),
+                                   "{\"Cubrik"};
     for (const auto& text : damaged) {
         SCOPED_TRACE(testing::PrintToString(text));
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
             std::filesystem::remove_all(entry.path());
         Testing::TempFolder::WriteFile(StorePath(), text);
-        log.entries.clear();
-
         FilePreferenceStore store(folder.Path());
         const std::filesystem::path aside = folder / "preferences.json.damaged-20261223-064337";
         EXPECT_EQ(store.SetAsidePath(), aside);
         EXPECT_EQ(Testing::TempFolder::ReadFile(aside), text);
         EXPECT_FALSE(store.HasKey("CubrikArchive")) << "starts from the default";
-        ASSERT_EQ(log.entries.size(), 1u);
-        EXPECT_NE(log.entries[0].find(aside.string()), std::string::npos) << log.entries[0];
-
         store.SetString("CubrikArchive", "{}");
         EXPECT_TRUE(store.Save());
         EXPECT_EQ(Testing::TempFolder::ReadFile(aside), text) << "the damaged copy outlives later saves";
     }
+}
+
+TEST_F(FilePreferenceStoreTest, EscapesAndUnicodeReadAsJsonHasThem) {
+    Testing::TempFolder::WriteFile(
+        StorePath(), R"({"a": "\u540d\ud83d\ude00 \"q\" \\ \/ \b\f\n\r\t", "nul": "x\u0000y"})");
+    FilePreferenceStore store(folder.Path());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(store.GetString("a"), "\xE5\x90\x8D\xF0\x9F\x98\x80 \"q\" \\ / \b\f\n\r\t");
+    EXPECT_EQ(store.GetString("nul"), std::string("x\0y", 3)) << "an escaped NUL is text like any other";
 }
 
 TEST_F(FilePreferenceStoreTest, UnreadableFileAndRepeatedDamageGetDistinctNames) {

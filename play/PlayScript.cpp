@@ -45,7 +45,8 @@ std::variant<DragOrder, std::string> PlayScript::ParseDrag(const std::string& wo
     std::istringstream in(words);
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);
-    const std::string usage = "expected: drag tray K to X Y | drag tray K to savebox | drag savebox to X Y";
+    const std::string usage =
+        "expected: drag tray K to X Y | drag tray K over X Y | drag tray K to savebox | drag savebox to X Y";
     DragOrder order;
     std::size_t at = 0;
     if (w.size() >= 3 && w[0] == "tray") {
@@ -58,8 +59,10 @@ std::variant<DragOrder, std::string> PlayScript::ParseDrag(const std::string& wo
     } else {
         return usage;
     }
-    if (w.size() <= at || w[at] != "to") return usage;
+    if (w.size() <= at || (w[at] != "to" && w[at] != "over")) return usage;
+    order.hold = w[at] == "over";
     ++at;
+    if (order.hold && (order.tray < 0 || w.size() != at + 2)) return usage;
     if (order.tray >= 0 && w.size() == at + 1 && w[at] == "savebox") {
         order.toSaveBox = true;
         return order;
@@ -185,6 +188,11 @@ void PlayScript::Register(Platform::Headless::ScriptCommands& commands,
         auto steps =
             order.toSaveBox ? TrayDrag::ToSaveBox(*piece) : TrayDrag::ToBoard(*piece, order.x, order.y);
         TrayDrag::HoldIfTurnable(*piece, steps);
+        if (order.hold) {
+            // Held still over the cell instead of released: the preview shows a step behind.
+            steps.back().phase = PointerStep::Phase::MOVE;
+            steps.push_back(steps.back());
+        }
         const int frames = static_cast<int>(steps.size()) + 2;
         Platform::GameObject* holder = scene.Find("TrayDrag");
         if (!holder) holder = &scene.CreateObject("TrayDrag");

@@ -29,6 +29,8 @@ struct DragOrder {
     int tray = -1;
     bool toSaveBox = false;
     int x = 0, y = 0;
+    /// "over" instead of "to": the piece stays held over the cell, the press not released.
+    bool hold = false;
 };
 
 /// A parsed setup: the board rows and the tray's (shape, degrees) pieces.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Accessibility.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Scene.h"
@@ -35,7 +36,9 @@ void ScoreTips::InitScore(int score) {
         scoreText->SetAlpha(1.0f);
     }
     if (image) image->SetAlpha(1.0f);
-    Platform::Tweens::LocalMoveY(gameObject(), gameObject().localPosition().y + 5.0f, 1.0f);
+    // With less motion the pop-up only fades where it stands.
+    if (!Platform::Accessibility::ReduceMotion())
+        Platform::Tweens::LocalMoveY(gameObject(), gameObject().localPosition().y + 5.0f, 1.0f);
     if (image) Platform::Tweens::Fade(*image, 0.0f, 1.0f).SetDelay(0.3f);
     if (scoreText) {
         Platform::Tweens::Fade(*scoreText, 0.0f, 1.0f).SetDelay(0.3f).OnComplete([this] {

@@ -5,6 +5,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "play/BlockSprites.h"
+
+namespace {
+constexpr const char* LIT = "lit";
+constexpr const char* NO_FIT = "nofit";
+}  // namespace
 
 void SingleBlock::Init() {
     initLocalPosition = gameObject().localPosition();
@@ -18,14 +24,34 @@ void SingleBlock::Init() {
 
 void SingleBlock::NormalColor() {
     if (spriteRenderer) spriteRenderer->SetColor(normalColor);
+    ShowCue("");
 }
 
 void SingleBlock::HighLightColor() {
     if (spriteRenderer) spriteRenderer->SetColor(highLightColor);
+    ShowCue(LIT);
 }
 
 void SingleBlock::GreyColor() {
     if (spriteRenderer) spriteRenderer->SetColor(greyColor);
+    ShowCue(NO_FIT);
+}
+
+void SingleBlock::ShowCue(const char* name) {
+    _cue = name;
+    if (!*name) {
+        if (_cueRenderer) _cueRenderer->SetEnabled(false);
+        return;
+    }
+    if (!_cueRenderer) {
+        if (!scene() || !spriteRenderer) return;
+        Platform::GameObject& cue = gameObject().CreateChild("Cue");
+        _cueRenderer = &cue.AddComponent<Platform::SpriteRenderer>();
+        _cueRenderer->SetSortingLayerName(spriteRenderer->sortingLayerName());
+    }
+    if (scene()) _cueRenderer->SetSprite(BlockSprites::Named(*scene(), "block", name));
+    if (spriteRenderer) _cueRenderer->SetSortingOrder(spriteRenderer->sortingOrder() + 1);
+    _cueRenderer->SetEnabled(true);
 }
 
 void SingleBlock::OnClickRotate(float angle) {
@@ -39,6 +65,7 @@ void SingleBlock::ShowOrHideShadowSpriteRenderer(bool status) {
 
 void SingleBlock::SetSorting(int order, int shadowBelow) {
     if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
+    if (_cueRenderer) _cueRenderer->SetSortingOrder(order + 1);
     if (singleBlockShadowSpriteRenderer)
         singleBlockShadowSpriteRenderer->SetSortingOrder(order - shadowBelow);
 }

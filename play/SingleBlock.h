@@ -1,6 +1,8 @@
 // One cell of a piece: the board cell it stands on (or would stand on while held), whether it
 // lies on the board, its image in three colours and its shadow. Cells outlive their piece on the
-// board until they are cleared.
+// board until they are cleared. The two colours that mean something also lay a picture over the
+// cell, so they read without telling colours apart: a light face in a dark rim on a line about to
+// clear, a dimmed and hatched cell for a piece that fits nowhere.
 #pragma once
 
 #include "platform/engine/Color.h"
@@ -45,8 +47,18 @@ public:
     void OnClickRevoke() { isFit = false; }
     /// Switches the shadow, but only for cells in the first or last board column.
     void ShowOrHideShadowSpriteRenderer(bool status);
-    /// Drawing order of the cell, with its shadow `shadowBelow` under it.
+    /// Drawing order of the cell, with its shadow `shadowBelow` under it (and its cue just over it).
     void SetSorting(int order, int shadowBelow = 10);
+
     /// Shadow at ((x - 4) * 0.07, (y - 4) * 0.07): the cell's board offset from the centre.
     void PlaceShadowForBoard(int boardX, int boardY);
+    /// The picture laid over the cell for its state: "lit", "nofit" or none ("").
+    const char* Cue() const { return _cue; }
+
+private:
+    void ShowCue(const char* name);
+
+    /// Made on first use: most cells never need one.
+    Platform::SpriteRenderer* _cueRenderer = nullptr;
+    const char* _cue = "";
 };

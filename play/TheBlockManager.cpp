@@ -10,6 +10,7 @@
 #include "board/Helper.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
+#include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/box2d/Collider2D.h"
 #include "platform/box2d/Physics2D.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputArea.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/Tweens.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "play/BlockRotateIcon.h"
@@ -182,7 +184,8 @@ void TheBlockManager::DealOne(int k, int count) {
     auto* piece = object->GetComponent<TheBlock>();
     if (!piece) return;
     theBlocksScriptList.push_back(piece);
-    const float offset = guide ? 0.0f : SLIDE_OFFSET;
+    // With less motion new pieces appear in their places instead of sliding in.
+    const float offset = guide || Platform::Accessibility::ReduceMotion() ? 0.0f : SLIDE_OFFSET;
     if (guide && k != 1)
         if (auto* area = object->GetComponent<Platform::InputArea>()) area->SetEnabled(false);
     Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
@@ -640,7 +643,9 @@ void TheBlockManager::FallOneCell(FallDown& fall) {
         pool.push_back(boom);
     }
     const Platform::Vector3 at = cell->gameObject().position();
-    if (boom) {
+    if (boom && Platform::Accessibility::ReduceMotion()) {
+        FadeBoom(*boom, at);
+    } else if (boom) {
         boom->SetPosition(at);
         if (auto* animation = boom->GetComponent<Platform::ClipAnimation>()) {
             animation->speed = 0.5f;
@@ -680,9 +685,28 @@ void TheBlockManager::ReleaseBoom(Platform::GameObject& boom, float offsetX) {
         .SetEase(Platform::Ease::OUT_SINE);
 }
 
+void TheBlockManager::FadeBoom(Platform::GameObject& boom, const Platform::Vector3& at) {
+    // Less motion: the cell's boom fades where the cell stood instead of flying off, and counts as
+    // caught when it has gone, as a falling one does when it reaches the catch area.
+    boom.SetPosition(at);
+    auto* sprite = boom.GetComponent<Platform::SpriteRenderer>();
+    if (!sprite) {
+        CatchBoom(boom);
+        return;
+    }
+    sprite->SetColor(sprite->color().WithAlpha(1.0f));
+    Platform::Tweens::Fade(*sprite, 0.0f, BOOM_FADE_SECONDS).OnComplete([this, &boom, sprite] {
+        sprite->SetColor(sprite->color().WithAlpha(1.0f));
+        CatchBoom(boom);
+    });
+}
+
 void TheBlockManager::OnTriggerEnter2D(Platform::Collider2D& other) {
+    CatchBoom(other.gameObject());
+}
+
+void TheBlockManager::CatchBoom(Platform::GameObject& object) {
     _fallBlockCountAdd = _fallBlockCountAdd < 0 ? 0 : _fallBlockCount;
-    Platform::GameObject& object = other.gameObject();
     if (object.layer() == "BlockBoom") {
         object.SetActive(false);
         object.SetLocalRotation(0.0f);

@@ -141,6 +141,8 @@ public:
     void ShowSaveBoxGuide();
 
     void OnTriggerEnter2D(Platform::Collider2D& other) override;
+    /// With less motion a cleared cell's boom fades in place over this long.
+    static constexpr float BOOM_FADE_SECONDS = 0.25f;
 
 protected:
     void Awake() override;
@@ -161,6 +163,9 @@ private:
     void DealOne(int k, int count);
     void LayOutGuideBoard(int step);
     void FallOneCell(FallDown& fall);
+    void FadeBoom(Platform::GameObject& boom, const Platform::Vector3& at);
+    /// A boom has left the board: it goes back to its pool and counts for the guide's wait.
+    void CatchBoom(Platform::GameObject& boom);
     void ReleaseBoom(Platform::GameObject& boom, float offsetX);
     bool GuideFinished() const;
     void ShowGameEnd();

@@ -2,6 +2,7 @@
 // this round, since the round is only added to the total when it ends.
 #include "progress/GameDayBestScore.h"
 
+#include "platform/Accessibility.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
@@ -40,8 +41,11 @@ void GameDayBestScore::Show(std::int64_t best) {
 void GameDayBestScore::SetScore(std::int64_t newScore) {
     if (updateEffect && scene()) {
         scene()->KillTweens(*updateEffect);
-        updateEffect->SetLocalScale({1.25f, 1.25f, 1});
-        Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+        // With less motion the score does not swell; its sparks still show the change.
+        if (!Platform::Accessibility::ReduceMotion()) {
+            updateEffect->SetLocalScale({1.25f, 1.25f, 1});
+            Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+        }
         for (auto* sparks : updateEffect->GetComponentsInChildren<Platform::ParticleEmitter>(true))
             sparks->Play();
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/Accessibility.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scene.h"
@@ -58,8 +59,11 @@ void GameRoundScore::PlayEffect() {
     if (!updateEffect || !scene()) return;
     updateEffect->SetActive(true);
     scene()->KillTweens(*updateEffect);
-    updateEffect->SetLocalScale({1.25f, 1.25f, 1});
-    Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+    // With less motion the score does not swell; its sparks still show the change.
+    if (!Platform::Accessibility::ReduceMotion()) {
+        updateEffect->SetLocalScale({1.25f, 1.25f, 1});
+        Platform::Tweens::Scale(*updateEffect, 1.0f, 0.3f).SetEase(Platform::Ease::OUT_BACK);
+    }
     for (auto* sparks : updateEffect->GetComponentsInChildren<Platform::ParticleEmitter>(true))
         sparks->Play();
 }

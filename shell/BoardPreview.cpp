@@ -2,6 +2,7 @@
 // hidden, leaving highlights and markers behind; the round's own objects are never moved.
 #include "shell/BoardPreview.h"
 
+#include "platform/Accessibility.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -74,8 +75,12 @@ void BoardPreview::OnShow() {
                 }
         }
     }
-    gameObject().SetLocalScale({0, 0, 1});
     gameObject().SetActive(true);
+    if (Platform::Accessibility::ReduceMotion()) {
+        gameObject().SetLocalScale({SHOWN_SCALE, SHOWN_SCALE, 1});
+        return;
+    }
+    gameObject().SetLocalScale({0, 0, 1});
     Platform::Tweens::Scale(gameObject(), SHOWN_SCALE, SCALE_SECONDS).SetEase(Platform::Ease::OUT_BACK);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "progress/AccessSettings.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 #include "shell/Main.h"
@@ -25,6 +26,7 @@ void GameScene::Awake() {
     instance = this;
     auto loaded = ArchiveManager::Initialize();
     if (!loaded) Platform::Log::Write("Archive not loaded: " + loaded.ErrorMessage());
+    AccessSettings::Apply();
     CtrManager::Initialize();
     RankManager::Initialize();
 }

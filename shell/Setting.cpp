@@ -10,6 +10,7 @@
 #include "play/NewbGuideManager.h"
 #include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
+#include "progress/AccessSettings.h"
 #include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
@@ -29,6 +30,11 @@ void Setting::Awake() {
     toggleMusic->OnSwitch(ArchiveValue::GetBool({"setting", "music"}));
     toggleSound->OnSwitch(ArchiveValue::GetBool({"setting", "sound"}));
     toggleVibration->OnSwitch(ArchiveValue::GetBool({"setting", "vibration"}));
+    const Platform::AccessOptions options = ::Main::AccessSettings::Read();
+    if (toggleReduceMotion) toggleReduceMotion->OnSwitch(options.reduceMotion);
+    if (toggleColourBlind) toggleColourBlind->OnSwitch(options.colourBlind);
+    if (toggleLargeTray) toggleLargeTray->OnSwitch(options.largeTray);
+    if (access) access->SetActive(false);
     gameObject().SetActive(false);
 }
 
@@ -40,6 +46,8 @@ void Setting::OnShow(bool inGame) {
     if (inGame) ::Main::RankManager::UpdateRank();
     if (gameButtons) gameButtons->SetActive(inGame);
     if (itemTeaching) itemTeaching->SetActive(!inGame);
+    if (access) access->SetActive(false);
+    if (main) main->SetActive(true);
     gameObject().SetActive(true);
     if (main) OnScaleShow(*main);
 }
@@ -62,6 +70,19 @@ void Setting::Update() {
     ArchiveValue::SetBool({"setting", "vibration"}, toggleVibration->isOn());
     // Saved only on close: a player flicking a switch back and forth writes nothing until then.
     if (changed) Audio::LoadSetting();
+    if (toggleReduceMotion && toggleColourBlind && toggleLargeTray) {
+        ::Main::AccessSettings::Write(
+            {toggleReduceMotion->isOn(), toggleColourBlind->isOn(), toggleLargeTray->isOn()});
+        ::Main::AccessSettings::Apply();
+    }
+}
+
+void Setting::OnShowAccess(bool show) {
+    Audio::PlayAudio(AUDIO_LIST::COMMON_BUTTON);
+    if (!access || !main) return;
+    main->SetActive(!show);
+    access->SetActive(show);
+    OnScaleShow(show ? *access : *main);
 }
 
 void Setting::OnClose() {

@@ -1,7 +1,9 @@
 // The settings window: switches for music, sound and vibration kept in the archive, buttons to
 // the rank screen and the trophies, and either the round's home and restart (opened from a
-// round) or the replay of the guided first game (opened from the menu). While it is open the
-// archive follows the switches every frame and the volumes follow the archive; closing saves.
+// round) or the replay of the guided first game (opened from the menu); a second page holds the
+// access options (less motion, the colour-blind palette, large tray pieces). While it is open the
+// archive follows the switches every frame and the volumes and options follow the archive;
+// closing saves.
 #pragma once
 
 #include <functional>
@@ -30,6 +32,11 @@ public:
     SettingToggle* toggleMusic = nullptr;
     SettingToggle* toggleSound = nullptr;
     SettingToggle* toggleVibration = nullptr;
+    /// The second page: the access options, shown in place of main.
+    Platform::GameObject* access = nullptr;
+    SettingToggle* toggleReduceMotion = nullptr;
+    SettingToggle* toggleColourBlind = nullptr;
+    SettingToggle* toggleLargeTray = nullptr;
 
     /// Fills and shows the window; over a round it also refreshes the leaderboards.
     void OnShow(bool inGame);
@@ -43,6 +50,8 @@ public:
     void OnClose();
     void OnShowRank();
     void OnShowAchievement();
+    /// Shows the access page in place of the first one, or the first one again.
+    void OnShowAccess(bool show);
 
 protected:
     void Awake() override;

@@ -74,6 +74,24 @@ SettingToggle& SwitchRow(GameObject& panel, const std::string& name, const std::
     return Switch(row, "Toggle", {250, 0}, ui);
 }
 
+/// The settings' second page, in place of the first while shown: the access options and the keys.
+void BuildAccessPage(GameObject& root, Setting& setting, const std::shared_ptr<const SpriteAtlas>& ui) {
+    const Sprite face = Sprite::Of(ui, "button");
+    GameObject& page =
+        UiFactory::Image(root, "Access", Sprite::Of(ui, "panel"), {0, 0}, {900, 1300}).gameObject();
+    UiFactory::Text(page, "Title", Localization::T("setting-access"), {0, 550}, {700, 110}, 72, INK, true);
+    setting.toggleReduceMotion =
+        &SwitchRow(page, "ItemReduceMotion", Localization::T("setting-reduce-motion"), 380, ui);
+    setting.toggleColourBlind =
+        &SwitchRow(page, "ItemColourBlind", Localization::T("setting-colour-blind"), 225, ui);
+    setting.toggleLargeTray =
+        &SwitchRow(page, "ItemLargeTray", Localization::T("setting-large-tray"), 70, ui);
+    Setting* s = &setting;
+    UiFactory::Button(page, "BtnBack", face, Localization::T("common-back"), {0, -470}, {480, 140}, 54,
+                      [s] { s->OnShowAccess(false); });
+    setting.access = &page;
+}
+
 std::unique_ptr<GameObject> BuildSetting(Scene& scene) {
     const auto ui = UIResourceLoadManager::Instance(scene).GetSpriteAtlas("ui");
     const Sprite face = Sprite::Of(ui, "button");
@@ -105,8 +123,11 @@ std::unique_ptr<GameObject> BuildSetting(Scene& scene) {
                                               {0, -250}, {780, 130}, 48, [s] { s->OnTeaching(); })
                                 .gameObject();
 
-    UiFactory::Button(main, "BtnClose", face, Localization::T("common-close"), {0, -470}, {480, 140}, 54,
+    UiFactory::Button(main, "BtnAccess", face, Localization::T("setting-access"), {0, -405}, {780, 110}, 46,
+                      [s] { s->OnShowAccess(true); });
+    UiFactory::Button(main, "BtnClose", face, Localization::T("common-close"), {0, -555}, {480, 130}, 54,
                       [s] { s->OnClose(); });
+    BuildAccessPage(*root, setting, ui);
     return root;
 }
 

@@ -24,21 +24,64 @@ int Px(float units, float perUnit) {
     return std::max(1, static_cast<int>(std::lround(units * perUnit)));
 }
 
-PixelImage Slot(int px) {
+PixelImage Slot(int px, const BoardColours& colours) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.44f, r = px * 0.16f;
     P::Fill(
         img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); },
-        P::Vertical(Shade(Palette::SLOT, 0.8f), Shade(Palette::SLOT, 1.08f), c - h, c + h));
+        P::Vertical(Shade(colours.slot, 0.8f), Shade(colours.slot, 1.08f), c - h, c + h));
     return img;
 }
 
-PixelImage Highlight(int px) {
+Rgba Alpha(Rgba c, std::uint8_t a) {
+    return {c.r, c.g, c.b, a};
+}
+
+/// Where a held piece would land: a light face over the slot with a dark rim inside its edge, so it
+/// stands apart from the dark slots around it by its face and from light cells by its rim.
+PixelImage Highlight(int px, const BoardColours& colours) {
     PixelImage img(px, px);
-    const float c = px * 0.5f, h = px * 0.40f, r = px * 0.16f;
+    const float c = px * 0.5f, h = px * 0.42f, r = px * 0.16f;
     auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
-    P::Glow(img, box, Hex(0xFFE28A, 200), px * 0.09f);
-    P::Fill(img, box, Hex(0xFFF1B8, 150));
+    P::Glow(img, box, Alpha(colours.landingGlow, 200), px * 0.07f);
+    P::Fill(img, box, Alpha(colours.landing, 235));
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.05f, px * 0.06f); },
+        Alpha(colours.litRim, 220));
+    return img;
+}
+
+/// Laid over a cell of a line a held piece would clear: the light face with the dark rim.
+PixelImage Lit(int px, const BoardColours& colours) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f, inner = h - px * 0.09f;
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); }, colours.litRim);
+    P::Fill(
+        img, [=](float x, float y) { return P::RoundedBox(x, y, c, c, inner, inner, r * 0.7f); },
+        colours.litFace);
+    return img;
+}
+
+/// Laid over a cell of a piece that fits nowhere: it dims the cell and crosses it with hatching
+/// inside an outline, so the state shows without its colour.
+PixelImage NoFit(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
+    auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
+    P::Fill(img, box, Hex(0x140A08, 110));
+    const float period = px * 0.25f, half = px * 0.045f;
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            if (box(x, y) > -px * 0.06f) return 1.0f;
+            const float t = std::fmod(x + y, period);
+            return std::min(std::abs(t - period * 0.5f) - half, 1.0f);
+        },
+        Hex(0xFFF4E0, 150));
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.03f, px * 0.05f); },
+        Hex(0xFFF4E0, 230));
     return img;
 }
 
@@ -158,20 +201,23 @@ PixelImage SaveBox(int px) {
     return img;
 }
 
-ArtAtlas BlockAtlas(float ppu) {
+ArtAtlas BlockAtlas(float ppu, bool colourBlind) {
+    const BoardColours& colours = BoardColours::Of(colourBlind);
     AtlasPacker packer;
     const int cell = Px(1.0f, ppu);
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
             packer.Add(std::to_string(x) + std::to_string(y),
-                       WoodCell(cell, GeneratedArt::BoardCellColour(x, y), static_cast<float>(x),
+                       WoodCell(cell, GeneratedArt::BoardCellColour(x, y, colourBlind), static_cast<float>(x),
                                 static_cast<float>(y)),
                        1, 1);
     // A tray cell is cut from the middle of the same picture.
-    packer.Add("000", WoodCell(cell, Palette::TRAY_CELL, 4.0f, 4.0f), 1, 1);
+    packer.Add("000", WoodCell(cell, colours.trayCell, 4.0f, 4.0f), 1, 1);
     packer.Add("savebox", SaveBox(Px(2.0f, ppu)), 2.0f, 2.0f);
-    packer.Add("slot", Slot(cell), 1, 1);
-    packer.Add("highlight", Highlight(cell), 1, 1);
+    packer.Add("slot", Slot(cell, colours), 1, 1);
+    packer.Add("highlight", Highlight(cell, colours), 1, 1);
+    packer.Add("lit", Lit(cell, colours), 1, 1);
+    packer.Add("nofit", NoFit(cell), 1, 1);
     packer.Add("shadow", Shadow(cell), 1, 1);
     packer.Add("board", Board(Px(9.5f, ppu)), 9.5f, 9.5f);
     ArtAtlas atlas;
@@ -462,7 +508,7 @@ const std::vector<std::string>& GeneratedArt::Names() {
 
 std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtScale& scale) {
     std::optional<ArtAtlas> atlas;
-    if (name == "block") atlas = BlockAtlas(scale.pixelsPerWorldUnit);
+    if (name == "block") atlas = BlockAtlas(scale.pixelsPerWorldUnit, scale.colourBlind);
     if (name == "fx") atlas = FxAtlas(scale.pixelsPerWorldUnit);
     if (name == "ui") atlas = UiAtlas(scale.pixelsPerCanvasUnit);
     if (name == "trophy") atlas = TrophyAtlas(scale.pixelsPerCanvasUnit);
@@ -477,10 +523,10 @@ std::optional<ArtAtlas> GeneratedArt::Build(const std::string& name, const ArtSc
     return atlas;
 }
 
-Rgba GeneratedArt::BoardCellColour(int x, int y) {
+Rgba GeneratedArt::BoardCellColour(int x, int y, bool colourBlind) {
+    const BoardColours& colours = BoardColours::Of(colourBlind);
     const float t = (std::clamp(x, 0, 8) + std::clamp(y, 0, 8)) / 16.0f;
-    return t < 0.5f ? Mix(Palette::CELL_A, Palette::CELL_B, t * 2)
-                    : Mix(Palette::CELL_B, Palette::CELL_C, t * 2 - 1);
+    return t < 0.5f ? Mix(colours.cellA, colours.cellB, t * 2) : Mix(colours.cellB, colours.cellC, t * 2 - 1);
 }
 
 namespace {

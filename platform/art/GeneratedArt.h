@@ -14,6 +14,8 @@ namespace Platform::Art {
 struct ArtScale {
     float pixelsPerWorldUnit = 48;     // 960 px window / 20 world units
     float pixelsPerCanvasUnit = 0.5f;  // 540 px window / 1080 canvas units
+    /// The board's colours for colour-blind players (BoardColours).
+    bool colourBlind = false;
 };
 
 class GeneratedArt final {
@@ -29,8 +31,9 @@ public:
     static std::optional<PixelImage> PaintAtSize(const std::string& atlas, const std::string& sprite,
                                                  int width, int height, const ArtScale& scale);
 
-    /// The colour of the cell standing on board column x, row y (0..8): honey to coral.
-    static Rgba BoardCellColour(int x, int y);
+    /// The colour of the cell standing on board column x, row y (0..8): honey to coral, or
+    /// yellow to amber in the colour-blind palette.
+    static Rgba BoardCellColour(int x, int y, bool colourBlind = false);
     /// A bevelled rounded cell of `pixels` square in the given colour.
     static PixelImage Cell(int pixels, Rgba base);
     /// The opaque sky behind everything, made at the size of the game area in pixels.

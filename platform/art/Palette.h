@@ -30,4 +30,27 @@ struct Palette final {
     static constexpr Rgba GOLD = Hex(0xFFCF3F);
 };
 
+/// The colours of the board's roles: an empty slot, the placed cells (a gradient over the board),
+/// a tray cell, where a held piece would land, and the cells of the lines it would clear (a light
+/// face inside a dark rim, so the cue holds against light cells and dark slots alike). The warm set
+/// is the game's own; the colour-blind set keeps the roles apart also under red-green and
+/// blue-yellow deficiencies: cells from yellow to amber with no red, the landing in sky blue, and
+/// every pair apart in lightness as well.
+struct BoardColours final {
+    Rgba slot, cellA, cellB, cellC, trayCell, landing, landingGlow, litFace, litRim;
+
+    static const BoardColours& Of(bool colourBlind);
+};
+
+inline constexpr BoardColours WARM_BOARD{Hex(0x5E3B2D),   Palette::CELL_A,    Palette::CELL_B,
+                                         Palette::CELL_C, Palette::TRAY_CELL, Hex(0xFFF1B8),
+                                         Hex(0xFFE28A),   Hex(0xFFFBEE),      Hex(0x3A1A10)};
+inline constexpr BoardColours COLOUR_BLIND_BOARD{Hex(0x3B3246), Hex(0xFFE066), Hex(0xF7C04A),
+                                                 Hex(0xE69F00), Hex(0xF0B43C), Hex(0x8FD3FF),
+                                                 Hex(0x56B4E9), Hex(0xFFFFFF), Hex(0x10204A)};
+
+inline const BoardColours& BoardColours::Of(bool colourBlind) {
+    return colourBlind ? COLOUR_BLIND_BOARD : WARM_BOARD;
+}
+
 }  // namespace Platform::Art

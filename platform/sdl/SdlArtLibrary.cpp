@@ -51,7 +51,7 @@ void SdlArtLibrary::Prepare(const Art::ArtScale& scale, int viewWidth, int viewH
         _backdropPainted = false;
     }
     if (scale.pixelsPerWorldUnit == _scale.pixelsPerWorldUnit &&
-        scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit)
+        scale.pixelsPerCanvasUnit == _scale.pixelsPerCanvasUnit && scale.colourBlind == _scale.colourBlind)
         return;
     _scale = scale;
     ++_repaints;

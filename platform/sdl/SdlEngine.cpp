@@ -1,6 +1,7 @@
 // Art is painted before the first frame and repainted only once a new window size has held for a few frames;
 // fingers take the lowest free pointer slot, so the first one down is pointer 0.
 #include "platform/sdl/SdlEngine.h"
+#include "platform/Accessibility.h"
 
 #include <chrono>
 #include <cmath>
@@ -142,7 +143,7 @@ void SdlEngine::PrepareArt() {
     }
     if (++_artSteadyFrames < ART_SETTLE_FRAMES && _artPainted) return;
     _artPainted = true;
-    _art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference()}, w, h);
+    _art->Prepare({v.PixelsPerUnit(), v.PixelsPerReference(), Accessibility::ColourBlind()}, w, h);
 }
 
 void SdlEngine::Draw() {

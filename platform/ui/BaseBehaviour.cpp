@@ -2,6 +2,8 @@
 // them, even while another window is still open.
 #include "platform/ui/BaseBehaviour.h"
 
+#include "platform/Accessibility.h"
+#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tweens.h"
@@ -10,6 +12,16 @@ namespace Main {
 
 void BaseBehaviour::OnScaleShow(Platform::GameObject& target) {
     if (Platform::Scene* s = scene()) s->KillTweens(target);
+    auto* group = target.GetComponent<Platform::CanvasGroup>();
+    if (Platform::Accessibility::ReduceMotion()) {
+        target.SetLocalScale({1, 1, 1});
+        if (!group) group = &target.AddComponent<Platform::CanvasGroup>();
+        group->alpha = 0.0f;
+        Platform::Tweens::Fade(*group, 1.0f, FADE_SHOW_SECONDS);
+        return;
+    }
+    // A fade of an earlier showing with less motion must not leave the window see-through.
+    if (group) group->alpha = 1.0f;
     target.SetLocalScale({0, 0, 1});
     Platform::Tweens::Scale(target, 1.0f, SCALE_SHOW_SECONDS).SetEase(Platform::Ease::OUT_BACK);
 }

@@ -17,6 +17,8 @@ namespace Main {
 class BaseBehaviour : public Platform::Component {
 public:
     static constexpr float SCALE_SHOW_SECONDS = 0.35f;
+    /// With less motion a window fades in instead.
+    static constexpr float FADE_SHOW_SECONDS = 0.15f;
 
     /// Receives true when a window becomes active and false when one goes inactive; empty
     /// while no game screen exists.

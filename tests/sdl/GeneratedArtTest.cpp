@@ -2,8 +2,14 @@
 // every sprite the game asks for at the scale it is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/art/AtlasPacker.h"
@@ -144,3 +150,116 @@ TEST(GeneratedArt, TenTrophiesReadApart) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A colour in linear light, 0..1 a channel.
+struct Linear {
+    double r, g, b;
+};
+
+double ToLinear(std::uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+/// The mean colour of the middle of a sprite laid over another (or alone), the lower one tinted
+/// as the game tints cells; the middle is the central 40 %, inside every rim.
+Linear Middle(const ArtAtlas& atlas, const char* top, const char* under = nullptr,
+              std::array<double, 3> tint = {1, 1, 1}) {
+    const ArtSprite* t = atlas.Find(top);
+    const ArtSprite* u = under ? atlas.Find(under) : nullptr;
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = t->height * 3 / 10; y < t->height * 7 / 10; ++y)
+        for (int x = t->width * 3 / 10; x < t->width * 7 / 10; ++x, ++n) {
+            const Rgba over = atlas.image.At(t->x + x, t->y + y);
+            Linear base{0, 0, 0};
+            if (u) {
+                const Rgba c = atlas.image.At(u->x + x, u->y + y);
+                base = {ToLinear(c.r) * tint[0], ToLinear(c.g) * tint[1], ToLinear(c.b) * tint[2]};
+            }
+            const double a = over.a / 255.0;
+            r += ToLinear(over.r) * a + base.r * (1 - a);
+            g += ToLinear(over.g) * a + base.g * (1 - a);
+            b += ToLinear(over.b) * a + base.b * (1 - a);
+        }
+    return {r / n, g / n, b / n};
+}
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+/// Machado, Oliveira and Fernandes (2009) at full severity, on linear RGB.
+const std::pair<const char*, Matrix> VISIONS[] = {
+    {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+};
+
+std::array<double, 3> Lab(const Linear& c, const Matrix& m) {
+    auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    const double r = clamp(m[0][0] * c.r + m[0][1] * c.g + m[0][2] * c.b);
+    const double g = clamp(m[1][0] * c.r + m[1][1] * c.g + m[1][2] * c.b);
+    const double b = clamp(m[2][0] * c.r + m[2][1] * c.g + m[2][2] * c.b);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double DeltaE(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) + std::pow(a[2] - b[2], 2));
+}
+
+}  // namespace
+
+// Every pair of board roles a player must tell apart, seen through a simulation of each common
+// colour-vision deficiency: the least CIELAB distance among them is printed for both palettes, and
+// the colour-blind one must keep every pair clearly apart.
+TEST(GeneratedArt, TheColourBlindPaletteKeepsTheBoardsRolesApartUnderEachDeficiency) {
+    // The tint of a piece that fits nowhere, as the game paints its cells.
+    const std::array<double, 3> noFitTint{0.0, ToLinear(150), 1.0};
+    struct Role {
+        const char* name;
+        const char* group;
+        Linear colour;
+    };
+    for (const bool colourBlind : {false, true}) {
+        ArtScale scale;
+        scale.pixelsPerWorldUnit = 64;
+        scale.colourBlind = colourBlind;
+        const auto block = GeneratedArt::Build("block", scale);
+        ASSERT_TRUE(block);
+        const Role roles[] = {
+            {"slot", "slot", Middle(*block, "slot")},
+            {"cell 00", "cell", Middle(*block, "00")},
+            {"cell 44", "cell", Middle(*block, "44")},
+            {"cell 88", "cell", Middle(*block, "88")},
+            {"tray cell", "cell", Middle(*block, "000")},
+            {"landing", "landing", Middle(*block, "highlight", "slot")},
+            {"line to clear", "lit", Middle(*block, "lit", "44")},
+            {"fits nowhere", "nofit", Middle(*block, "nofit", "000", noFitTint)},
+        };
+        for (const auto& [vision, matrix] : VISIONS) {
+            double least = 1e9;
+            std::string pair;
+            for (std::size_t i = 0; i < std::size(roles); ++i)
+                for (std::size_t j = i + 1; j < std::size(roles); ++j) {
+                    if (std::string(roles[i].group) == roles[j].group) continue;
+                    const double d = DeltaE(Lab(roles[i].colour, matrix), Lab(roles[j].colour, matrix));
+                    if (d < least) {
+                        least = d;
+                        pair = std::string(roles[i].name) + " / " + roles[j].name;
+                    }
+                }
+            std::printf("%s palette, %s: least distance %.1f (%s)\n", colourBlind ? "colour-blind" : "warm",
+                        vision, least, pair.c_str());
+            if (colourBlind) EXPECT_GE(least, 20.0) << vision << ": " << pair;
+        }
+    }
+}

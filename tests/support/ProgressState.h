@@ -3,6 +3,7 @@
 // online code; the others call ResetProcessState, which runs this first.
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Helper.h"
@@ -11,6 +12,7 @@ namespace Testing {
 
 inline void ResetProgressState() {
     Main::ArchiveManager::Reset();
+    Platform::Accessibility::Reset();
     Main::Helper::SetRegionOffsetHours(-8);
     Main::Localization::Reset();
     Main::Localization::SetOversea(true);

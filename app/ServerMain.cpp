@@ -2,9 +2,12 @@
 // settings.json or --settings FILE, then CUBRIK_* variables), opens its stores (the SQLite file in
 // the data folder, or PostgreSQL and Redis shared with other server processes) and serves on
 // 127.0.0.1 (or the --listen address) until SIGINT or SIGTERM; --web-root DIR also serves the
-// game's page from DIR at "/". A store that cannot be reached at start ends it with status 1.
+// game's page from DIR at "/"; --tls-cert and --tls-key serve HTTPS. A store that cannot be
+// reached, or a certificate that cannot be used, ends it at start with status 1.
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <arpa/inet.h>
 
 #include <charconv>
 #include <cstdio>
@@ -30,13 +33,15 @@ struct Options final {
     bool verbose = false;
     std::string webRoot;
     std::string listen = "127.0.0.1";
+    std::string tlsCert;
+    std::string tlsKey;
 };
 
 int Usage() {
     std::fputs(
         "usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--connections-per-client N]"
         " [--verbose]\n"
-        "                     [--web-root DIR] [--listen ADDRESS]\n",
+        "                     [--web-root DIR] [--listen ADDRESS] [--tls-cert FILE --tls-key FILE]\n",
         stderr);
     return 2;
 }
@@ -65,13 +70,25 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.webRoot = argv[++i];
         else if (arg == "--listen" && hasValue)
             options.listen = argv[++i];
+        else if (arg == "--tls-cert" && hasValue)
+            options.tlsCert = argv[++i];
+        else if (arg == "--tls-key" && hasValue)
+            options.tlsKey = argv[++i];
         else if (arg == "--verbose")
             options.verbose = true;
         else
             return false;
     }
     return (options.port == -1 || (options.port >= 0 && options.port <= 65535)) &&
-           options.connectionsPerClient > 0;
+           options.connectionsPerClient > 0 && options.tlsCert.empty() == options.tlsKey.empty();
+}
+
+/// 127.0.0.0/8 and ::1: nothing there crosses a network.
+bool IsLoopback(const std::string& address) {
+    in_addr v4{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 }  // namespace
@@ -115,6 +132,9 @@ int main(int argc, char** argv) {
     serverOptions.requestsPerUser = storeSettings.requestsPerUser;
     serverOptions.http.connectionsPerClient = options.connectionsPerClient;
     serverOptions.webRoot = options.webRoot;
+    serverOptions.http.tlsCertFile = options.tlsCert;
+    serverOptions.http.tlsKeyFile = options.tlsKey;
+    const bool tls = !options.tlsCert.empty();
 
     // The request threads must not take the stop signals; this thread waits for them.
     sigset_t stopSignals;
@@ -139,8 +159,16 @@ int main(int argc, char** argv) {
                          serverOptions.port);
             return 1;
         }
+        if (!tls && !IsLoopback(serverOptions.host)) {
+            std::fprintf(
+                stderr,
+                "cubrik-server: warning: plain HTTP on %s: the Basic pair, tokens and MACs cross the "
+                "network in clear; serve HTTPS (--tls-cert, --tls-key) or put a TLS proxy in front "
+                "(docs/deploy.md)\n",
+                serverOptions.host.c_str());
+        }
         server.Start();
-        std::fprintf(stderr, "cubrik-server: listening on http://%s:%d/ (stores: %s)\n",
+        std::fprintf(stderr, "cubrik-server: listening on %s://%s:%d/ (stores: %s)\n", tls ? "https" : "http",
                      serverOptions.host.c_str(), port, stores.Description().c_str());
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -1,6 +1,8 @@
 // Header look-up and the content types of the files the server may hand out.
 #include "server/HttpMessage.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -16,6 +18,10 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+BodyFile::~BodyFile() {
+    if (_descriptor >= 0) ::close(_descriptor);
+}
 
 std::string HttpRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -61,6 +67,20 @@ std::string ContentTypeFor(std::string_view fileName) {
         if (SameLetters(known, extension)) return std::string(type);
     }
     return "application/octet-stream";
+}
+
+bool CarriesContentHash(std::string_view fileName) {
+    const auto slash = fileName.find_last_of('/');
+    const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const auto extension = base.find_last_of('.');
+    if (extension == std::string_view::npos || extension + 1 == base.size()) return false;
+    const std::string_view stem = base.substr(0, extension);
+    const auto dot = stem.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view hash = stem.substr(dot + 1);
+    return hash.size() == 16 && std::all_of(hash.begin(), hash.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 }  // namespace Server

@@ -3,6 +3,8 @@
 // Query values and path groups arrive URL-decoded; the raw query never reaches a handler.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,9 +29,28 @@ struct HttpRequest final {
     std::string Header(std::string_view name) const;
 };
 
+/// An open file sent as a reply's body: read piece by piece as the socket takes it, so that no
+/// reply holds a whole file in memory. Closed when the last holder lets go.
+class BodyFile final {
+public:
+    BodyFile(int descriptor, std::uint64_t size) : _descriptor(descriptor), _size(size) {}
+    ~BodyFile();
+    BodyFile(const BodyFile&) = delete;
+    BodyFile& operator=(const BodyFile&) = delete;
+
+    int Descriptor() const { return _descriptor; }
+    std::uint64_t Size() const { return _size; }
+
+private:
+    int _descriptor;
+    std::uint64_t _size;
+};
+
 struct HttpResponse final {
     int status = 200;
     std::string body;
+    /// When set, sent as the body instead of body.
+    std::shared_ptr<const BodyFile> file;
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
 
@@ -45,5 +66,9 @@ struct HttpResponse final {
 /// The content type of a file by its extension ("index.html" gives "text/html; charset=utf-8");
 /// application/octet-stream for anything unknown.
 std::string ContentTypeFor(std::string_view fileName);
+
+/// Whether a file name carries a hash of its content, "<stem>.<16 lowercase hex>.<ext>"
+/// ("cubrik-web.0123456789abcdef.wasm"): such a file never changes under its name.
+bool CarriesContentHash(std::string_view fileName);
 
 }  // namespace Server

@@ -3,23 +3,30 @@
 // on a pool of their own, so a slow store call holds up only its own request. Each connection
 // keeps to its budgets: the request deadline from its first byte, the idle time-out between
 // requests, the write time-out, and the bounds on open connections per client and in all.
+// Files go out a piece at a time from the open file, so parallel downloads cost a buffer each.
 #include "server/HttpServer.h"
 
+#include <fcntl.h>
+#include <openssl/ssl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +39,6 @@ using tcp = boost::asio::ip::tcp;
 using Milliseconds = std::chrono::milliseconds;
 
 namespace {
-
-constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -125,6 +130,44 @@ struct Mount final {
     std::filesystem::path folder;
 };
 
+struct OpenedFile final {
+    std::shared_ptr<const BodyFile> body;
+    /// The strong tag without its closing quote: size and change time.
+    std::string tag;
+};
+
+/// The file opened for reading, with a tag of what it holds now; nothing for anything but a
+/// regular file.
+std::optional<OpenedFile> OpenBodyFile(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx.%lx", static_cast<unsigned long long>(status.st_size),
+                  static_cast<unsigned long long>(status.st_mtim.tv_sec),
+                  static_cast<long>(status.st_mtim.tv_nsec));
+    return OpenedFile{
+        std::make_shared<const BodyFile>(descriptor, static_cast<std::uint64_t>(status.st_size)), tag};
+}
+
+/// Whether an If-None-Match list names tag (weak comparison, as that header asks) or is "*".
+bool MatchesAnyTag(std::string_view header, std::string_view tag) {
+    while (!header.empty()) {
+        const auto comma = header.find(',');
+        std::string_view one = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+        while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+        if (one.starts_with("W/")) one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct HttpServer::Impl final {
@@ -140,6 +183,7 @@ struct HttpServer::Impl final {
     int open = 0;
     std::atomic<std::int64_t> lastRefusalLog{0};
     std::atomic<int> refusedSinceLog{0};
+    std::optional<asio::ssl::context> tls;
 
     // Declared after what the connections touch when they go, so that destroying the pending
     // work of the context or the pool finds those still alive.
@@ -151,8 +195,41 @@ struct HttpServer::Impl final {
     std::atomic<bool> stopped{false};
 
     explicit Impl(HttpServerOptions given) : options(std::move(given)), io(std::max(1, options.ioThreads)) {
+        if (!options.tlsCertFile.empty() || !options.tlsKeyFile.empty()) LoadTls();
         workers = std::make_unique<asio::thread_pool>(
             static_cast<std::size_t>(options.handlerThreads > 0 ? options.handlerThreads : 8));
+    }
+
+    /// TLS 1.2 and 1.3 only, TLS 1.2 with forward-secret AEAD suites only; throws with the reason
+    /// when the certificate or the key cannot be used.
+    void LoadTls() {
+        if (options.tlsCertFile.empty() || options.tlsKeyFile.empty())
+            throw std::runtime_error("TLS needs both a certificate and a key file");
+        auto& context = tls.emplace(asio::ssl::context::tls_server);
+        context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                            asio::ssl::context::no_tlsv1_1 | asio::ssl::context::no_compression |
+                            asio::ssl::context::single_dh_use);
+        SSL_CTX* native = context.native_handle();
+        SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+        SSL_CTX_set_options(native, SSL_OP_NO_RENEGOTIATION);
+        SSL_CTX_set_cipher_list(native,
+                                "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305");
+        beast::error_code ec;
+        context.use_certificate_chain_file(options.tlsCertFile, ec);
+        if (ec)
+            throw std::runtime_error("cannot use the TLS certificate " + options.tlsCertFile + ": " +
+                                     ec.message());
+        context.use_private_key_file(options.tlsKeyFile, asio::ssl::context::pem, ec);
+        if (ec) {
+            throw std::runtime_error("cannot use the TLS key " + options.tlsKeyFile +
+                                     " (is it the certificate's own key?): " + ec.message());
+        }
+        if (SSL_CTX_check_private_key(native) != 1)
+            throw std::runtime_error("the TLS key " + options.tlsKeyFile +
+                                     " does not belong to the certificate");
     }
 
     void Log(const std::string& line) const {
@@ -217,17 +294,67 @@ struct HttpServer::Impl final {
     HttpResponse Dispatch(const HttpRequest& request) const;
     void Accept();
     void Admit(tcp::socket socket);
+    template <class Stream>
+    void Admit(tcp::socket socket);
 };
 
 namespace {
 
+/// A file reply's body, read with pread a piece at a time as the socket takes it.
+struct FileBody final {
+    using value_type = std::shared_ptr<const BodyFile>;
+
+    static std::uint64_t size(const value_type& file) { return file ? file->Size() : 0; }
+
+    class writer final {
+    public:
+        using const_buffers_type = asio::const_buffer;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& file) : _file(file) {}
+
+        void init(beast::error_code& ec) { ec = {}; }
+
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+            ec = {};
+            const std::uint64_t size = FileBody::size(_file);
+            if (_offset >= size) return boost::none;
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(size - _offset, _piece.size()));
+            const ssize_t got =
+                ::pread(_file->Descriptor(), _piece.data(), wanted, static_cast<off_t>(_offset));
+            if (got <= 0) {
+                // Shorter than when it was opened: the client sees a cut reply, never other bytes.
+                ec = got < 0 ? beast::error_code(errno, boost::system::generic_category())
+                             : beast::error_code(asio::error::eof);
+                return boost::none;
+            }
+            _offset += static_cast<std::uint64_t>(got);
+            return {{asio::const_buffer(_piece.data(), static_cast<std::size_t>(got)), _offset < size}};
+        }
+
+    private:
+        value_type _file;
+        std::uint64_t _offset = 0;
+        std::vector<char> _piece = std::vector<char>(64 * 1024);
+    };
+};
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
 /// One client connection: reads a request within its deadline, hands it to the pool, writes
-/// the reply and waits for the next one until the idle time-out.
-class Connection final : public std::enable_shared_from_this<Connection> {
+/// the reply and waits for the next one until the idle time-out. Stream is the plain TCP stream
+/// or TLS over it; a TLS connection's handshake runs within the first request's deadline.
+template <class Stream>
+class Connection final : public std::enable_shared_from_this<Connection<Stream>> {
+    static constexpr bool TLS = std::is_same_v<Stream, TlsStream>;
+
 public:
-    Connection(HttpServer::Impl& server, tcp::socket socket, std::string address, bool admitted)
+    template <class... Tls>
+    Connection(HttpServer::Impl& server, tcp::socket socket, std::string address, bool admitted, Tls&... tls)
         : _server(server),
-          _stream(std::move(socket)),
+          _stream(std::move(socket), tls...),
           _buffer(server.options.maxHeadBytes + server.options.maxBodyBytes + 4096),
           _address(std::move(address)),
           _admitted(admitted) {}
@@ -237,31 +364,52 @@ public:
 
     void Start() {
         // A fresh connection has its request deadline from the moment it was accepted.
-        _stream.expires_after(Milliseconds(_server.options.requestDeadlineMs));
-        ReadRequest();
+        Lowest().expires_after(Milliseconds(_server.options.requestDeadlineMs));
+        Handshake([](Connection& self) { self.ReadRequest(); });
     }
 
     /// Sends the refusal and closes.
     void Refuse(int status) {
-        HttpResponse response;
-        _server.Refuse(response, status);
-        Write(std::move(response), false);
+        Lowest().expires_after(Milliseconds(_server.options.requestDeadlineMs));
+        Handshake([status](Connection& self) {
+            HttpResponse response;
+            self._server.Refuse(response, status);
+            self.Write(std::move(response), false);
+        });
     }
 
 private:
+    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
+
+    template <class Then>
+    void Handshake(Then then) {
+        if constexpr (TLS) {
+            _stream.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this(), then](beast::error_code ec) {
+                                        if (ec) {
+                                            self->_server.LogRefusal("TLS handshake failed");
+                                            return self->Lowest().close();
+                                        }
+                                        then(*self);
+                                    });
+        } else {
+            then(*this);
+        }
+    }
+
     void WaitForRequest() {
         if (_buffer.size() > 0) {  // the next request has already begun
-            _stream.expires_after(Milliseconds(_server.options.requestDeadlineMs));
+            Lowest().expires_after(Milliseconds(_server.options.requestDeadlineMs));
             return ReadRequest();
         }
-        _stream.expires_after(Milliseconds(_server.options.idleTimeoutMs));
-        _stream.async_read_some(
-            _buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                if (ec) return self->Close();
-                self->_buffer.commit(bytes);
-                self->_stream.expires_after(Milliseconds(self->_server.options.requestDeadlineMs));
-                self->ReadRequest();
-            });
+        Lowest().expires_after(Milliseconds(_server.options.idleTimeoutMs));
+        _stream.async_read_some(_buffer.prepare(4096), [self = this->shared_from_this()](beast::error_code ec,
+                                                                                         std::size_t bytes) {
+            if (ec) return self->Close();
+            self->_buffer.commit(bytes);
+            self->Lowest().expires_after(Milliseconds(self->_server.options.requestDeadlineMs));
+            self->ReadRequest();
+        });
     }
 
     void ReadRequest() {
@@ -270,7 +418,7 @@ private:
         _parser->body_limit(_server.options.maxBodyBytes);
         http::async_read(
             _stream, _buffer, *_parser,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
@@ -298,8 +446,8 @@ private:
         _target = std::string(target);
         _keepAlive = message.keep_alive();
         _head = request.method == "HEAD";
-        _stream.expires_never();  // the handler's time is the store's budget, not the client's
-        asio::post(*_server.workers, [self = shared_from_this(), request = std::move(request)] {
+        Lowest().expires_never();  // the handler's time is the store's budget, not the client's
+        asio::post(*_server.workers, [self = this->shared_from_this(), request = std::move(request)] {
             HttpResponse response = self->_server.Dispatch(request);
             if (self->_server.options.verbose || response.status >= 400) {
                 self->_server.Log(HttpServer::CleanRequestLine(request.method, self->_target) + " " +
@@ -334,38 +482,78 @@ private:
     }
 
     void Write(HttpResponse response, bool keepAlive) {
+        keepAlive = keepAlive && !_server.stopped;
+        const auto fill = [&](auto& reply) {
+            if (response.status != 304) {
+                reply.set(http::field::content_type,
+                          response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
+            }
+            for (const auto& [name, value] : response.headers) reply.set(name, value);
+            reply.keep_alive(keepAlive);
+        };
+        if (response.file && !_head) {
+            auto& reply = _fileReply.emplace(static_cast<http::status>(response.status), 11);
+            fill(reply);
+            reply.body() = std::move(response.file);
+            reply.prepare_payload();
+            WriteSome(_fileSerializer.emplace(reply));
+            return;
+        }
         auto& reply = _reply.emplace(static_cast<http::status>(response.status), 11);
-        reply.set(http::field::content_type,
-                  response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
-        for (const auto& [name, value] : response.headers) reply.set(name, value);
-        reply.keep_alive(keepAlive && !_server.stopped);
-        if (_head) {
-            reply.content_length(response.body.size());
+        fill(reply);
+        if (response.status == 304) {
+            // No body and no length: the client keeps what it has.
+        } else if (_head) {
+            reply.content_length(response.file ? response.file->Size() : response.body.size());
         } else {
             reply.body() = std::move(response.body);
             reply.prepare_payload();
         }
-        _stream.expires_after(Milliseconds(_server.options.writeTimeoutMs));
-        http::async_write(_stream, reply, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            const bool again = !ec && self->_reply->keep_alive();
-            self->_reply.reset();
-            if (!again) return self->Close();
-            self->_head = false;
-            self->WaitForRequest();
-        });
+        WriteSome(_serializer.emplace(reply));
+    }
+
+    /// The write time-out counts from the last piece the client took, so that a long file goes
+    /// out to a slow client while one that stops reading is closed.
+    template <class Serializer>
+    void WriteSome(Serializer& serializer) {
+        Lowest().expires_after(Milliseconds(_server.options.writeTimeoutMs));
+        http::async_write_some(
+            _stream, serializer,
+            [self = this->shared_from_this(), &serializer](beast::error_code ec, std::size_t) {
+                if (ec) return self->Close();
+                if (!serializer.is_done()) return self->WriteSome(serializer);
+                const bool again = serializer.get().keep_alive();
+                self->_serializer.reset();
+                self->_fileSerializer.reset();
+                self->_reply.reset();
+                self->_fileReply.reset();
+                if (!again) return self->Close();
+                self->_head = false;
+                self->WaitForRequest();
+            });
     }
 
     void Close() {
-        beast::error_code ignored;
-        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        _stream.close();
+        if constexpr (TLS) {
+            // close_notify, briefly: a client that does not answer it is simply cut.
+            Lowest().expires_after(Milliseconds(1000));
+            _stream.async_shutdown(
+                [self = this->shared_from_this()](beast::error_code) { self->Lowest().close(); });
+        } else {
+            beast::error_code ignored;
+            _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            _stream.close();
+        }
     }
 
     HttpServer::Impl& _server;
-    beast::tcp_stream _stream;
+    Stream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _reply;
+    std::optional<http::response_serializer<http::string_body>> _serializer;
+    std::optional<http::response<FileBody>> _fileReply;
+    std::optional<http::response_serializer<FileBody>> _fileSerializer;
     std::string _address;
     std::string _target;
     bool _admitted = false;
@@ -425,17 +613,25 @@ bool HttpServer::Impl::ServeFile(const HttpRequest& request, HttpResponse& respo
         // A gzip twin beside the file (the page's build writes them) goes to clients that take it.
         fs::path twin = real;
         twin += ".gz";
-        const bool gzip = request.Header("Accept-Encoding").find("gzip") != std::string::npos &&
-                          fs::is_regular_file(twin, ec) && !fs::is_symlink(twin, ec);
-        const fs::path& sent = gzip ? twin : real;
-        const auto size = fs::file_size(sent, ec);
-        if (ec || size > MAX_FILE_BYTES) continue;
-        std::ifstream in(sent, std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) continue;
-        response.status = 200;
-        response.SetContent(std::move(content), ContentTypeFor(real.filename().string()));
+        const bool hasTwin = fs::is_regular_file(twin, ec) && !fs::is_symlink(twin, ec);
+        const bool gzip = hasTwin && request.Header("Accept-Encoding").find("gzip") != std::string::npos;
+        auto file = OpenBodyFile(gzip ? twin : real);
+        if (!file) continue;
+        const std::string name = real.filename().string();
+        // The tag names the bytes sent: the twin's differs from the plain file's.
+        const std::string tag = file->tag + (gzip ? "-gz\"" : "\"");
+        response.SetHeader("ETag", tag);
+        response.SetHeader("Cache-Control",
+                           CarriesContentHash(name) ? "public, max-age=31536000, immutable" : "no-cache");
+        if (hasTwin) response.SetHeader("Vary", "Accept-Encoding");
         if (gzip) response.SetHeader("Content-Encoding", "gzip");
+        response.contentType = ContentTypeFor(name);
+        if (MatchesAnyTag(request.Header("If-None-Match"), tag)) {
+            response.status = 304;
+            return true;
+        }
+        response.status = 200;
+        response.file = std::move(file->body);
         return true;
     }
     return false;
@@ -466,21 +662,34 @@ void HttpServer::Impl::Accept() {
 }
 
 void HttpServer::Impl::Admit(tcp::socket socket) {
+    if (tls) return Admit<TlsStream>(std::move(socket));
+    Admit<PlainStream>(std::move(socket));
+}
+
+template <class Stream>
+void HttpServer::Impl::Admit(tcp::socket socket) {
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     const auto peer = socket.remote_endpoint(ignored);
     const std::string address = ignored ? "unknown" : peer.address().to_string();
+    const auto make = [&](bool admitted) {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            return std::make_shared<Connection<Stream>>(*this, std::move(socket), address, admitted, *tls);
+        } else {
+            return std::make_shared<Connection<Stream>>(*this, std::move(socket), address, admitted);
+        }
+    };
     switch (Count(address)) {
         case Admission::ADMITTED:
-            std::make_shared<Connection>(*this, std::move(socket), address, true)->Start();
+            make(true)->Start();
             break;
         case Admission::CLIENT_FULL:
             LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from " + address);
-            std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+            make(false)->Refuse(503);
             break;
         case Admission::SERVER_FULL:
             LogRefusal("more than " + std::to_string(options.maxConnections) + " open in all");
-            std::make_shared<Connection>(*this, std::move(socket), address, false)->Refuse(503);
+            make(false)->Refuse(503);
             break;
     }
 }

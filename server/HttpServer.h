@@ -32,6 +32,10 @@ struct HttpServerOptions final {
     int maxConnections = 10000;
     std::size_t maxHeadBytes = 8192;
     std::size_t maxBodyBytes = 4096;
+    /// PEM files: when set, every connection speaks HTTPS (TLS 1.2 or later) and plain HTTP is
+    /// not served.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
     /// Receives log lines.
     std::function<void(const std::string&)> log;
     /// Logs every request line, not only refusals.
@@ -44,6 +48,7 @@ public:
     /// Fills the body of a reply that no handler wrote (404, 400, 408, 500, 503...).
     using ErrorBody = std::function<void(HttpResponse&)>;
 
+    /// Throws std::runtime_error with the reason when the TLS certificate or key cannot be used.
     explicit HttpServer(HttpServerOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;

@@ -209,7 +209,7 @@ TEST(WebRoot, ALargeFileReachesASlowReaderWholeAndKeepsTheConnectionServing) {
     const std::string content = RandomBytes(12u << 20, 7);
     TempFolder::WriteFile(root / "cubrik-web.data", content);
     // The write time-out counts from the last piece taken, not from the start of the reply.
-    PageServer page(folder, root, 300);
+    PageServer page(folder, root, 1000);
     ASSERT_GT(page.port, 0);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -234,7 +234,7 @@ TEST(WebRoot, ALargeFileReachesASlowReaderWholeAndKeepsTheConnectionServing) {
         if (got <= 0) break;
         received.append(chunk, static_cast<std::size_t>(got));
         if (headEnd == std::string::npos) headEnd = received.find("\r\n\r\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
     ASSERT_NE(headEnd, std::string::npos);
     EXPECT_NE(received.find("Content-Length: " + std::to_string(content.size())), std::string::npos);

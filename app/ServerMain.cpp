@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
     serverOptions.verbose = options.verbose;
     const Server::StoreSettings storeSettings = Server::StoreSettings::From(settings, options.dataDir);
     serverOptions.requestsPerUser = storeSettings.requestsPerUser;
+    serverOptions.requestsPerAddress = storeSettings.requestsPerAddress;
+    serverOptions.loginsPerAddress = storeSettings.loginsPerAddress;
+    serverOptions.accountsPerAddress = storeSettings.accountsPerAddress;
+    serverOptions.trustedProxies = storeSettings.trustedProxies;
     serverOptions.http.connectionsPerClient = options.connectionsPerClient;
     serverOptions.webRoot = options.webRoot;
     serverOptions.http.tlsCertFile = options.tlsCert;

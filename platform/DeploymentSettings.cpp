@@ -87,7 +87,8 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             return false;
         }
     } else if (name == "SERVER_RETENTION_DAYS" || name == "SERVER_REQUESTS_PER_USER" ||
-               name == "SERVER_STORE_TIMEOUT_MS") {
+               name == "SERVER_STORE_TIMEOUT_MS" || name == "SERVER_REQUESTS_PER_ADDRESS" ||
+               name == "SERVER_LOGINS_PER_ADDRESS" || name == "SERVER_ACCOUNTS_PER_ADDRESS") {
         int number = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc() || end != value.data() + value.size() || number < 1) {
@@ -95,7 +96,8 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             return false;
         }
     } else if (value.empty() && name != "SERVER_DATABASE" && name != "HOST_SOCKET" &&
-               name != "SERVER_POSTGRES" && name != "SERVER_REDIS" && name != "SERVER_REDIS_PASSWORD") {
+               name != "SERVER_POSTGRES" && name != "SERVER_REDIS" && name != "SERVER_REDIS_PASSWORD" &&
+               name != "SERVER_TRUSTED_PROXIES") {
         error = std::string(name) + " must not be empty";
         return false;
     }

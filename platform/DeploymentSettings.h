@@ -17,7 +17,7 @@ namespace Platform {
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 28> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 32> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -56,6 +56,15 @@ public:
         {"SERVER_RETENTION_DAYS", "7"},
         /// Accepted requests per user (or per device at login) in each five-minute window.
         {"SERVER_REQUESTS_PER_USER", "600"},
+        /// Requests per client address in each five-minute window, counted by each server process.
+        {"SERVER_REQUESTS_PER_ADDRESS", "6000"},
+        /// Device logins per client address in each five-minute window, counted by each process.
+        {"SERVER_LOGINS_PER_ADDRESS", "300"},
+        /// New accounts per client address in each hour, counted in the store.
+        {"SERVER_ACCOUNTS_PER_ADDRESS", "30"},
+        /// Comma-separated addresses of reverse proxies whose X-Forwarded-For names the client;
+        /// empty: the peer is the client.
+        {"SERVER_TRUSTED_PROXIES", ""},
         /// The deadline of every store call, in milliseconds.
         {"SERVER_STORE_TIMEOUT_MS", "1000"},
     }};

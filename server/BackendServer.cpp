@@ -23,6 +23,7 @@ struct BackendServer::Context final {
     std::map<std::string, std::string> params;
     std::optional<UserRecord> user;
     std::string pathUid;  // users/{uid} only
+    std::string client;   // the client address budgets count against
 };
 
 namespace {
@@ -113,6 +114,8 @@ BackendServer::BackendServer(BackendStore store, ServerOptions options)
     : _store(store),
       _options(std::move(options)),
       _replays(store.nonces, TIMESTAMP_WINDOW_SECONDS, _options.requestsPerUser),
+      _addressRequests(ADDRESS_WINDOW_SECONDS, _options.requestsPerAddress),
+      _addressLogins(ADDRESS_WINDOW_SECONDS, _options.loginsPerAddress),
       _http(std::make_unique<HttpServer>(TransportOptions(_options))) {
     Route("POST", "/tokens/device", true, [this](Context& c, HttpResponse& r) { Login(c, r); });
     Route("PATCH", "/users/*", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
@@ -184,6 +187,12 @@ void BackendServer::Route(const char* method, const char* pattern, bool basicAut
                                                                        HttpResponse& response) {
                      Context context;
                      if (request.matches.size() > 1) context.pathUid = request.matches[1];
+                     context.client = ClientAddress(request, _options.trustedProxies);
+                     // Before anything else, so that a flood costs no store a thing.
+                     if (!_addressRequests.Spend(context.client, Now())) {
+                         return Refuse(response, 429,
+                                       "too many requests from this address; try again in a few minutes");
+                     }
                      try {
                          if (Check(request, response, basicAuthSigned, context)) handler(context, response);
                      } catch (const StoreError& failure) {
@@ -227,6 +236,7 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     const std::string& randomStr = context.params["random_str"];
     std::string prefix;
     std::string macKey;
+    const std::string deviceHash = Crypto::Sha256Hex(context.params["device_id"]);
     if (basicAuthSigned) {
         macKey = RequestSignature::BasicAuthMacKey(_options.basicAuthUser, _options.basicAuthPassword);
     } else {
@@ -239,12 +249,21 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     if (!Crypto::ConstantTimeEquals(expected, context.params["mac"])) {
         return Refuse(response, 401, "signature mismatch"), false;
     }
+    // A token seen on the way (a log, a proxy) is no use without the device id it was issued to.
+    if (context.user && !Crypto::ConstantTimeEquals(deviceHash, context.user->deviceHash)) {
+        return Refuse(response, 401, "the token was issued to another device"), false;
+    }
+    if (basicAuthSigned && !_addressLogins.Spend(context.client, now)) {
+        return Refuse(response, 429, "too many logins from this address; try again in a few minutes"), false;
+    }
     // Recorded only after the signature holds, so forged requests cannot use up anyone's values
     // or budget. A login's budget is its device's, since the login key is no secret of a user.
-    const std::string owner = basicAuthSigned ? "device:" + context.params["device_id"]
-                                              : "user:" + std::to_string(context.user->id);
+    const std::string owner =
+        basicAuthSigned ? "device:" + deviceHash : "user:" + std::to_string(context.user->id);
     switch (_replays.Admit(randomStr, owner, *timestamp, now)) {
         case NonceStore::Verdict::FRESH:
+            if (context.user && context.user->banned)
+                return Refuse(response, 403, "this user is banned"), false;
             return true;
         case NonceStore::Verdict::REPLAYED:
             return Refuse(response, 409, "random_str already used"), false;
@@ -255,19 +274,42 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     return false;
 }
 
+bool BackendServer::IsGuessable(const std::string& deviceId) {
+    return deviceId.size() < MIN_NEW_DEVICE_ID_BYTES ||
+           deviceId.find_first_not_of(deviceId.front()) == std::string::npos;
+}
+
 void BackendServer::Login(Context& context, HttpResponse& response) {
     const std::string& deviceId = context.params["device_id"];
     if (deviceId.empty() || !IsCleanText(deviceId))
         return Refuse(response, 400, "device_id is empty or invalid");
+    const std::string deviceHash = Crypto::Sha256Hex(deviceId);
     const std::string token = Crypto::RandomGuid();
-    const UserRecord user =
-        _store.users.LoginDevice(deviceId, Crypto::Sha256Hex(token), Crypto::RandomGuid());
+    const std::string tokenHash = Crypto::Sha256Hex(token);
+    const std::string macKey = Crypto::RandomGuid();
+    // Whoever knows a device id logs in as its user, so an existing device keeps logging in, but
+    // a new account needs an id that cannot be guessed.
+    std::optional<UserRecord> user = _store.users.LoginDevice(deviceHash, tokenHash, macKey, std::nullopt);
+    if (!user) {
+        if (IsGuessable(deviceId)) {
+            return Refuse(response, 400,
+                          "a new account needs a device_id of at least 16 characters that is not one "
+                          "character repeated (a random GUID, for example)");
+        }
+        if (!_store.users.SpendBudget("accounts:" + context.client, Now(), ACCOUNT_WINDOW_SECONDS,
+                                      _options.accountsPerAddress)) {
+            return Refuse(response, 429, "too many new accounts from this address; try again later");
+        }
+        user = _store.users.LoginDevice(deviceHash, tokenHash, macKey, Now());
+        if (!user) throw StoreError("the new account could not be stored");
+    }
+    if (user->banned) return Refuse(response, 403, "this user is banned");
     Json body = Json::object();
-    body["id"] = user.id;
-    body["uid"] = user.uid;
-    body["username"] = user.username;
+    body["id"] = user->id;
+    body["uid"] = user->uid;
+    body["username"] = user->username;
     body["token"] = token;
-    body["mac_key"] = user.macKey;
+    body["mac_key"] = user->macKey;
     Reply(response, 200, body);
 }
 

@@ -3,6 +3,8 @@
 // the environment's Basic-auth pair, the SHA-1 request signature (compared in constant time), a
 // timestamp within five minutes, no random_str twice (remembered in the nonce store, so across
 // restarts and processes), a budget of requests per user, and a token that belongs to a user.
+// A token opens only with the device id it was issued to; a device id is a login secret, so a
+// new account needs one nobody can guess, and client addresses have budgets of their own.
 // Refusals are JSON {"error": ...}; a store that cannot answer gives 503. The log holds methods,
 // paths and statuses, never queries.
 #pragma once
@@ -11,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "server/AddressBudget.h"
 #include "server/BackendStore.h"
 #include "server/HttpServer.h"
 #include "server/RankPageCache.h"
@@ -37,6 +41,16 @@ struct ServerOptions final {
     HttpServerOptions http;
     /// Accepted requests per user (or per device at login) in each five-minute window.
     std::int64_t requestsPerUser = 600;
+    /// Requests per client address in each five-minute window, counted by each process before
+    /// any check (refused ones too).
+    std::int64_t requestsPerAddress = 6000;
+    /// Device logins per client address in each five-minute window, per process.
+    std::int64_t loginsPerAddress = 300;
+    /// New accounts per client address in each hour, counted in the store (all processes).
+    std::int64_t accountsPerAddress = 30;
+    /// Peers whose X-Forwarded-For names the client (a reverse proxy in front); nobody else's is
+    /// believed.
+    std::vector<std::string> trustedProxies;
     /// A folder whose files are served at "/" (the game's page); none when empty.
     std::string webRoot;
 };
@@ -47,6 +61,10 @@ public:
     static constexpr std::size_t MAX_VALUE_BYTES = 512;
     static constexpr std::size_t MAX_USERNAME_BYTES = 64;
     static constexpr int PAGE_SIZE = 100;
+    static constexpr std::int64_t ADDRESS_WINDOW_SECONDS = 300;
+    static constexpr std::int64_t ACCOUNT_WINDOW_SECONDS = 3600;
+    /// A new account's device id must be at least this long (a GUID is 36).
+    static constexpr std::size_t MIN_NEW_DEVICE_ID_BYTES = 16;
 
     BackendServer(BackendStore store, ServerOptions options);
     ~BackendServer();
@@ -64,6 +82,10 @@ public:
     /// The game clock's day of a country for the given moment: "cn" is UTC+8, others UTC-8;
     /// written "2026-3-7".
     static std::string DayKey(const std::string& country, std::int64_t unixSeconds);
+
+    /// Whether a device id is too easy to guess for a new account: shorter than
+    /// MIN_NEW_DEVICE_ID_BYTES, or one character repeated.
+    static bool IsGuessable(const std::string& deviceId);
 
     struct Context;
 
@@ -83,6 +105,8 @@ private:
     ServerOptions _options;
     ReplayGuard _replays;
     RankPageCache _pages;
+    AddressBudget _addressRequests;
+    AddressBudget _addressLogins;
     std::unique_ptr<HttpServer> _http;
 };
 

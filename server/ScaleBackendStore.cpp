@@ -56,6 +56,17 @@ CREATE TABLE IF NOT EXISTS daily_scores (
     reached BIGINT NOT NULL,
     PRIMARY KEY (day, board, user_id)
 ) PARTITION BY RANGE (day);
+ALTER TABLE users ADD COLUMN IF NOT EXISTS banned BOOLEAN NOT NULL DEFAULT FALSE;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS created_at BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS scores_at BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS schema_steps (step TEXT PRIMARY KEY);
+-- Device ids are login secrets: only their hashes are kept.
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM schema_steps WHERE step = 'device-hash') THEN
+    UPDATE users SET device_id = encode(sha256(convert_to(device_id, 'UTF8')), 'hex');
+    INSERT INTO schema_steps (step) VALUES ('device-hash');
+  END IF;
+END $$;
 COMMIT;
 )sql";
 
@@ -91,22 +102,26 @@ std::string ExpireSeconds(std::int64_t dayNumber, std::int64_t nowMicros) {
         std::max<std::int64_t>(1, GameDay::LastMoment(dayNumber) + 3600 - nowMicros / 1'000'000));
 }
 
+constexpr const char* USER_COLUMNS = "id, uid, username, mac_key, device_id, banned";
+
+/// A row of USER_COLUMNS.
 std::optional<UserRecord> UserFrom(const PgPool::Result& result, int row = 0) {
     if (result.Rows() <= row) return std::nullopt;
     return UserRecord{result.Integer(row, 0), result.Integer(row, 1), result.Text(row, 2),
-                      result.Text(row, 3)};
+                      result.Text(row, 3),    result.Text(row, 4),    result.Text(row, 5) == "t"};
 }
 
-/// The token cache's value: id, uid and MAC key on lines, then the name (which may hold anything).
+/// The token cache's value: id, uid, MAC key, device hash and ban flag on lines, then the name
+/// (which may hold anything).
 std::string CacheValue(const UserRecord& user) {
     return std::to_string(user.id) + "\n" + std::to_string(user.uid) + "\n" + user.macKey + "\n" +
-           user.username;
+           user.deviceHash + "\n" + (user.banned ? "1" : "0") + "\n" + user.username;
 }
 
 std::optional<UserRecord> FromCache(const std::string& value) {
     UserRecord user;
     std::size_t at = 0;
-    std::string parts[3];
+    std::string parts[5];
     for (auto& part : parts) {
         const auto end = value.find('\n', at);
         if (end == std::string::npos) return std::nullopt;
@@ -116,13 +131,15 @@ std::optional<UserRecord> FromCache(const std::string& value) {
     user.id = std::strtoll(parts[0].c_str(), nullptr, 10);
     user.uid = std::strtoll(parts[1].c_str(), nullptr, 10);
     user.macKey = parts[2];
+    user.deviceHash = parts[3];
+    user.banned = parts[4] == "1";
     user.username = value.substr(at);
     if (user.id <= 0 || user.macKey.empty()) return std::nullopt;
     return user;
 }
 
 std::string TokenKey(const std::string& tokenHash) {
-    return "cubrik:token:" + tokenHash;
+    return "cubrik:user-token:" + tokenHash;
 }
 
 // Refuses a replayed value or an owner past its budget in one atomic step; a refused attempt
@@ -135,6 +152,17 @@ if used > tonumber(ARGV[2]) then
   redis.call('DECR', KEYS[2])
   redis.call('DEL', KEYS[1])
   return 2
+end
+return 0
+)lua";
+
+// One use of a budget, refused (and not counted) past it.
+constexpr const char* SPEND_SCRIPT = R"lua(
+local used = redis.call('INCR', KEYS[1])
+if used == 1 then redis.call('EXPIRE', KEYS[1], ARGV[2]) end
+if used > tonumber(ARGV[1]) then
+  redis.call('DECR', KEYS[1])
+  return 1
 end
 return 0
 )lua";
@@ -265,29 +293,32 @@ std::vector<std::string> ScaleBackendStore::DailyPartitions() {
     return days;
 }
 
-UserRecord ScaleBackendStore::LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
-                                          const std::string& newMacKey) {
+std::optional<UserRecord> ScaleBackendStore::LoginDevice(const std::string& deviceHash,
+                                                         const std::string& newTokenHash,
+                                                         const std::string& newMacKey,
+                                                         std::optional<std::int64_t> createdAt) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto updated = _pg.Exec(
             "WITH old AS (SELECT id, token_hash FROM users WHERE device_id = $1 FOR UPDATE) "
             "UPDATE users u SET token_hash = $2 FROM old WHERE u.id = old.id "
-            "RETURNING u.id, u.uid, u.username, u.mac_key, old.token_hash",
-            {deviceId, newTokenHash});
+            "RETURNING u.id, u.uid, u.username, u.mac_key, u.device_id, u.banned, old.token_hash",
+            {deviceHash, newTokenHash});
         if (const auto user = UserFrom(updated)) {
             // The earlier token stops working on every process at once.
             // A mark rather than a delete: a lookup that read PostgreSQL just before this change
             // cannot put the old token back into the cache (it only adds what is absent).
-            if (const auto previous = updated.Value(0, 4)) {
+            if (const auto previous = updated.Value(0, 6)) {
                 _redis.Call({"SET", TokenKey(*previous), REVOKED, "EX", std::to_string(TOKEN_CACHE_SECONDS)});
             }
-            return *user;
+            return user;
         }
+        if (!createdAt) return std::nullopt;
         const auto inserted = _pg.Exec(
-            "INSERT INTO users (uid, device_id, token_hash, mac_key) VALUES (nextval('user_uids'), $1, $2, "
-            "$3) "
-            "ON CONFLICT (device_id) DO NOTHING RETURNING id, uid, username, mac_key",
-            {deviceId, newTokenHash, newMacKey});
-        if (const auto user = UserFrom(inserted)) return *user;
+            "INSERT INTO users (uid, device_id, token_hash, mac_key, created_at) "
+            "VALUES (nextval('user_uids'), $1, $2, $3, $4) "
+            "ON CONFLICT (device_id) DO NOTHING RETURNING id, uid, username, mac_key, device_id, banned",
+            {deviceHash, newTokenHash, newMacKey, std::to_string(*createdAt)});
+        if (const auto user = UserFrom(inserted)) return user;
         // Another process made the device's user just now: take it over as above.
     }
     throw StoreError("PostgreSQL: the device's user could not be stored");
@@ -300,7 +331,7 @@ std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& 
         if (auto user = FromCache(cached.text)) return user;
     }
     const auto found =
-        _pg.Exec("SELECT id, uid, username, mac_key FROM users WHERE token_hash = $1", {tokenHash});
+        _pg.Exec(std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE token_hash = $1", {tokenHash});
     auto user = UserFrom(found);
     if (user) {
         _redis.Call(
@@ -315,6 +346,15 @@ bool ScaleBackendStore::SetUsername(std::int64_t uid, const std::string& usernam
     if (updated.Rows() == 0) return false;
     if (const auto tokenHash = updated.Value(0, 0)) _redis.Call({"DEL", TokenKey(*tokenHash)});
     return true;
+}
+
+bool ScaleBackendStore::SpendBudget(const std::string& key, std::int64_t nowSeconds,
+                                    std::int64_t periodSeconds, std::int64_t budget) {
+    const std::int64_t period = nowSeconds / periodSeconds;
+    const Reply reply =
+        _redis.Call({"EVAL", SPEND_SCRIPT, "1", "cubrik:spend:" + key + ":" + std::to_string(period),
+                     std::to_string(budget), std::to_string(2 * periodSeconds)});
+    return reply.integer == 0;
 }
 
 void ScaleBackendStore::UsernameChanged(std::int64_t userId, const std::string& username) {

@@ -62,10 +62,13 @@ public:
     explicit ScaleBackendStore(Settings settings);
     ~ScaleBackendStore() override;
 
-    UserRecord LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
-                           const std::string& newMacKey) override;
+    std::optional<UserRecord> LoginDevice(const std::string& deviceHash, const std::string& newTokenHash,
+                                          const std::string& newMacKey,
+                                          std::optional<std::int64_t> createdAt) override;
     std::optional<UserRecord> FindByTokenHash(const std::string& tokenHash) override;
     bool SetUsername(std::int64_t uid, const std::string& username) override;
+    bool SpendBudget(const std::string& key, std::int64_t nowSeconds, std::int64_t periodSeconds,
+                     std::int64_t budget) override;
 
     void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) override;
     std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) override;

@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 
+#include "platform/net/Crypto.h"
 #include "server/GameDay.h"
 
 namespace Server {
@@ -42,6 +43,23 @@ CREATE TABLE IF NOT EXISTS nonce_budgets (
     UNIQUE (owner, period)
 );
 CREATE INDEX IF NOT EXISTS nonce_budgets_period ON nonce_budgets (period);
+CREATE TABLE IF NOT EXISTS budgets (
+    name TEXT PRIMARY KEY,
+    period_end INTEGER NOT NULL,
+    used INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS budgets_end ON budgets (period_end);
+)sql";
+
+// Files of earlier versions, one step per version (PRAGMA user_version): device ids become their
+// hashes, since they are login secrets; users gain a ban flag and the moments the score check
+// counts from.
+constexpr const char* UPGRADE_TO_2 = R"sql(
+UPDATE users SET device_id = cubrik_sha256(device_id);
+ALTER TABLE users ADD COLUMN banned INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN scores_at INTEGER NOT NULL DEFAULT 0;
+PRAGMA user_version = 2;
 )sql";
 
 // Rows removed per write at most, so that cleaning never holds the writer for long.
@@ -55,6 +73,22 @@ constexpr int NONCE_PURGE_BATCH = 64;
 std::string Text(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? text : "";
+}
+
+/// A row of "SELECT id, uid, username, mac_key, device_id, banned".
+UserRecord UserFrom(sqlite3_stmt* statement) {
+    return UserRecord{sqlite3_column_int64(statement, 0),
+                      sqlite3_column_int64(statement, 1),
+                      Text(statement, 2),
+                      Text(statement, 3),
+                      Text(statement, 4),
+                      sqlite3_column_int64(statement, 5) != 0};
+}
+
+void Sha256Function(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const std::string hash = Platform::Net::Crypto::Sha256Hex(text ? text : "");
+    sqlite3_result_text(context, hash.c_str(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -206,6 +240,11 @@ std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const
 void SqliteBackendStore::Migrate(Connection& connection) {
     Transaction transaction(connection, _writeMutex);
     connection.Exec(SCHEMA);
+    if (connection.Integer(connection.Prepare("PRAGMA user_version")) < 2) {
+        sqlite3_create_function(connection.db, "cubrik_sha256", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                nullptr, Sha256Function, nullptr, nullptr);
+        connection.Exec(UPGRADE_TO_2);
+    }
     // Files from before the stored sequence and the day list: one scan, once.
     if (connection.Integer(connection.Prepare("SELECT COUNT(*) FROM counters WHERE name = 'seq'")) == 0) {
         connection.Run(connection.Prepare(
@@ -255,22 +294,27 @@ void SqliteBackendStore::PurgeSome(Connection& connection) {
     }
 }
 
-UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const std::string& newTokenHash,
-                                           const std::string& newMacKey) {
+std::optional<UserRecord> SqliteBackendStore::LoginDevice(const std::string& deviceHash,
+                                                          const std::string& newTokenHash,
+                                                          const std::string& newMacKey,
+                                                          std::optional<std::int64_t> createdAt) {
     Lease connection(*this);
     Transaction transaction(*connection, _writeMutex);
-    connection->Run(
-        connection->Prepare("INSERT INTO users (uid, device_id, mac_key) "
-                            "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2 "
-                            "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)",
-                            deviceId, newMacKey));
-    connection->Run(
-        connection->Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2", newTokenHash, deviceId));
-    sqlite3_stmt* select =
-        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE device_id = ?1", deviceId);
+    if (createdAt) {
+        connection->Run(
+            connection->Prepare("INSERT INTO users (uid, device_id, mac_key, created_at) "
+                                "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2, ?3 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)",
+                                deviceHash, newMacKey, *createdAt));
+    }
+    if (connection->Run(connection->Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2",
+                                            newTokenHash, deviceHash)) == 0) {
+        return std::nullopt;
+    }
+    sqlite3_stmt* select = connection->Prepare(
+        "SELECT id, uid, username, mac_key, device_id, banned FROM users WHERE device_id = ?1", deviceHash);
     if (!connection->Row(select)) throw StoreError("the device's user vanished");
-    const UserRecord user{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1), Text(select, 2),
-                          Text(select, 3)};
+    const UserRecord user = UserFrom(select);
     sqlite3_reset(select);
     transaction.Commit();
     return user;
@@ -278,13 +322,31 @@ UserRecord SqliteBackendStore::LoginDevice(const std::string& deviceId, const st
 
 std::optional<UserRecord> SqliteBackendStore::FindByTokenHash(const std::string& tokenHash) {
     Lease connection(*this);
-    sqlite3_stmt* select =
-        connection->Prepare("SELECT id, uid, username, mac_key FROM users WHERE token_hash = ?1", tokenHash);
+    sqlite3_stmt* select = connection->Prepare(
+        "SELECT id, uid, username, mac_key, device_id, banned FROM users WHERE token_hash = ?1", tokenHash);
     if (!connection->Row(select)) return std::nullopt;
-    const UserRecord user{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1), Text(select, 2),
-                          Text(select, 3)};
+    const UserRecord user = UserFrom(select);
     sqlite3_reset(select);
     return user;
+}
+
+bool SqliteBackendStore::SpendBudget(const std::string& key, std::int64_t nowSeconds,
+                                     std::int64_t periodSeconds, std::int64_t budget) {
+    Lease connection(*this);
+    Transaction transaction(*connection, _writeMutex);
+    const std::int64_t periodEnd = (nowSeconds / periodSeconds + 1) * periodSeconds;
+    const std::int64_t used = connection->Integer(connection->Prepare(
+        "INSERT INTO budgets (name, period_end, used) VALUES (?1, ?2, 1) ON CONFLICT (name) DO UPDATE SET "
+        "used = CASE WHEN budgets.period_end = excluded.period_end THEN budgets.used + 1 ELSE 1 END, "
+        "period_end = excluded.period_end RETURNING used",
+        key, periodEnd));
+    // A refusal rolls back: it counts nothing.
+    if (used > budget) return false;
+    connection->Run(connection->Prepare(
+        "DELETE FROM budgets WHERE name IN (SELECT name FROM budgets WHERE period_end <= ?1 LIMIT ?2)",
+        nowSeconds, NONCE_PURGE_BATCH));
+    transaction.Commit();
+    return true;
 }
 
 bool SqliteBackendStore::SetUsername(std::int64_t uid, const std::string& username) {

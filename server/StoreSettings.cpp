@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "server/AddressBudget.h"
+
 namespace Server {
 
 StoreSettings StoreSettings::From(const Platform::DeploymentSettings& settings, const std::string& dataDir) {
@@ -18,6 +20,10 @@ StoreSettings StoreSettings::From(const Platform::DeploymentSettings& settings, 
     out.stores.timeout =
         std::chrono::milliseconds(std::atoi(settings.Get("SERVER_STORE_TIMEOUT_MS").c_str()));
     out.requestsPerUser = std::atoll(settings.Get("SERVER_REQUESTS_PER_USER").c_str());
+    out.requestsPerAddress = std::atoll(settings.Get("SERVER_REQUESTS_PER_ADDRESS").c_str());
+    out.loginsPerAddress = std::atoll(settings.Get("SERVER_LOGINS_PER_ADDRESS").c_str());
+    out.accountsPerAddress = std::atoll(settings.Get("SERVER_ACCOUNTS_PER_ADDRESS").c_str());
+    out.trustedProxies = SplitList(settings.Get("SERVER_TRUSTED_PROXIES"));
     return out;
 }
 

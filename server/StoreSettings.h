@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DeploymentSettings.h"
 #include "server/BackendStore.h"
@@ -21,6 +22,10 @@ struct StoreSettings final {
     /// PostgreSQL and Redis (scale-out); its retention and timeout serve SQLite too.
     ScaleBackendStore::Settings stores;
     std::int64_t requestsPerUser = 600;
+    std::int64_t requestsPerAddress = 6000;
+    std::int64_t loginsPerAddress = 300;
+    std::int64_t accountsPerAddress = 30;
+    std::vector<std::string> trustedProxies;
 
     /// The settings' choice; relative SQLite paths are taken inside dataDir.
     static StoreSettings From(const Platform::DeploymentSettings& settings, const std::string& dataDir);

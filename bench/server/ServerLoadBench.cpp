@@ -223,8 +223,8 @@ std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options)
                 BenchUser& user = users[static_cast<std::size_t>(i)];
                 user.deviceId = "bench-device-" + std::to_string(i);
                 user.token = Crypto::RandomGuid();
-                const auto record = stores.users.LoginDevice(user.deviceId, Crypto::Sha256Hex(user.token),
-                                                             Crypto::RandomGuid());
+                const auto record = *stores.users.LoginDevice(
+                    Crypto::Sha256Hex(user.deviceId), Crypto::Sha256Hex(user.token), Crypto::RandomGuid(), 0);
                 user.id = record.id;
                 user.uid = record.uid;
                 user.macKey = record.macKey;
@@ -254,6 +254,9 @@ std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options)
         serverOptions.basicAuthPassword = PASSWORD;
         // A load test, not a test of the budget: every simulated player here is far busier than one.
         serverOptions.requestsPerUser = 1'000'000'000;
+        // Every connection comes from this one address.
+        serverOptions.requestsPerAddress = 1'000'000'000;
+        serverOptions.loginsPerAddress = 1'000'000'000;
         serverOptions.threads = options.store == "scale" ? 64 : 16;
         serverOptions.http.connectionsPerClient = options.connections + 64;
         serverOptions.http.maxConnections = options.connections * 2 + 64;

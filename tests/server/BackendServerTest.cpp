@@ -6,12 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/Guid.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/RequestSignature.h"
+#include "server/AddressBudget.h"
 #include "server/BackendServer.h"
 #include "server/SqliteBackendStore.h"
 #include "tests/support/TempFolder.h"
@@ -29,8 +31,13 @@ constexpr std::int64_t NOW = 1'780'000'000;  // 2026-05-28 20:26:40 UTC
 
 struct Session final {
     std::int64_t id = 0, uid = 0;
-    std::string token, macKey;
+    std::string token, macKey, deviceId;
 };
+
+/// A device id as long and random-looking as a new account needs, named for the test.
+std::string DeviceId(const std::string& name) {
+    return name + "-5f0c7d1e-9a3b-4c28";
+}
 
 /// One request as the game would build it, with every part open to tampering.
 struct Call final {
@@ -42,7 +49,7 @@ struct Call final {
     std::int64_t timestamp = NOW;
     std::string randomStr = Crypto::RandomGuid();
     std::string country = "us";
-    std::string deviceId = "device-1";
+    std::string deviceId = DeviceId("device-1");
     std::string authUser = USER, authPassword = PASSWORD;
     std::string macOverride;
 };
@@ -51,6 +58,14 @@ class BackendServerTest : public ::testing::Test {
 protected:
     BackendServerTest() {
         store = std::make_unique<Server::SqliteBackendStore>((folder / "server.sqlite3").string());
+        Serve();
+    }
+    ~BackendServerTest() override { server->Stop(); }
+
+    /// (Re)starts the server on the same store, with options as adjust leaves them.
+    void Serve(const std::function<void(Server::ServerOptions&)>& adjust = {}) {
+        if (server) server->Stop();
+        server.reset();
         Server::ServerOptions options;
         options.port = 0;
         options.basicAuthUser = USER;
@@ -61,13 +76,15 @@ protected:
             logLines.push_back(line);
         };
         options.verbose = true;
+        // Every test's players come from 127.0.0.1; the budget tests set their own.
+        options.accountsPerAddress = 1000;
+        if (adjust) adjust(options);
         server =
             std::make_unique<Server::BackendServer>(Server::BackendStore{*store, *store, *store}, options);
         port = server->Bind();
         EXPECT_GT(port, 0);
         server->Start();
     }
-    ~BackendServerTest() override { server->Stop(); }
 
     Platform::HttpRequest Build(const Call& call) const {
         Platform::HttpRequest request;
@@ -110,16 +127,19 @@ protected:
     }
     Platform::HttpReply Send(const Call& call) { return Send(Build(call)); }
 
-    Session Login(const std::string& deviceId) {
+    /// Logs in the device named name (made long by DeviceId).
+    Session Login(const std::string& name) {
         Call call;
         call.method = HttpMethod::POST;
         call.path = "/tokens/device";
         call.basicSigned = true;
-        call.deviceId = deviceId;
+        call.deviceId = DeviceId(name);
+        call.timestamp = now.load();
         const auto reply = Send(call);
         EXPECT_EQ(reply.status, 200) << reply.body << " " << LastLog();
-        const Json body = Json::parse(reply.body);
-        return Session{body["id"], body["uid"], body["token"], body["mac_key"]};
+        const Json body = Json::parse(reply.body, nullptr, false);
+        if (reply.status != 200) return {};
+        return Session{body["id"], body["uid"], body["token"], body["mac_key"], call.deviceId};
     }
 
     std::string LastLog() {
@@ -135,6 +155,7 @@ protected:
         call.own = std::move(own);
         call.token = session.token;
         call.macKey = session.macKey;
+        call.deviceId = session.deviceId;
         call.timestamp = now.load();
         return call;
     }
@@ -453,4 +474,165 @@ TEST_F(BackendServerTest, CachedFirstPageFollowsEveryChangeThatReachesIt) {
     const std::string path = "/users/" + std::to_string(newcomer.uid);
     ASSERT_EQ(Send(As(newcomer, HttpMethod::PATCH, path, {{"username", "Newcomer"}})).status, 200);
     EXPECT_EQ(first(Rank(newcomer, "history_sum_score"))["user"]["username"], "Newcomer");
+}
+
+TEST_F(BackendServerTest, ATokenOpensOnlyWithTheDeviceItWasIssuedTo) {
+    const Session ann = Login("device-ann");
+    const Session bob = Login("device-bob");
+    Call borrowed = As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}});
+    borrowed.deviceId = bob.deviceId;
+    const auto refused = Send(borrowed);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(Error(refused), "the token was issued to another device");
+    borrowed.deviceId = "";
+    EXPECT_EQ(Send(borrowed).status, 401);
+    EXPECT_EQ(Send(As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}})).status,
+              200);
+}
+
+TEST_F(BackendServerTest, ANewAccountNeedsADeviceIdNobodyCanGuessWhileKnownDevicesLogInAsBefore) {
+    const auto login = [&](const std::string& deviceId) {
+        Call call;
+        call.method = HttpMethod::POST;
+        call.path = "/tokens/device";
+        call.basicSigned = true;
+        call.deviceId = deviceId;
+        return Send(call);
+    };
+    struct Case {
+        std::string deviceId;
+        int status;
+    };
+    const Case cases[] = {
+        {"", 400},
+        {"1234", 400},
+        {"abcdefghijklmno", 400},  // 15
+        {std::string(36, 'a'), 400},
+        {std::string(16, '0'), 400},
+        {"abcdefghijklmnop", 200},  // 16
+        {"11111111-2222-4333-8444-555555555555", 200},
+    };
+    for (const Case& c : cases) {
+        const auto reply = login(c.deviceId);
+        EXPECT_EQ(reply.status, c.status) << c.deviceId << ": " << reply.body;
+        if (c.status == 400 && !c.deviceId.empty()) {
+            EXPECT_NE(Error(reply).find("at least 16 characters"), std::string::npos) << Error(reply);
+        }
+    }
+    // A device from before the rule keeps its account: the game logs in with it at every start.
+    const auto old = store->LoginDevice(Crypto::Sha256Hex("dev-7"), "t", "m", NOW - 86400);
+    ASSERT_TRUE(old);
+    for (int i = 0; i < 2; ++i) {
+        const auto again = login("dev-7");
+        ASSERT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(Json::parse(again.body)["uid"], old->uid);
+    }
+}
+
+TEST_F(BackendServerTest, EachClientAddressHasBudgetsForNewAccountsLoginsAndRequests) {
+    Serve([](Server::ServerOptions& options) {
+        options.accountsPerAddress = 2;
+        options.loginsPerAddress = 5;
+    });
+    const Session a = Login("a"), b = Login("b");
+    Call third;
+    third.method = HttpMethod::POST;
+    third.path = "/tokens/device";
+    third.basicSigned = true;
+    third.deviceId = DeviceId("c");
+    auto reply = Send(third);
+    EXPECT_EQ(reply.status, 429);
+    EXPECT_EQ(Error(reply), "too many new accounts from this address; try again later");
+    // Known devices still log in, and the count of accounts outlives a restart.
+    Login("a");
+    Serve([](Server::ServerOptions& options) {
+        options.accountsPerAddress = 2;
+        options.loginsPerAddress = 3;
+    });
+    third.randomStr = Crypto::RandomGuid();
+    EXPECT_EQ(Send(third).status, 429);
+    // An hour later the address may make accounts again.
+    now = NOW + 3600;
+    third.timestamp = now;
+    third.randomStr = Crypto::RandomGuid();
+    EXPECT_EQ(Send(third).status, 200);
+    Login("a");
+    Login("b");
+    Call fourth = third;
+    fourth.randomStr = Crypto::RandomGuid();
+    reply = Send(fourth);
+    EXPECT_EQ(reply.status, 429) << "the fourth login of this process's five minutes";
+    EXPECT_EQ(Error(reply), "too many logins from this address; try again in a few minutes");
+
+    // Every request counts against its address, refused ones too, before any other check.
+    Serve([](Server::ServerOptions& options) { options.requestsPerAddress = 3; });
+    const Session ann = Login("a");
+    Call forged = As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}});
+    forged.macOverride = std::string(40, '0');
+    EXPECT_EQ(Send(forged).status, 401);
+    EXPECT_EQ(Send(As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}})).status,
+              200);
+    reply = Send(As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}}));
+    EXPECT_EQ(reply.status, 429);
+    EXPECT_EQ(Error(reply), "too many requests from this address; try again in a few minutes");
+    now = NOW + 3600 + 300;
+    EXPECT_EQ(Send(As(ann, HttpMethod::GET, "/scores/rank", {{"rank_key", "history_sum_score"}})).status,
+              200);
+}
+
+TEST_F(BackendServerTest, XForwardedForNamesTheClientOnlyWhenATrustedProxySendsIt) {
+    const auto loginVia = [&](const std::string& deviceId, const std::string& forwardedFor) {
+        Call call;
+        call.method = HttpMethod::POST;
+        call.path = "/tokens/device";
+        call.basicSigned = true;
+        call.deviceId = deviceId;
+        const Platform::HttpRequest built = Build(call);
+        std::string target = "/tokens/device?";
+        for (const auto& [name, value] : built.query) target += name + "=" + value + "&";
+        httplib::Client client("127.0.0.1", port);
+        client.set_basic_auth(USER, PASSWORD);
+        const auto result = client.Post(target, {{"X-Forwarded-For", forwardedFor}}, "", "text/plain");
+        return result ? result->status : 0;
+    };
+    Serve([](Server::ServerOptions& options) { options.accountsPerAddress = 1; });
+    EXPECT_EQ(loginVia(DeviceId("p1"), "203.0.113.7"), 200);
+    EXPECT_EQ(loginVia(DeviceId("p2"), "203.0.113.8"), 429) << "anyone may write the header";
+
+    Serve([](Server::ServerOptions& options) {
+        options.accountsPerAddress = 1;
+        options.trustedProxies = {"127.0.0.1"};
+    });
+    EXPECT_EQ(loginVia(DeviceId("p3"), "203.0.113.7"), 200);
+    EXPECT_EQ(loginVia(DeviceId("p4"), "203.0.113.7"), 429);
+    EXPECT_EQ(loginVia(DeviceId("p5"), "198.51.100.1, 203.0.113.8"), 200) << "the proxy's entry is the last";
+    EXPECT_EQ(loginVia(DeviceId("p6"), "203.0.113.9, 203.0.113.8"), 429);
+}
+
+TEST(ClientAddress, IsThePeerUnlessATrustedProxyNamesAnother) {
+    struct Case {
+        const char* peer;
+        std::vector<std::string> forwardedFor;
+        std::vector<std::string> trusted;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"198.51.100.4", {"203.0.113.7"}, {}, "198.51.100.4"},
+        {"198.51.100.4", {"203.0.113.7"}, {"10.0.0.1"}, "198.51.100.4"},
+        {"10.0.0.1", {}, {"10.0.0.1"}, "10.0.0.1"},
+        {"10.0.0.1", {"203.0.113.7"}, {"10.0.0.1"}, "203.0.113.7"},
+        {"10.0.0.1", {"1.1.1.1, 203.0.113.7, 10.0.0.2"}, {"10.0.0.1", "10.0.0.2"}, "203.0.113.7"},
+        {"10.0.0.1", {"1.1.1.1", "203.0.113.7"}, {"10.0.0.1"}, "203.0.113.7"},
+        {"10.0.0.1", {"203.0.113.7, nonsense"}, {"10.0.0.1"}, "10.0.0.1"},
+        {"::ffff:10.0.0.1", {"203.0.113.7"}, {"10.0.0.1"}, "203.0.113.7"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", {}, {}, "2001:db8:1:2::/64"},
+        {"::1", {"2001:db8::9"}, {"0:0::1"}, "2001:db8::/64"},
+    };
+    for (const Case& c : cases) {
+        Server::HttpRequest request;
+        request.clientAddress = c.peer;
+        for (const auto& value : c.forwardedFor) request.headers.emplace_back("x-forwarded-for", value);
+        EXPECT_EQ(Server::ClientAddress(request, c.trusted), c.client) << c.peer;
+    }
+    EXPECT_EQ(Server::SplitList(" 10.0.0.1 ,, ::1,"), (std::vector<std::string>{"10.0.0.1", "::1"}));
 }

@@ -155,12 +155,15 @@ protected:
         Platform::HttpRequest request;
         request.method = method;
         request.url = "http://127.0.0.1:" + std::to_string(port) + path;
-        request.query = {
-            {"token", token},          {"timestamp", std::to_string(timestamp)},
-            {"random_str", randomStr}, {"mac", RequestSignature::Compute(prefix, timestamp, randomStr, key)},
-            {"device_id", "device-1"}, {"shumei_device_id", "sm"},
-            {"app_channel", "c"},      {"app_version", "1.2.0"},
-            {"device_country", "us"}};
+        request.query = {{"token", token},
+                         {"timestamp", std::to_string(timestamp)},
+                         {"random_str", randomStr},
+                         {"mac", RequestSignature::Compute(prefix, timestamp, randomStr, key)},
+                         {"device_id", "0c5e1d2a-7b3f-4e69-9a8d-1f2e3d4c5b6a"},
+                         {"shumei_device_id", "sm"},
+                         {"app_channel", "c"},
+                         {"app_version", "1.2.0"},
+                         {"device_country", "us"}};
         request.query.insert(request.query.end(), own.begin(), own.end());
         request.basicAuthUser = USER;
         request.basicAuthPassword = PASSWORD;

@@ -38,8 +38,13 @@ constexpr const char* PASSWORD = "local_dev";
 
 struct Session final {
     std::int64_t id = 0, uid = 0;
-    std::string token, macKey;
+    std::string token, macKey, deviceId;
 };
+
+/// A device id as long and random-looking as a new account needs, named for the test.
+std::string DeviceId(const std::string& name) {
+    return name + "-5f0c7d1e-9a3b-4c28";
+}
 
 struct Reply final {
     int status = 0;
@@ -100,20 +105,23 @@ Reply Send(int port, const Prepared& prepared) {
     return reply;
 }
 
-Session Login(int port, const std::string& deviceId) {
+/// Logs in the device named name (made long by DeviceId).
+Session Login(int port, const std::string& name) {
+    const std::string deviceId = DeviceId(name);
     const Reply reply = Send(port, Signed("POST", "/tokens/device", nullptr, deviceId));
     EXPECT_EQ(reply.status, 200) << reply.body.dump();
     if (reply.status != 200) return {};
-    return Session{reply.body["id"], reply.body["uid"], reply.body["token"], reply.body["mac_key"]};
+    return Session{reply.body["id"], reply.body["uid"], reply.body["token"], reply.body["mac_key"], deviceId};
 }
 
 Reply Rank(int port, const Session& session, const std::string& key = "history_sum_score") {
-    return Send(port, Signed("GET", "/scores/rank", &session, "d", {{"rank_key", key}, {"page", "1"}}));
+    return Send(
+        port, Signed("GET", "/scores/rank", &session, session.deviceId, {{"rank_key", key}, {"page", "1"}}));
 }
 
 Reply Upload(int port, const Session& session, std::int64_t sum) {
     return Send(
-        port, Signed("POST", "/scores", &session, "d",
+        port, Signed("POST", "/scores", &session, session.deviceId,
                      {{"today_sum_score", std::to_string(sum)}, {"history_sum_score", std::to_string(sum)}}));
 }
 
@@ -148,6 +156,7 @@ protected:
         options.basicAuthUser = USER;
         options.basicAuthPassword = PASSWORD;
         options.requestsPerUser = requestsPerUser;
+        options.accountsPerAddress = accountsPerAddress;
         options.log = [](const std::string&) {};
         const Server::BackendStore stores = scale ? Server::BackendStore{*scale, *scale, *scale, false}
                                                   : Server::BackendStore{*sqlite, *sqlite, *sqlite};
@@ -170,18 +179,20 @@ protected:
     std::unique_ptr<Server::ScaleBackendStore> scale;
     std::unique_ptr<Server::BackendServer> server;
     std::int64_t requestsPerUser = 600;
+    std::int64_t accountsPerAddress = 1000;
     int port = 0;
 };
 
 }  // namespace
 
 TEST_P(ServerOnStores, ARequestReplayedAfterARestartIsRefusedLoginIncluded) {
-    const Prepared login = Signed("POST", "/tokens/device", nullptr, "device-ann");
+    const Prepared login = Signed("POST", "/tokens/device", nullptr, DeviceId("ann"));
     const Reply first = Send(port, login);
     ASSERT_EQ(first.status, 200) << first.body.dump();
-    const Session ann{first.body["id"], first.body["uid"], first.body["token"], first.body["mac_key"]};
+    const Session ann{first.body["id"], first.body["uid"], first.body["token"], first.body["mac_key"],
+                      DeviceId("ann")};
     const Prepared upload =
-        Signed("POST", "/scores", &ann, "device-ann", {{"today_sum_score", "5"}, {"history_sum_score", "5"}});
+        Signed("POST", "/scores", &ann, ann.deviceId, {{"today_sum_score", "5"}, {"history_sum_score", "5"}});
     ASSERT_EQ(Send(port, upload).status, 200);
 
     Stop();
@@ -210,6 +221,27 @@ TEST_P(ServerOnStores, OneUserPastTheBudgetLeavesEveryoneElseServed) {
     EXPECT_EQ(Rank(port, calm).status, 200);
     EXPECT_EQ(Upload(port, calm, 3).status, 200);
     EXPECT_EQ(Login(port, "newcomer").uid > 0, true);
+}
+
+TEST_P(ServerOnStores, AccountsCannotBeTakenOverNorMadeInBulk) {
+    const Session ann = Login(port, "ann");
+    Session borrowed = ann;
+    borrowed.deviceId = DeviceId("mallory");
+    EXPECT_EQ(Rank(port, borrowed).status, 401) << "a token alone opens nothing";
+    EXPECT_EQ(Rank(port, ann).status, 200);
+    const Reply guessable = Send(port, Signed("POST", "/tokens/device", nullptr, "ann"));
+    EXPECT_EQ(guessable.status, 400);
+    EXPECT_NE(guessable.body.value("error", "").find("at least 16 characters"), std::string::npos);
+
+    Stop();
+    accountsPerAddress = 2;
+    Start();
+    Login(port, "bob");
+    EXPECT_EQ(Send(port, Signed("POST", "/tokens/device", nullptr, DeviceId("carl"))).status, 429)
+        << "ann and bob used this address's budget, across the restart";
+    const Session annAgain = Login(port, "ann");
+    EXPECT_EQ(annAgain.uid, ann.uid) << "a known device is no new account";
+    EXPECT_EQ(Rank(port, ann).status, 401) << "the later login ended the earlier token";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deployments, ServerOnStores, ::testing::Values("sqlite", "scale"),
@@ -253,8 +285,8 @@ TEST_F(ScaleServers, TwoServerProcessesServeOneSetOfBoards) {
     for (const int port : {one.Port(), two.Port()}) EXPECT_EQ(Rank(port, ann).body["rank_data"].size(), 0u);
     ASSERT_EQ(Upload(one.Port(), ann, 700).status, 200);
     ASSERT_EQ(Upload(two.Port(), bob, 900).status, 200);
-    ASSERT_EQ(Send(two.Port(),
-                   Signed("PATCH", "/users/" + std::to_string(ann.uid), &ann, "ann", {{"username", "Ann"}}))
+    ASSERT_EQ(Send(two.Port(), Signed("PATCH", "/users/" + std::to_string(ann.uid), &ann, ann.deviceId,
+                                      {{"username", "Ann"}}))
                   .status,
               200);
     for (const int port : {one.Port(), two.Port(), one.Port()}) {
@@ -267,7 +299,7 @@ TEST_F(ScaleServers, TwoServerProcessesServeOneSetOfBoards) {
     }
     // A request used on one process is used on the other too.
     const Prepared upload =
-        Signed("POST", "/scores", &bob, "bob", {{"today_sum_score", "1"}, {"history_sum_score", "1"}});
+        Signed("POST", "/scores", &bob, bob.deviceId, {{"today_sum_score", "1"}, {"history_sum_score", "1"}});
     EXPECT_EQ(Send(one.Port(), upload).status, 200);
     EXPECT_EQ(Send(two.Port(), upload).status, 409);
     // A login on one process ends the earlier token on the other at once.
@@ -303,10 +335,11 @@ TEST_F(ScaleServers, AStoreThatGoesAwayGives503AndIsUsedAgainWhenItIsBack) {
     })) << Rank(port, ann).body.dump();
 
     postgres.Stop();
-    EXPECT_EQ(Send(port, Signed("POST", "/tokens/device", nullptr, "bob")).status, 503);
+    EXPECT_EQ(Send(port, Signed("POST", "/tokens/device", nullptr, DeviceId("bob"))).status, 503);
     ASSERT_TRUE(postgres.Start());
-    EXPECT_TRUE(
-        waitFor([&] { return Send(port, Signed("POST", "/tokens/device", nullptr, "bob")).status == 200; }));
+    EXPECT_TRUE(waitFor([&] {
+        return Send(port, Signed("POST", "/tokens/device", nullptr, DeviceId("bob"))).status == 200;
+    }));
     EXPECT_EQ(Upload(port, ann, 4300).status, 200);
 }
 

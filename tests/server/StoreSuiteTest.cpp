@@ -3,9 +3,13 @@
 // would reopen it; what it promised before must still hold.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "platform/net/Crypto.h"
 #include "server/BackendStore.h"
+#include "server/PgPool.h"
 #include "server/RedisPool.h"
 #include "server/ScaleBackendStore.h"
 #include "server/SqliteBackendStore.h"
@@ -75,9 +79,9 @@ protected:
 
 TEST_P(StoreSuite, UsersLogInOnceTheirLatestTokenOpensAndNamesLast) {
     auto users = [&]() -> Server::UserStore& { return Stores().users; };
-    const auto first = users().LoginDevice("device-1", "hash-a", "mac-1");
-    const auto again = users().LoginDevice("device-1", "hash-b", "mac-ignored");
-    const auto other = users().LoginDevice("device-2", "hash-c", "mac-2");
+    const auto first = users().LoginDevice("device-1", "hash-a", "mac-1", NOW).value();
+    const auto again = users().LoginDevice("device-1", "hash-b", "mac-ignored", NOW).value();
+    const auto other = users().LoginDevice("device-2", "hash-c", "mac-2", NOW).value();
     EXPECT_EQ(again.id, first.id);
     EXPECT_EQ(again.uid, first.uid);
     EXPECT_EQ(again.macKey, "mac-1") << "the key stays with the user";
@@ -97,15 +101,15 @@ TEST_P(StoreSuite, UsersLogInOnceTheirLatestTokenOpensAndNamesLast) {
     EXPECT_EQ(found->uid, first.uid);
     EXPECT_EQ(found->username, "安妮 Ann");
     // A token taken over after the restart is dropped from any cache too.
-    users().LoginDevice("device-1", "hash-d", "");
+    users().LoginDevice("device-1", "hash-d", "", NOW).value();
     EXPECT_FALSE(users().FindByTokenHash("hash-b"));
 }
 
 TEST_P(StoreSuite, BoardsKeepEachUsersBestAndRankTiesFirstReachedFirst) {
     auto& users = Stores().users;
-    const auto a = users.LoginDevice("a", "ha", "ma").id;
-    const auto b = users.LoginDevice("b", "hb", "mb").id;
-    const auto c = users.LoginDevice("c", "hc", "mc").id;
+    const auto a = users.LoginDevice("a", "ha", "ma", NOW).value().id;
+    const auto b = users.LoginDevice("b", "hb", "mb", NOW).value().id;
+    const auto c = users.LoginDevice("c", "hc", "mc", NOW).value().id;
     auto boards = [&]() -> Server::BoardStore& { return Stores().boards; };
     boards().StoreScores(a, DAY, ScoreUpload{50, 500, 30, 30});
     boards().StoreScores(b, DAY, ScoreUpload{80, 500, 30, std::nullopt});
@@ -183,7 +187,7 @@ TEST_P(StoreSuite, OneOwnerCannotUseUpTheGuardForOthers) {
 TEST_P(StoreSuite, DailyRowsGoOnceTheyArePastTheRetention) {
     Reopen(3);
     auto& stores = *this;
-    const auto user = stores.Stores().users.LoginDevice("d", "h", "m").id;
+    const auto user = stores.Stores().users.LoginDevice("d", "h", "m", NOW).value().id;
     for (int day = 1; day <= 6; ++day)
         stores.Stores().boards.StoreScores(user, "2026-6-" + std::to_string(day),
                                            ScoreUpload{day, day, day, day});
@@ -201,6 +205,62 @@ TEST_P(StoreSuite, DailyRowsGoOnceTheyArePastTheRetention) {
         ASSERT_FALSE(partitions.empty());
         EXPECT_EQ(partitions.front(), "2026-06-04");
     }
+}
+
+TEST_P(StoreSuite, AnUnknownDeviceGetsAUserOnlyWhenAskedAndBudgetsHoldAcrossARestart) {
+    auto users = [&]() -> Server::UserStore& { return Stores().users; };
+    EXPECT_FALSE(users().LoginDevice("device-9", "hash-9", "mac-9", std::nullopt));
+    EXPECT_FALSE(users().FindByTokenHash("hash-9")) << "a refused login leaves nothing behind";
+    const auto made = users().LoginDevice("device-9", "hash-9", "mac-9", NOW);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->deviceHash, "device-9");
+    EXPECT_FALSE(made->banned);
+    const auto again = users().LoginDevice("device-9", "hash-10", "mac-x", std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->uid, made->uid);
+    EXPECT_EQ(users().FindByTokenHash("hash-10")->deviceHash, "device-9");
+
+    const auto spend = [&](const std::string& key, std::int64_t now) {
+        return users().SpendBudget(key, now, 3600, 2);
+    };
+    EXPECT_TRUE(spend("accounts:203.0.113.7", NOW));
+    EXPECT_TRUE(spend("accounts:203.0.113.7", NOW));
+    EXPECT_FALSE(spend("accounts:203.0.113.7", NOW));
+    EXPECT_TRUE(spend("accounts:203.0.113.8", NOW));
+    Reopen();
+    EXPECT_FALSE(spend("accounts:203.0.113.7", NOW)) << "a restart forgets no count";
+    EXPECT_TRUE(spend("accounts:203.0.113.7", NOW + 3600)) << "the next hour starts afresh";
+}
+
+TEST_P(StoreSuite, DevicesStoredInClearByAnEarlierVersionStillLogIn) {
+    const std::string hash = Platform::Net::Crypto::Sha256Hex("old-device");
+    if (sqlite) {
+        sqlite.reset();
+        std::filesystem::remove(folder / "store.sqlite3");
+        const std::string command =
+            "sqlite3 " + (folder / "store.sqlite3").string() +
+            " \"CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL UNIQUE, "
+            "device_id TEXT NOT NULL UNIQUE, username TEXT NOT NULL DEFAULT '', token_hash TEXT UNIQUE, "
+            "mac_key TEXT NOT NULL); INSERT INTO users (uid, device_id, username, mac_key) "
+            "VALUES (100001, 'old-device', 'Old', 'm');\"";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no sqlite3 command to write an old file";
+    } else {
+        Server::PgPool pool(postgres->ConnInfo(), std::chrono::milliseconds(2000));
+        pool.Exec(
+            "INSERT INTO users (uid, device_id, username, mac_key) VALUES (100001, 'old-device', 'Old', "
+            "'m')");
+        pool.Exec("DELETE FROM schema_steps");
+    }
+    Reopen();
+    const auto user = Stores().users.LoginDevice(hash, "hash-new", "mac-new", std::nullopt);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uid, 100001);
+    EXPECT_EQ(user->username, "Old");
+    EXPECT_EQ(user->deviceHash, hash);
+    EXPECT_FALSE(Stores().users.LoginDevice("old-device", "hash-x", "mac-x", std::nullopt))
+        << "the id in clear is gone";
+    Reopen();
+    EXPECT_TRUE(Stores().users.LoginDevice(hash, "hash-2", "mac-2", std::nullopt)) << "hashed only once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deployments, StoreSuite, ::testing::Values("sqlite", "scale"),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/EliminateList.h"
+#include "round/RoundState.h"
 
 namespace Platform {
 struct Vector3;
@@ -31,6 +32,11 @@ public:
     static void Unregister(const PieceTray& tray) {
         if (_current == &tray) _current = nullptr;
     }
+
+    /// The round the pieces show; it changes only through its intents, which the pieces send
+    /// and whose answers they animate.
+    Modules::Round::Scripts::RoundState& Round() { return _round; }
+    const Modules::Round::Scripts::RoundState& Round() const { return _round; }
 
     /// The pieces in the tray and the save box.
     std::vector<TheBlock*> theBlocksScriptList;
@@ -67,6 +73,9 @@ public:
     virtual void NextNewbGuideStep(float duration) = 0;
     /// Keeps the round for a relaunch, after a drop or a move into the save box.
     virtual void KeepRound() = 0;
+
+protected:
+    Modules::Round::Scripts::RoundState _round;
 
 private:
     static inline PieceTray* _current = nullptr;

@@ -356,7 +356,7 @@ nlohmann::ordered_json PlayScript::EffectsDump() {
 nlohmann::ordered_json PlayScript::RoundDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     if (!manager) return nullptr;
-    return {{"over", manager->_isGameOver}, {"canResurgence", manager->_canRsesurrection}};
+    return {{"over", manager->_isGameOver}, {"canResurgence", !manager->Round().RevivalSpent()}};
 }
 
 nlohmann::ordered_json PlayScript::PropsWindowDump() {

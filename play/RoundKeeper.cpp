@@ -28,7 +28,6 @@
 #include "play/TheBlockManager.h"
 #include "progress/ArchiveManager.h"
 #include "progress/GameProgress.h"
-#include "progress/GameRoundScore.h"
 #include "progress/PropsManager.h"
 
 namespace {
@@ -190,16 +189,19 @@ bool DecodeUndo(const Json& node, const Round& round, std::optional<RoundKeeper:
 
 // ---- Live round ----
 
-int SlotOf(const TheBlockManager& manager, const Platform::Vector3& world) {
-    const float x = manager.gameObject().InverseTransformPoint(world).x;
-    int best = 0;
-    for (int k = 1; k < 3; ++k)
-        if (std::abs(x - TheBlockManager::_pathX[k]) < std::abs(x - TheBlockManager::_pathX[best])) best = k;
-    return best;
-}
-
-Piece CapturePiece(const TheBlock& block) {
-    return {block.theBlockShape, block.initializeCubeRotation, block.userCubeRotationIndex, 0};
+Modules::Round::Scripts::RoundState ToRoundState(const Round& round, bool rotateMode) {
+    Modules::Round::Scripts::RoundState::Pieces pieces;
+    for (const Piece& piece : round.tray)
+        if (pieces.size() < pieces.capacity())
+            pieces.push_back({piece.shape, piece.rotation, piece.turns, piece.place});
+    std::optional<Modules::Round::Scripts::UndoOffer> undo;
+    if (round.undo)
+        undo = Modules::Round::Scripts::UndoOffer{{round.undo->piece.shape, round.undo->piece.rotation,
+                                                   round.undo->piece.turns, round.undo->piece.place},
+                                                  round.undo->x,
+                                                  round.undo->y};
+    return Modules::Round::Scripts::RoundState::Restore(round.board, pieces, undo, round.score, round.streak,
+                                                        round.revivalUsed, rotateMode);
 }
 
 int CentreDistance(int x, int y) {
@@ -220,7 +222,8 @@ TheBlock* MakePiece(TheBlockManager& manager, const Piece& kept, bool withIcon =
             {TheBlockManager::_pathX[std::max(kept.place, 0)], TheBlockManager::TRAY_Y, 0.0f});
     Platform::GameObject* iconObject = withIcon ? scene.Instantiate("BlockRotateIcon", object) : nullptr;
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-    piece->Init(kept.shape, std::to_string(kept.rotation), std::to_string(kept.rotation / 90), icon);
+    piece->Init(kept.shape, kept.rotation, icon);
+    piece->place = kept.place;
     if (icon) icon->Init();
     if (kept.turns != 0) {
         piece->OnClickRotate(kept.turns, false);
@@ -357,29 +360,19 @@ std::optional<Round> RoundKeeper::Capture(const TheBlockManager& manager) {
         round.guideStep = screen->forceGuideStep();
         return round;
     }
-    round.board = screen->blockGame().board;
-    const TheBlock* held = manager.saveBoxManager ? manager.saveBoxManager->saveBoxTheBlock : nullptr;
-    for (const TheBlock* block : manager.theBlocksScriptList) {
-        if (block->IsFitBoard) continue;
-        Piece piece = CapturePiece(*block);
-        // A piece still sliding in has its slot as its home already.
-        const bool sliding = block->scene() && block->scene()->tweens().IsTweening(&block->gameObject());
-        piece.place = block == held ? SAVE_BOX
-                                    : SlotOf(manager, sliding ? block->defaultPosition
-                                                              : block->gameObject().position());
-        round.tray.push_back(piece);
-    }
-    if (const TheBlock* last = manager.canRevokeTheBlock; last && !last->singleBlockScriptList.empty()) {
-        Undo undo{CapturePiece(*last), last->singleBlockScriptList.front()->x,
-                  last->singleBlockScriptList.front()->y};
-        undo.piece.place =
-            manager.InSaveBox(last->defaultPosition) ? SAVE_BOX : SlotOf(manager, last->defaultPosition);
-        round.undo = undo;
-    }
-    if (Main::GameRoundScore::instance) round.score = Main::GameRoundScore::instance->GetScore();
-    round.streak = screen->blockGame().ContinuousCount();
-    round.revivalUsed = !manager._canRsesurrection;
-    round.rotateMode = Main::PropsManager::RotateModeOn();
+    const Modules::Round::Scripts::RoundState& live = manager.Round();
+    round.board = live.Board();
+    for (const Modules::Round::Scripts::TrayPiece& piece : live.Tray())
+        round.tray.push_back({piece.shape, piece.dealtRotation, piece.turns, piece.place});
+    if (const auto& undo = live.Undo())
+        round.undo =
+            Undo{{undo->piece.shape, undo->piece.dealtRotation, undo->piece.turns, undo->piece.place},
+                 undo->x,
+                 undo->y};
+    round.score = live.Score();
+    round.streak = live.Streak();
+    round.revivalUsed = live.RevivalSpent();
+    round.rotateMode = live.RotateMode();
     if (Main::GameProgress* progress = Main::GameProgress::instance) {
         round.roundDate = progress->roundDate;
         round.startTime = progress->startTimestamp;
@@ -425,9 +418,9 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     game.RestoreLastMove(undone ? static_cast<int>(undone->singleBlockScriptList.size()) : 0, round.streak);
     if (Main::GameProgress* progress = Main::GameProgress::instance)
         progress->Resume(round.roundDate, round.startTime, round.dayTotalAtStart, round.score);
-    manager._canRsesurrection = !round.revivalUsed;
-    if (Main::PropsManager* props = Main::PropsManager::Instance)
-        props->TheBlockIsCanRotate = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;
+    const bool rotateMode = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;
+    if (Main::PropsManager* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = rotateMode;
+    manager.ContinueRound(ToRoundState(round, rotateMode));
     manager._blockIsMoveFinish = true;
     manager.TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
     if (undone) {

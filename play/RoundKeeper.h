@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/BoardGrid.h"
+#include "round/RoundState.h"
 
 namespace Platform {
 class PreferenceStore;
@@ -26,7 +27,7 @@ public:
     static constexpr const char* KEY = "CubrikRound";
     static constexpr int VERSION = 1;
     /// The place of a piece that waits in the save box rather than in a tray slot.
-    static constexpr int SAVE_BOX = -1;
+    static constexpr int SAVE_BOX = Modules::Round::Scripts::SAVE_BOX;
 
     struct Piece {
         int shape = 0;

@@ -3,7 +3,6 @@
 #include "play/TheBlock.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -35,12 +34,6 @@
 using Modules::BlockGame::Scripts::BlockGame;
 
 namespace {
-
-int ParseInt(const std::string& text) {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 int CentreDistance(int x, int y) {
     return std::abs(x - 4) + std::abs(y - 4);
@@ -78,13 +71,12 @@ void TheBlock::SetPickable(bool pickable) {
     if (_theBlockcollider2D) _theBlockcollider2D->SetEnabled(pickable);
 }
 
-void TheBlock::Init(int randomIndex, const std::string& cubeRotation, const std::string& index,
-                    BlockRotateIcon* icon) {
+void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
     _theBlockManager = PieceTray::Current();
     if (RoundScreen* screen = RoundScreen::Current()) _blockGame = &screen->blockGame();
     theBlockShape = static_cast<SHAPE_TYPE>(randomIndex);
-    initializeCubeRotation = lateCubeRotation = ParseInt(cubeRotation);
+    initializeCubeRotation = lateCubeRotation = cubeRotation;
     _theBlockDefaultScale = gameObject().localScale();
     defaultPosition = gameObject().position();
     for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
@@ -97,7 +89,7 @@ void TheBlock::Init(int randomIndex, const std::string& cubeRotation, const std:
         if (_theBlockManager) _theBlockManager->fitSingleBlockList.push_back(&cell);
     }
     _theBlockcollider2D = gameObject().GetComponent<Platform::InputArea>();
-    OnClickRotate(ParseInt(index), false);
+    OnClickRotate(cubeRotation / 90, false);
     SortBlock();
 }
 
@@ -365,6 +357,12 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
     if (allowSaveBox && manager && manager->saveBoxManager && manager->InSaveBox(_screenToWorldPoint)) {
         SaveBoxManager& box = *manager->saveBoxManager;
         target = box.SaveBoxPosition();
+        if (place != Modules::Round::Scripts::SAVE_BOX) {
+            if (!manager->Round().StoreInBox(place))
+                Platform::Log::Write("Round: the save box refused a piece");
+            if (box.saveBoxTheBlock && box.saveBoxTheBlock != this) box.saveBoxTheBlock->place = place;
+            place = Modules::Round::Scripts::SAVE_BOX;
+        }
         if (box.saveBoxTheBlock && box.saveBoxTheBlock != this)
             box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
         box.saveBoxTheBlock = this;
@@ -389,6 +387,9 @@ void TheBlock::AfterRelease(bool dropped) {
     auto& list = manager->theBlocksScriptList;
     if (dropped) {
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
+            const SingleBlock& anchor = *singleBlockScriptList.front();
+            if (!manager->Round().Place(place, anchor.x, anchor.y, Main::PropsManager::GetRotatePropsCount()))
+                Platform::Log::Write("Round: the drop was refused");
             list.erase(it);
             // A turn is paid when the piece lands, once, however many quarter turns it took.
             if (userCubeRotationIndex != 0) {
@@ -443,6 +444,7 @@ void TheBlock::FallDownBlocks() {
 void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
     gameObject().SetLocalRotation(gameObject().localRotation() - 90.0f * rotateCount);
     if (isUserClick) {
+        if (_theBlockManager) _theBlockManager->Round().Turn(place);
         Main::Audio::PlayAudio(Main::ROTATION);
         userCubeRotationIndex = (userCubeRotationIndex + 1) % 4;
         const int next = lateCubeRotation + 90 * rotateCount;

@@ -66,14 +66,15 @@ public:
     BlockRotateIcon* blockRotateIcon = nullptr;
     int cacheX = -9999;
     int cacheY = -9999;
+    /// The place the round names this piece by: tray place 0..2 or the save box.
+    int place = 0;
 
     bool UserCanRotate() const { return userCanRotate; }
     void SetUserCanRotate(bool value) { userCanRotate = value; }
 
-    /// Set-up at the tray slot: randomIndex is the shape value, cubeRotation the dealt degrees
-    /// and index its quarter turns, both as decimal text ("90", "1").
-    void Init(int randomIndex, const std::string& cubeRotation, const std::string& index,
-              BlockRotateIcon* icon);
+    /// Set-up at the tray slot: the shape value and the dealt rotation in degrees (0, 90, 180,
+    /// 270).
+    void Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon);
     /// Puts a one-cell piece straight onto board cell (x, y): the guide's pre-filled cells.
     void InitFitBoardBlocks(int x, int y);
     void HideSingleBoardBlockSpriterenderer();

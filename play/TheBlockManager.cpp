@@ -134,11 +134,13 @@ void TheBlockManager::Hide(bool isDestroy) {
     scene()->Destroy(gameObject());
 }
 
-std::string TheBlockManager::InitCubeRotation() {
-    static constexpr std::array<int, 4> weights{100, 100, 100, 100};
-    const int r = Rules().Range(1, Helper::ArraySum(weights) + 1);
-    const int i = Helper::WeightedIndex(weights, r);
-    return std::to_string(_cubeRotationArray[i]) + "," + std::to_string(i);
+int TheBlockManager::PropsOwned() {
+    return Main::PropsManager::GetRotatePropsCount();
+}
+
+void TheBlockManager::ContinueRound(const Modules::Round::Scripts::RoundState& round) {
+    _round = round;
+    _roundBegun = true;
 }
 
 bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const {
@@ -148,9 +150,23 @@ bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() cons
 }
 
 void TheBlockManager::CreateBlocks(int count) {
-    if (RoundScreen* screen = RoundScreen::Current()) Helper::PrintBoard(screen->blockGame().board);
+    RoundScreen* current = RoundScreen::Current();
+    if (current) Helper::PrintBoard(current->blockGame().board);
     _blockIsMoveFinish = false;
-    for (int k = 0; k < count; ++k) DealOne(k, count);
+    if (!_roundBegun) {
+        const int step = current ? current->forceGuideStep() : -1;
+        const bool guide = !GuideFinished() && step >= 0 && step < Modules::Round::Scripts::GUIDE_STEPS;
+        _round = Modules::Round::Scripts::RoundState(guide ? std::optional<int>(step) : std::nullopt);
+        _roundBegun = true;
+    }
+    if (!_round.Deal(Rules())) {
+        Platform::Log::Write("Round: a deal was refused while pieces are still to be played");
+        return;
+    }
+    const auto& tray = _round.Tray();
+    for (int k = 0; k < count && k < Modules::Round::Scripts::TRAY_PLACES; ++k)
+        DealOne(k, count,
+                tray[tray.size() - Modules::Round::Scripts::TRAY_PLACES + static_cast<std::size_t>(k)]);
     if (!GuideFinished()) {
         RoundScreen* screen = RoundScreen::Current();
         const int step = screen ? screen->forceGuideStep() : -1;
@@ -164,20 +180,9 @@ void TheBlockManager::CreateBlocks(int count) {
     }
 }
 
-void TheBlockManager::DealOne(int k, int count) {
-    int shape = IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() ? BlockShape::CreateShape2(Rules())
-                                                                      : BlockShape::CreateShape(Rules());
-    std::string rotation = InitCubeRotation();
-    std::string degrees = rotation.substr(0, rotation.find(','));
-    std::string index = rotation.substr(rotation.find(',') + 1);
+void TheBlockManager::DealOne(int k, int count, const Modules::Round::Scripts::TrayPiece& dealt) {
+    const int shape = dealt.shape;
     const bool guide = !GuideFinished();
-    if (guide) {
-        const int step = RoundScreen::Current() ? RoundScreen::Current()->forceGuideStep() : -1;
-        if (step >= 0 && step < static_cast<int>(GuideSteps().size())) {
-            shape = k == 1 ? GuideSteps()[step].shape : BlockShape::SHAPE_1_1;
-            degrees = index = "0";
-        }
-    }
     Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
     if (!object) return;
     object->SetLocalPosition({_pathX[k], TRAY_Y, 0.0f});
@@ -190,7 +195,8 @@ void TheBlockManager::DealOne(int k, int count) {
         if (auto* area = object->GetComponent<Platform::InputArea>()) area->SetEnabled(false);
     Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-    piece->Init(shape, degrees, index, icon);
+    piece->Init(shape, dealt.dealtRotation, icon);
+    piece->place = dealt.place;
     if (icon) icon->Init();
     object->SetLocalPosition({_pathX[k] - offset, TRAY_Y, 0.0f});
     auto& slide = Platform::Tweens::LocalMoveX(*object, _pathX[k], SLIDE_SECONDS);
@@ -229,7 +235,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
             if (!piece) continue;
             theBlocksScriptList.push_back(piece);
-            piece->Init(0, "0", "0", nullptr);
+            piece->Init(0, 0, nullptr);
             // The model is written whole below: cell by cell it would clear a full line at once.
             piece->_blockGame = nullptr;
             piece->InitFitBoardBlocks(x, y);
@@ -237,6 +243,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             piece->SetPickable(false);
         }
     screen->blockGame().board = board;
+    Modules::Round::Scripts::RoundState::Pieces kept;
     for (int k = 0; k < static_cast<int>(pieces.size()) && k < 3; ++k) {
         const auto [shape, degrees] = pieces[static_cast<std::size_t>(k)];
         Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
@@ -246,9 +253,13 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
         theBlocksScriptList.push_back(piece);
         Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
         auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-        piece->Init(shape, std::to_string(degrees), std::to_string(degrees / 90), icon);
+        piece->Init(shape, degrees, icon);
+        piece->place = k;
+        kept.push_back({shape, degrees, 0, k});
         if (icon) icon->Init();
     }
+    _round.SetUp(board, kept, PropsOwned());
+    _roundBegun = true;
     Helper::PrintBoard(screen->blockGame().board);
     _isGameOver = false;
     _blockIsMoveFinish = true;
@@ -263,7 +274,7 @@ void TheBlockManager::LayOutGuideBoard(int step) {
         auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
         if (!piece) continue;
         theBlocksScriptList.push_back(piece);
-        piece->Init(0, "0", "0", nullptr);
+        piece->Init(0, 0, nullptr);
         piece->InitFitBoardBlocks(cell[0], cell[1]);
         piece->SetPickable(false);
     }
@@ -302,6 +313,7 @@ void TheBlockManager::OnClickRotate(bool rotate) {
         return;
     }
     if (newbGuideManager) newbGuideManager->CloseRotateGuide();
+    _round.SetRotateMode(rotate, PropsOwned());
     TheBLockScriptListResetRotation(rotate, false);
 }
 
@@ -327,6 +339,7 @@ void TheBlockManager::SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rota
 
 void TheBlockManager::OnClickRevoke() {
     if (canRevokeTheBlock) {
+        if (!_round.TakeBack()) Platform::Log::Write("Round: nothing to take back");
         TheBlock* piece = canRevokeTheBlock;
         theBlocksScriptList.push_back(piece);
         piece->OnClickRevoke();
@@ -400,7 +413,10 @@ void TheBlockManager::ShowSingleFitLightTips() {
 }
 
 void TheBlockManager::CheckGameIsOver() {
-    const bool over = CheckGuide();
+    // The tray's colours and the hints; whether a move is left is the round's answer.
+    CheckGuide();
+    _round.TestMoves(PropsOwned());
+    const bool over = _round.Over();
     Platform::Log::Write("还剩下" + std::to_string(theBlocksScriptList.size()) + "个Block 游戏状态为【" +
                          (over ? "True" : "False") + " 】");
     if (!over || _isGameOver) return;
@@ -418,13 +434,12 @@ void TheBlockManager::ShowGameEnd() {
     Platform::Log::Write("游戏结束！！");
     RoundWindows* windows = RoundWindows::Current();
     if (!windows) return;
-    const bool offered = _canRsesurrection;
+    const bool offered = _round.EndRound().revivalOffered;
     // The screen saves the records with this round's score in them; a relaunch must not find the
     // round again and count it twice.
     _roundBooked = true;
     RoundKeeper::Forget();
     windows->ShowGameEnd(offered);
-    _canRsesurrection = false;
     std::weak_ptr<bool> alive = _alive;
     windows->SetGameEndCallBacks(
         [this, alive, offered] {
@@ -455,13 +470,15 @@ void TheBlockManager::OnResurgence(int isSuccess) {
     Platform::Log::Write("tarn_resurgence is " + std::to_string(isSuccess));
     // A second reward for the same round end (a double tap, a repeated answer) revives nothing.
     if (isSuccess != 1 || !_isGameOver) return;
+    const auto revived = _round.Revive(Rules());
+    if (!revived) return;
     _isGameOver = false;
     _roundBooked = false;
     if (RoundWindows* windows = RoundWindows::Current()) {
         windows->HideGameEnd();
         windows->HideBoardPreview();
     }
-    Resurgence(Rules().Range(0, 2));
+    Resurgence(revived.half);
     RoundKeeper::Keep();
 }
 

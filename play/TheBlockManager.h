@@ -62,8 +62,6 @@ public:
     std::vector<TheBlock*> _greySingleBlockList;
     /// No piece fits as it stands, but one would after a turn (and a rotate prop is owned).
     bool _isNeedRotate = false;
-    /// The one revival of the round is still on offer.
-    bool _canRsesurrection = true;
     /// The round has ended: from the start of the pause until a revival.
     bool _isGameOver = false;
     /// The game-end screen has counted the round into the records: nothing of it is kept for a
@@ -84,8 +82,6 @@ public:
     /// tray gets `pieces` (shape, rotation in degrees) at places 0, 1, 2 with no slide-in.
     void SetUpPosition(const std::array<std::array<int, 9>, 9>& board,
                        const std::vector<std::pair<int, int>>& pieces);
-    /// "degrees,index": one of 0,0 / 90,1 / 180,2 / 270,3, each with probability 1/4.
-    std::string InitCubeRotation();
     /// More than 60 % of the board is covered by placed cells.
     bool IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const;
     /// Destroys piece objects that have no cell left.
@@ -136,6 +132,8 @@ public:
     /// closing window after the last step. Only once per manager.
     void NextNewbGuideStep(float duration) override;
     void KeepRound() override;
+    /// Puts a round kept by an earlier run in place of this manager's new one, before any deal.
+    void ContinueRound(const Modules::Round::Scripts::RoundState& round);
     /// The save-box hint for a tray piece that fits nowhere, at most "max_save_box_count_guide"
     /// times a game-clock day; called while the save box is empty.
     void ShowSaveBoxGuide();
@@ -160,7 +158,9 @@ private:
         float wait = 0.0f;
     };
     Platform::Random& Rules();
-    void DealOne(int k, int count);
+    /// The rotate props the player owns: the round asks for them, the archive keeps them.
+    static int PropsOwned();
+    void DealOne(int k, int count, const Modules::Round::Scripts::TrayPiece& dealt);
     void LayOutGuideBoard(int step);
     void FallOneCell(FallDown& fall);
     void FadeBoom(Platform::GameObject& boom, const Platform::Vector3& at);
@@ -173,6 +173,8 @@ private:
     void ShowRotateGuide();
 
     static inline Platform::Random* _rulesRandom = nullptr;
+    /// The round was begun (first deal) or continued: later deals go on with it.
+    bool _roundBegun = false;
     std::unique_ptr<Platform::SeededRandom> _ownRandom;
     std::vector<FallDown> _falls;
     std::vector<PendingFall> _pendingFalls;

@@ -233,6 +233,12 @@ Answer RoundState::TakeBack() {
     return answer;
 }
 
+Answer RoundState::TestMoves(int propsOwned) {
+    Answer answer;
+    if (!_over) RunMoveTest(answer, propsOwned);
+    return answer;
+}
+
 Answer RoundState::EndRound() {
     if (!_over) return Refuse(Refusal::NOT_OVER);
     Answer answer;
@@ -243,10 +249,12 @@ Answer RoundState::EndRound() {
 }
 
 Answer RoundState::SetUp(const BoardGrid& board, const Pieces& pieces, int propsOwned) {
+    // Copied first: the pieces may be this round's own tray.
+    const Pieces given = pieces;
     _game.board = board;
     _pieces.clear();
-    for (std::size_t k = 0; k < pieces.size() && k < TRAY_PLACES; ++k)
-        _pieces.push_back({pieces[k].shape, pieces[k].dealtRotation, 0, static_cast<int>(k)});
+    for (std::size_t k = 0; k < given.size() && k < TRAY_PLACES; ++k)
+        _pieces.push_back({given[k].shape, given[k].dealtRotation, 0, static_cast<int>(k)});
     Answer answer;
     answer.undoWithdrawn = _undo.has_value();
     _undo.reset();

@@ -157,9 +157,10 @@ public:
 
     /// Deals three pieces into places 0..2 (beside a held piece): for each, a shape (the
     /// crowded-board draw above 60 % of the board, counting the cells the last drop cleared)
-    /// then a rotation. During the guide the step's pieces, and its board laid out once.
+    /// then a rotation. During the guide the step's pieces, and its board laid out once. The
+    /// move test waits for TestMoves: on screen it comes when the pieces have slid in.
     template <class Rng>
-    Answer Deal(Rng& rng, int propsOwned);
+    Answer Deal(Rng& rng);
 
     /// Drops the piece at place (0..2 or SAVE_BOX) with its anchor on (x, y): writes it, clears
     /// full lines, scores, spends a prop for a turned piece, updates the undo offer and runs the
@@ -173,6 +174,8 @@ public:
     Answer StoreInBox(int place);
     /// Takes the last drop back with its score; a turned piece's prop comes back.
     Answer TakeBack();
+    /// The move test alone, as after a round is continued: with no move left the round ends.
+    Answer TestMoves(int propsOwned);
     /// The end of the round is shown: it offers the revival once a round, taken or not.
     Answer EndRound();
     /// After the rewarded video: empties one half drawn from rng and play goes on.
@@ -225,7 +228,7 @@ private:
 };
 
 template <class Rng>
-Answer RoundState::Deal(Rng& rng, int propsOwned) {
+Answer RoundState::Deal(Rng& rng) {
     using Modules::BlockGame::Scripts::BlockShape;
     using Modules::BlockGame::Scripts::Helper;
     static constexpr std::array<int, 4> ROTATION_WEIGHTS{100, 100, 100, 100};
@@ -244,7 +247,6 @@ Answer RoundState::Deal(Rng& rng, int propsOwned) {
     }
     _justCleared = 0;
     if (_guideStep && !_guideLaid) LayOutGuide();
-    RunMoveTest(answer, propsOwned);
     return answer;
 }
 

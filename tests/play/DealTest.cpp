@@ -69,10 +69,10 @@ struct RotationCase {
 class RotationTest : public PlayFixture, public ::testing::WithParamInterface<RotationCase> {};
 
 TEST_P(RotationTest, StartingRotationFollowsTheQuarterWeights) {
-    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
-    rules.values = {GetParam().draw};
-    EXPECT_EQ(manager->InitCubeRotation(),
-              std::to_string(GetParam().degrees) + "," + std::to_string(GetParam().degrees / 90));
+    rules.values = {BlockShape::SHAPE_1_1, GetParam().draw};
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
+    EXPECT_EQ(manager->Round().At(0)->dealtRotation, GetParam().degrees);
+    EXPECT_EQ(TrayDrag::TrayPiece(0)->lateCubeRotation, GetParam().degrees);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RotationTest,

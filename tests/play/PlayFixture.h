@@ -144,10 +144,15 @@ protected:
                 if (rows[y][x] != '1') continue;
                 auto* piece =
                     scene.Instantiate("Block-1-1", &manager->gameObject())->GetComponent<TheBlock>();
-                piece->Init(0, "0", "0", nullptr);
+                piece->Init(0, 0, nullptr);
                 piece->InitFitBoardBlocks(x, y);
                 piece->SetPickable(false);
             }
+        // The round the pieces show holds the same board.
+        const auto& round = manager->Round();
+        manager->ContinueRound(Modules::Round::Scripts::RoundState::Restore(
+            screen.game.board, round.Tray(), round.Undo(), round.Score(), round.Streak(),
+            round.RevivalSpent(), round.RotateMode()));
     }
 
     void Frames(int n) {

@@ -107,7 +107,7 @@ TEST_F(RoundEndTest, ATrayThatFitsNowhereEndsTheRoundOneSecondAfterItArrives) {
     Frames(6);
     EXPECT_EQ(windows.shown, std::vector<bool>{true});
     EXPECT_EQ(Logged("游戏结束！！"), 1);
-    EXPECT_FALSE(manager->_canRsesurrection);
+    EXPECT_TRUE(manager->Round().RevivalSpent());
 
     // A press on a piece now lifts nothing.
     Play(TrayDrag::ToBoard(*TrayDrag::TrayPiece(0), 0, 0));

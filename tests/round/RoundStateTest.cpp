@@ -102,7 +102,7 @@ TEST(RoundDeal, DrawsAShapeThenARotationForEachPlaceInTurn) {
         RoundState round;
         round.SetUp(board, {}, 3);
         Draws draws{c.draws};
-        ASSERT_TRUE(round.Deal(draws, 3));
+        ASSERT_TRUE(round.Deal(draws));
         EXPECT_EQ(Places(round), c.pieces);
         ASSERT_EQ(draws.asked.size(), 6u);
         for (int k = 0; k < 3; ++k) {
@@ -129,7 +129,7 @@ TEST(RoundDeal, ALastDropThatClearsStillCountsItsCellsAsCrowding) {
     EXPECT_TRUE(dropped.trayEmptied);
     EXPECT_EQ(round.FilledCells(), 34);
     Draws draws{{1, 1, 1, 1, 1, 1}};
-    ASSERT_TRUE(round.Deal(draws, 3));
+    ASSERT_TRUE(round.Deal(draws));
     EXPECT_EQ(draws.asked[0], std::make_pair(1, 1601));
 }
 
@@ -145,7 +145,7 @@ TEST(RoundDeal, TheGuideDealsItsStepAndLaysItsBoardWhateverTheDraws) {
         SCOPED_TRACE(c.step);
         RoundState round(c.step);
         Draws draws{{9, 300, 9, 300, 9, 300}};
-        ASSERT_TRUE(round.Deal(draws, 3));
+        ASSERT_TRUE(round.Deal(draws));
         EXPECT_EQ(draws.asked.size(), 6u) << "the draws are made and then overridden";
         EXPECT_EQ(Places(round), c.pieces);
         EXPECT_EQ(round.FilledCells(), c.laid);
@@ -263,7 +263,7 @@ TEST(RoundIntents, RefuseWithoutChangingTheRound) {
         {"a deal beside pieces", Refusal::TRAY_NOT_EMPTY,
          [](RoundState& r) {
              Draws none;
-             return r.Deal(none, 3);
+             return r.Deal(none);
          }},
         {"a revival before the end", Refusal::NOT_OVER,
          [](RoundState& r) {
@@ -294,7 +294,7 @@ TEST(RoundIntents, ARefusalLeavesEveryPartAsItWas) {
         [](RoundState& r, Draws&) { return r.Place(0, 0, 0, 3); },
         [](RoundState& r, Draws&) { return r.Place(2, 1, 1, 3); },
         [](RoundState& r, Draws&) { return r.Turn(0); },
-        [](RoundState& r, Draws& d) { return r.Deal(d, 3); },
+        [](RoundState& r, Draws& d) { return r.Deal(d); },
         [](RoundState& r, Draws&) { return r.EndRound(); },
         [](RoundState& r, Draws&) { return r.StoreInBox(2); },
     };
@@ -369,7 +369,7 @@ TEST(RoundSaveBox, StoresSwapsAndRefillsTheTray) {
     ASSERT_TRUE(last);
     EXPECT_TRUE(last.trayEmptied);
     Draws draws{{0, 1, 0, 1, 0, 1}};
-    ASSERT_TRUE(round.Deal(draws, 3));
+    ASSERT_TRUE(round.Deal(draws));
     EXPECT_EQ(Places(round), "SHAPE_2_1:0@box SHAPE_1_1:0@0 SHAPE_1_1:0@1 SHAPE_1_1:0@2 ");
     // Putting the last free piece into the box asks for a deal too.
     RoundState lone = Prepared(EMPTY, {{BlockShape::SHAPE_5_1, 0}});

@@ -34,6 +34,8 @@ protected:
         clock.AdvanceMilliseconds(seconds * 1000);
         ::Main::GameProgress::instance->IncrScore(points);
         for (auto& row : Game::instance->blockGame().board) row.fill(1);
+        auto& round = TheBlockManager::Instance->Round();
+        round.SetUp(Game::instance->blockGame().board, round.Tray(), 0);
         TheBlockManager::Instance->CheckGameIsOver();
         Frames(65);
         ASSERT_TRUE(Shown());
@@ -119,7 +121,7 @@ TEST_F(GameEndTest, ACancelledRestartChangesNothingAndAConfirmedOneStartsAFreshR
     ASSERT_NE(Game::instance, nullptr);
     EXPECT_NE(Game::instance, round);
     ASSERT_NE(TheBlockManager::Instance, nullptr);
-    EXPECT_TRUE(TheBlockManager::Instance->_canRsesurrection);
+    EXPECT_FALSE(TheBlockManager::Instance->Round().RevivalSpent());
     EXPECT_EQ(TheBlockManager::Instance->theBlocksScriptList.size(), 3u);
     EXPECT_EQ(::Main::GameRoundScore::instance->score, 0);
     EXPECT_FALSE(Game::instance->OpenUIWindow());

@@ -15,6 +15,33 @@ timeval ToTimeval(std::chrono::milliseconds timeout) {
                    static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
 }
 
+RedisPool::Reply Convert(const redisReply* reply);
+
+/// The commands on one connection, in one pipeline; throws StoreError when the connection fails.
+std::vector<RedisPool::Reply> RunOn(redisContext* context, const std::vector<RedisPool::Command>& commands) {
+    std::vector<const char*> arguments;
+    std::vector<std::size_t> lengths;
+    for (const RedisPool::Command& command : commands) {
+        arguments.clear();
+        lengths.clear();
+        for (const std::string& part : command) {
+            arguments.push_back(part.data());
+            lengths.push_back(part.size());
+        }
+        redisAppendCommandArgv(context, static_cast<int>(arguments.size()), arguments.data(), lengths.data());
+    }
+    std::vector<RedisPool::Reply> replies;
+    replies.reserve(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(context, &raw) != REDIS_OK || raw == nullptr)
+            throw StoreError(std::string("Redis: ") + (context->errstr[0] ? context->errstr : "no reply"));
+        replies.push_back(Convert(static_cast<redisReply*>(raw)));
+        freeReplyObject(raw);
+    }
+    return replies;
+}
+
 RedisPool::Reply Convert(const redisReply* reply) {
     RedisPool::Reply out;
     switch (reply->type) {
@@ -93,40 +120,52 @@ std::unique_ptr<RedisPool::Connection> RedisPool::Take() {
         if (reply) freeReplyObject(reply);
         if (refused) throw StoreError("Redis: the password was refused");
     }
+    Greeting greeting;
+    {
+        std::lock_guard guard(_mutex);
+        greeting = _greeting;
+    }
+    if (!greeting) return connection;
+    const std::vector<Reply> info = RunOn(connection->context, {{"INFO", "server"}});
+    const std::string runId = RunIdOf(info.front().text);
+    {
+        std::lock_guard guard(_mutex);
+        if (!runId.empty() && runId == _greetedRunId) return connection;
+    }
+    redisContext* context = connection->context;
+    greeting(runId, [context](const std::vector<Command>& commands) { return RunOn(context, commands); });
+    std::lock_guard guard(_mutex);
+    _greetedRunId = runId;
     return connection;
 }
 
 std::vector<RedisPool::Reply> RedisPool::Pipeline(const std::vector<Command>& commands) {
     auto connection = Take();
-    redisContext* context = connection->context;
-    std::vector<const char*> arguments;
-    std::vector<std::size_t> lengths;
-    for (const Command& command : commands) {
-        arguments.clear();
-        lengths.clear();
-        for (const std::string& part : command) {
-            arguments.push_back(part.data());
-            lengths.push_back(part.size());
-        }
-        redisAppendCommandArgv(context, static_cast<int>(arguments.size()), arguments.data(), lengths.data());
-    }
     std::vector<Reply> replies;
-    replies.reserve(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        void* raw = nullptr;
-        if (redisGetReply(context, &raw) != REDIS_OK || raw == nullptr) {
-            const std::string why = context->errstr[0] ? context->errstr : "no reply";
-            // Idle connections most likely went down with this one.
-            std::lock_guard guard(_mutex);
-            _idle.clear();
-            throw StoreError("Redis: " + why);
-        }
-        replies.push_back(Convert(static_cast<redisReply*>(raw)));
-        freeReplyObject(raw);
+    try {
+        replies = RunOn(connection->context, commands);
+    } catch (const StoreError&) {
+        // Idle connections most likely went down with this one.
+        std::lock_guard guard(_mutex);
+        _idle.clear();
+        throw;
     }
     std::lock_guard guard(_mutex);
     _idle.push_back(std::move(connection));
     return replies;
+}
+
+std::string RedisPool::RunIdOf(const std::string& info) {
+    const auto at = info.find("run_id:");
+    if (at == std::string::npos) return "";
+    const auto end = info.find_first_of("\r\n", at);
+    return info.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+}
+
+void RedisPool::SetGreeting(Greeting greeting) {
+    std::lock_guard guard(_mutex);
+    _greeting = std::move(greeting);
+    _greetedRunId.clear();
 }
 
 RedisPool::Reply RedisPool::Call(const Command& command) {

@@ -2,11 +2,14 @@
 // read and write of the socket time out, so a Redis that stops answering costs a request thread
 // at most the timeout. Commands go out as one pipeline per call. A connection that failed is
 // dropped with every idle one; the next call connects again, which is how the pool recovers when
-// Redis comes back.
+// Redis comes back. Each new connection learns the server's run id; the first connection to a
+// server the pool has not seen before (a restarted Redis is a new one) runs the greeting before
+// any other command goes out on it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +44,15 @@ public:
     /// One command; an error reply throws too.
     Reply Call(const Command& command);
 
+    /// Runs a pipeline on the connection being greeted, and nowhere else.
+    using Run = std::function<std::vector<Reply>(const std::vector<Command>&)>;
+    /// Called with the run id of each Redis server the pool meets first (and again whenever it
+    /// throws); a greeting that throws fails the call that connected. Set before the pool is shared.
+    using Greeting = std::function<void(const std::string& runId, const Run& run)>;
+    void SetGreeting(Greeting greeting);
+    /// The run_id line's value in the text of INFO server; "" when it has none.
+    static std::string RunIdOf(const std::string& info);
+
     struct Connection;
 
 private:
@@ -52,6 +64,8 @@ private:
     std::chrono::milliseconds _timeout;
     std::mutex _mutex;
     std::vector<std::unique_ptr<Connection>> _idle;
+    Greeting _greeting;
+    std::string _greetedRunId;
 };
 
 }  // namespace Server

@@ -26,6 +26,12 @@ constexpr const char* NAMES_KEY = "cubrik:names";
 // Raised by every name change and every copy from PostgreSQL: all cached pages are read again.
 constexpr const char* NAMES_VERSION_KEY = "cubrik:version:names";
 constexpr std::int64_t CACHED_PAGE_SIZE = 100;
+// The moment from which Redis remembers used values, and the server it was taken on.
+constexpr const char* MEMORY_KEY = "cubrik:replay-memory";
+constexpr const char* RESTORING_KEY = "cubrik:restoring";
+// Server clocks may differ by this much; a value signed later than this ahead of its server's
+// clock is also kept in PostgreSQL, since Redis may lose it while it could still pass.
+constexpr std::int64_t CLOCK_MARGIN_SECONDS = 5;
 constexpr int RESTORE_BATCH = 5000;
 
 // Two processes starting at once must not both create the same tables.
@@ -67,6 +73,11 @@ DO $$ BEGIN
     INSERT INTO schema_steps (step) VALUES ('device-hash');
   END IF;
 END $$;
+CREATE TABLE IF NOT EXISTS replay_memory (id INT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS ahead_nonces (
+    random_str TEXT PRIMARY KEY,
+    expires_at BIGINT NOT NULL
+);
 COMMIT;
 )sql";
 
@@ -143,17 +154,37 @@ std::string TokenKey(const std::string& tokenHash) {
 }
 
 // Refuses a replayed value or an owner past its budget in one atomic step; a refused attempt
-// leaves neither the value used nor the count raised.
+// leaves neither the value used nor the count raised. A value signed before Redis began to
+// remember (the memory key's moment, plus the clock margin) may have been used and forgotten:
+// refused too. Answers the verdict and that moment: 0 fresh, 1 used, 2 over budget, 3 Redis has
+// no memory key (emptied while running), 4 signed before the memory began.
 constexpr const char* ADMIT_SCRIPT = R"lua(
-if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', ARGV[1]) then return 1 end
+local since = redis.call('HGET', KEYS[3], 'since')
+if not since then return {3, '0'} end
+if tonumber(ARGV[4]) < tonumber(since) + tonumber(ARGV[5]) then return {4, since} end
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', ARGV[1]) then return {1, since} end
 local used = redis.call('INCR', KEYS[2])
 if used == 1 then redis.call('EXPIRE', KEYS[2], ARGV[3]) end
 if used > tonumber(ARGV[2]) then
   redis.call('DECR', KEYS[2])
   redis.call('DEL', KEYS[1])
-  return 2
+  return {2, since}
 end
-return 0
+return {0, since}
+)lua";
+
+// On a Redis server not met before (a restart, with or without persistence, or one emptied):
+// its memory of used values starts now (or at 0 on a deployment that never had one), and the
+// boards are copied again from PostgreSQL, since a snapshot may lack the latest scores. The
+// same server met again changes nothing.
+constexpr const char* MEMORY_SCRIPT = R"lua(
+local run = redis.call('HGET', KEYS[1], 'run_id')
+if run and run == ARGV[1] then return redis.call('HGET', KEYS[1], 'since') end
+local since = ARGV[2]
+if not run and ARGV[3] == '1' then since = '0' end
+redis.call('HSET', KEYS[1], 'run_id', ARGV[1], 'since', since)
+redis.call('DEL', KEYS[2], KEYS[3])
+return since
 )lua";
 
 // One use of a budget, refused (and not counted) past it.
@@ -210,8 +241,22 @@ ScaleBackendStore::ScaleBackendStore(Settings settings)
         throw StoreError(std::string("Redis is unreachable: ") + failure.what());
     }
     SetUpSchema();
+    // A deployment whose PostgreSQL never saw a replay memory cannot have used values to forget.
+    const bool fresh =
+        _pg.Exec("INSERT INTO replay_memory (id) VALUES (1) ON CONFLICT DO NOTHING RETURNING id").Rows() == 1;
+    MeetRedis(RedisPool::RunIdOf(_redis.Call({"INFO", "server"}).text), fresh,
+              [this](const std::vector<RedisPool::Command>& commands) { return _redis.Pipeline(commands); });
+    _redis.SetGreeting(
+        [this](const std::string& runId, const RedisPool::Run& run) { MeetRedis(runId, false, run); });
     RestoreRedis();
     _watcher = std::thread([this] { Watch(); });
+}
+
+void ScaleBackendStore::MeetRedis(const std::string& runId, bool fresh, const RedisPool::Run& run) {
+    const std::string now = std::to_string(NowMicroseconds() / 1'000'000);
+    const auto replies = run(
+        {{"EVAL", MEMORY_SCRIPT, "3", MEMORY_KEY, LOADED_KEY, RESTORING_KEY, runId, now, fresh ? "1" : "0"}});
+    if (replies.front().type == Reply::Type::ERROR) throw StoreError("Redis: " + replies.front().text);
 }
 
 ScaleBackendStore::~ScaleBackendStore() {
@@ -242,6 +287,11 @@ void ScaleBackendStore::Watch() {
         lock.unlock();
         try {
             RestoreRedis();
+            const std::int64_t now = NowMicroseconds() / 1'000'000;
+            if (now - _lastSweep >= 60) {
+                _pg.Exec("DELETE FROM ahead_nonces WHERE expires_at < $1::bigint", {std::to_string(now)});
+                _lastSweep = now;
+            }
         } catch (const StoreError&) {
             // Still away; the next round tries again.
         }
@@ -428,7 +478,10 @@ void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
 std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, const std::string& day,
                                                   int limit) {
     const std::string key = BoardKey(board, day);
-    const Reply versions = _redis.Call({"MGET", VersionKey(key), NAMES_VERSION_KEY});
+    const Reply versions = _redis.Call({"MGET", VersionKey(key), NAMES_VERSION_KEY, LOADED_KEY});
+    // While the boards are copied back, a page would show only part of its board.
+    if (versions.elements.size() != 3 || versions.elements[2].type != Reply::Type::STRING)
+        throw StoreError("Redis: the boards are being copied back from PostgreSQL");
     std::string stamp;
     for (const Reply& version : versions.elements)
         stamp += (version.type == Reply::Type::STRING ? version.text : "0") + "|";
@@ -465,32 +518,69 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
 NonceStore::Verdict ScaleBackendStore::Admit(const std::string& randomStr, const std::string& owner,
                                              std::int64_t expiresAt, std::int64_t nowSeconds,
                                              std::int64_t periodSeconds, std::int64_t budget) {
+    // The guard keeps a value until its signed timestamp plus the window (the period) plus one.
+    const std::int64_t signedAt = expiresAt - periodSeconds - 1;
     const std::int64_t period = nowSeconds / periodSeconds;
-    const Reply reply = _redis.Call({"EVAL", ADMIT_SCRIPT, "2", "cubrik:nonce:" + randomStr,
-                                     "cubrik:budget:" + owner + ":" + std::to_string(period),
-                                     std::to_string(std::max<std::int64_t>(1, expiresAt - nowSeconds)),
-                                     std::to_string(budget), std::to_string(2 * periodSeconds)});
-    if (reply.integer == 1) return Verdict::REPLAYED;
-    if (reply.integer == 2) return Verdict::OVER_BUDGET;
-    return Verdict::FRESH;
+    const std::string budgetKey = "cubrik:budget:" + owner + ":" + std::to_string(period);
+    std::int64_t verdict = 3, since = 0;
+    for (int attempt = 0; attempt < 2 && verdict == 3; ++attempt) {
+        if (attempt > 0) {
+            // Emptied under a connection we already had: the memory starts over now.
+            MeetRedis(RedisPool::RunIdOf(_redis.Call({"INFO", "server"}).text), false,
+                      [this](const std::vector<RedisPool::Command>& commands) {
+                          return _redis.Pipeline(commands);
+                      });
+        }
+        const Reply reply =
+            _redis.Call({"EVAL", ADMIT_SCRIPT, "3", "cubrik:nonce:" + randomStr, budgetKey, MEMORY_KEY,
+                         std::to_string(std::max<std::int64_t>(1, expiresAt - nowSeconds)),
+                         std::to_string(budget), std::to_string(2 * periodSeconds), std::to_string(signedAt),
+                         std::to_string(CLOCK_MARGIN_SECONDS)});
+        if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected guard reply");
+        verdict = reply.elements[0].integer;
+        since = std::strtoll(reply.elements[1].text.c_str(), nullptr, 10);
+    }
+    if (verdict == 3) throw StoreError("Redis: the replay memory could not be set up");
+    if (verdict == 1 || verdict == 4) return Verdict::REPLAYED;
+    if (verdict == 2) return Verdict::OVER_BUDGET;
+    // Redis may forget this value while it can still pass: also in PostgreSQL when it was
+    // signed ahead of the clock, and looked up there when Redis's memory began after its
+    // use could have been.
+    bool replayed = false;
+    if (signedAt > nowSeconds + CLOCK_MARGIN_SECONDS) {
+        replayed = _pg.Exec(
+                          "INSERT INTO ahead_nonces (random_str, expires_at) VALUES ($1, $2::bigint) "
+                          "ON CONFLICT DO NOTHING RETURNING 1",
+                          {randomStr, std::to_string(expiresAt)})
+                       .Rows() == 0;
+    } else if (since > 0 && signedAt <= since + periodSeconds + CLOCK_MARGIN_SECONDS) {
+        replayed = _pg.Exec("SELECT 1 FROM ahead_nonces WHERE random_str = $1", {randomStr}).Rows() > 0;
+    }
+    if (!replayed) return Verdict::FRESH;
+    // A replay does not count against its victim's budget.
+    _redis.Call({"DECR", budgetKey});
+    return Verdict::REPLAYED;
 }
 
 bool ScaleBackendStore::RestoreRedis() {
     if (_redis.Call({"EXISTS", LOADED_KEY}).integer == 1) return false;
     // One process copies; the others keep serving what Redis has meanwhile.
-    const Reply claimed = _redis.Call({"SET", "cubrik:restoring", "1", "NX", "EX", "300"});
+    const Reply claimed = _redis.Call({"SET", RESTORING_KEY, "1", "NX", "EX", "300"});
     if (claimed.type != Reply::Type::STATUS) return false;
     try {
         CopyIntoRedis();
     } catch (const StoreError&) {
         // Let the next round (of any process) try again at once.
         try {
-            _redis.Call({"DEL", "cubrik:restoring"});
+            _redis.Call({"DEL", RESTORING_KEY});
         } catch (const StoreError&) {
         }
         throw;
     }
-    _redis.Pipeline({{"SET", LOADED_KEY, "1"}, {"DEL", "cubrik:restoring"}, {"INCR", NAMES_VERSION_KEY}});
+    // A value of its own, so that pages cached before a loss never pass for pages of the copy.
+    _redis.Pipeline({{"SET", LOADED_KEY, std::to_string(NowMicroseconds())},
+                     {"DEL", RESTORING_KEY},
+                     {"INCR", NAMES_VERSION_KEY}});
     return true;
 }
 

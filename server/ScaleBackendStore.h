@@ -2,8 +2,12 @@
 // users, tokens and every score record (daily rows in one partition per day, dropped after the
 // retention); Redis keeps what each request reads: the four boards as sorted sets, the display
 // names beside them, used nonces with their expiry, per-user budgets and a token cache. Redis
-// may be emptied (a restart without persistence): a watcher notices the missing marker key and
-// copies boards and names back from PostgreSQL. Each process keeps the first pages it read, with
+// may be emptied (a restart without persistence) or come back from an older snapshot: every
+// Redis server met for the first time (by its run id) starts a new memory of used values, and
+// values signed before that moment are refused, since they may have been used and forgotten;
+// values signed ahead of the clock are kept in PostgreSQL as well. A watcher notices the missing
+// marker key and copies boards and names back from PostgreSQL; pages meanwhile fail as the store
+// being unavailable (503), never as a part of the board. Each process keeps the first pages it read, with
 // the board's version in Redis: an upload that reaches a first page, and every name change,
 // raises the version, so a page is read again exactly when another process may have changed it.
 //
@@ -89,6 +93,9 @@ public:
 
 private:
     void SetUpSchema();
+    /// A Redis server met for the first time: its memory of used values starts now (or, fresh,
+    /// covers everything) and the boards are copied again.
+    void MeetRedis(const std::string& runId, bool fresh, const RedisPool::Run& run);
     void EnsurePartition(std::int64_t dayNumber);
     void Watch();
     void CopyIntoRedis();
@@ -110,6 +117,7 @@ private:
     std::mutex _watchMutex;
     std::condition_variable _watchWake;
     bool _stopping = false;
+    std::int64_t _lastSweep = 0;
     std::thread _watcher;
 };
 

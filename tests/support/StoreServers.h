@@ -237,10 +237,12 @@ private:
     pid_t _pid = -1;
 };
 
-/// redis-server on a free port, without persistence.
+/// redis-server on a free port, without persistence unless given its options ("--appendonly",
+/// "yes", ...); a restart keeps the port and the folder, so a persisting one reads its files again.
 class RedisServer final {
 public:
-    RedisServer() {
+    explicit RedisServer(std::vector<std::string> persistence = {"--save", "", "--appendonly", "no"})
+        : _persistence(std::move(persistence)) {
         using namespace StoreServerDetail;
         _binary = FindProgram("redis-server", {"/usr/bin", "/usr/local/bin", "/usr/sbin"});
         if (_binary.empty()) {
@@ -266,9 +268,11 @@ public:
     bool Start() {
         using namespace StoreServerDetail;
         if (_pid > 0) return true;
-        _pid = Spawn({_binary, "--port", std::to_string(_port), "--bind", "127.0.0.1", "--dir", _folder,
-                      "--save", "", "--appendonly", "no", "--daemonize", "no", "--maxclients", "10000"},
-                     nullptr, _folder + "/redis.log");
+        std::vector<std::string> argv = {_binary, "--port", std::to_string(_port), "--bind", "127.0.0.1",
+                                         "--dir", _folder,  "--daemonize",         "no",     "--maxclients",
+                                         "10000"};
+        argv.insert(argv.end(), _persistence.begin(), _persistence.end());
+        _pid = Spawn(argv, nullptr, _folder + "/redis.log");
         for (int i = 0; i < 400; ++i) {
             if (AnswersPing(_port)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -278,6 +282,7 @@ public:
     void Stop() { StoreServerDetail::StopChild(_pid, SIGTERM); }
 
 private:
+    std::vector<std::string> _persistence;
     std::string _binary, _folder, _skip;
     int _port = -1;
     pid_t _pid = -1;

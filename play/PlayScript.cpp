@@ -247,7 +247,7 @@ int HomePlace(const TheBlockManager& manager, const TheBlock& piece) {
     const float x = manager.gameObject().InverseTransformPoint(piece.defaultPosition).x;
     int nearest = 0;
     for (int k = 1; k < 3; ++k)
-        if (std::fabs(x - TheBlockManager::_pathX[k]) < std::fabs(x - TheBlockManager::_pathX[nearest]))
+        if (std::fabs(x - TheBlockManager::PATH_X[k]) < std::fabs(x - TheBlockManager::PATH_X[nearest]))
             nearest = k;
     return nearest;
 }
@@ -356,7 +356,7 @@ nlohmann::ordered_json PlayScript::EffectsDump() {
 nlohmann::ordered_json PlayScript::RoundDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     if (!manager) return nullptr;
-    return {{"over", manager->_isGameOver}, {"canResurgence", !manager->Round().RevivalSpent()}};
+    return {{"over", manager->isGameOver}, {"canResurgence", !manager->Round().RevivalSpent()}};
 }
 
 nlohmann::ordered_json PlayScript::PropsWindowDump() {

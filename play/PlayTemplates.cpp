@@ -69,7 +69,7 @@ Tree Piece(Platform::Scene& s, int shape) {
         GameObject& cell = root->CreateChild("cell" + std::to_string(i));
         cell.SetTag("Block");
         cell.SetLocalPosition({(offsets[i].x - cx) * p, -(offsets[i].y - cy) * p, 0.0f});
-        Sprite(cell, s, "block", "000", TheBlock::DeafultBlockSorting);
+        Sprite(cell, s, "block", "000", TheBlock::DefaultBlockSorting);
     }
     auto& area = root->AddComponent<Platform::InputArea>();
     area.size = {8.0f, 8.0f};
@@ -120,7 +120,7 @@ Tree Manager(Platform::Scene& s) {
     catchArea.size = {40.0f, 2.0f};
     catchArea.offset = {-PlayTemplates::MANAGER_X, -14.6f};
     GameObject& box = root->CreateChild("SaveBox");
-    box.SetLocalPosition({TheBlockManager::_pathX[3], TheBlockManager::TRAY_Y, 0.0f});
+    box.SetLocalPosition({TheBlockManager::PATH_X[3], TheBlockManager::TRAY_Y, 0.0f});
     Sprite(box, s, "block", "savebox", 2);
     auto& boxArea = box.AddComponent<Platform::BoxCollider2D>();
     boxArea.isTrigger = true;
@@ -136,7 +136,7 @@ Tree Manager(Platform::Scene& s) {
 
 Tree Shadow(Platform::Scene& s) {
     auto root = std::make_unique<GameObject>("Shadow");
-    Sprite(*root, s, "block", "shadow", TheBlock::DeafultBlockSorting - 1);
+    Sprite(*root, s, "block", "shadow", TheBlock::DefaultBlockSorting - 1);
     return root;
 }
 

@@ -219,7 +219,7 @@ TheBlock* MakePiece(TheBlockManager& manager, const Piece& kept, bool withIcon =
         object->SetPosition(manager.saveBoxManager->SaveBoxPosition());
     else
         object->SetLocalPosition(
-            {TheBlockManager::_pathX[std::max(kept.place, 0)], TheBlockManager::TRAY_Y, 0.0f});
+            {TheBlockManager::PATH_X[std::max(kept.place, 0)], TheBlockManager::TRAY_Y, 0.0f});
     Platform::GameObject* iconObject = withIcon ? scene.Instantiate("BlockRotateIcon", object) : nullptr;
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
     piece->Init(kept.shape, kept.rotation, icon);
@@ -239,8 +239,8 @@ void PutOnBoard(TheBlock& piece, int x, int y) {
     BoardManager* board = BoardManager::instance;
     const auto cover = BlockGame::CreateCoverPositions(x, y, piece.theBlockShape, piece.lateCubeRotation);
     piece.IsFitBoard = true;
-    piece._canRevokeBoardBlocksList.clear();
-    const Platform::Vector3 scale = piece._theBlockDefaultScale;
+    piece.canRevokeBoardBlocksList.clear();
+    const Platform::Vector3 scale = piece.theBlockDefaultScale;
     piece.gameObject().SetLocalScale({scale.x * TheBlock::ZoomScaleMouseDragUp,
                                       scale.y * TheBlock::ZoomScaleMouseDragUp,
                                       scale.z * TheBlock::ZoomScaleMouseDragUp});
@@ -257,7 +257,7 @@ void PutOnBoard(TheBlock& piece, int x, int y) {
             SingleBoardBlock* slot = board->singleBoardBlockScriptsList[cell.y][cell.x];
             slot->isConvert = true;
             slot->SetSpriteRender(false);
-            piece._canRevokeBoardBlocksList.push_back(slot);
+            piece.canRevokeBoardBlocksList.push_back(slot);
             cell.gameObject().SetPosition(board->blockConvertPositionList[cell.y][cell.x]);
         }
         cell.isFit = true;
@@ -354,7 +354,7 @@ std::variant<Round, std::string> RoundKeeper::Decode(const std::string& text) {
 
 std::optional<Round> RoundKeeper::Capture(const TheBlockManager& manager) {
     RoundScreen* screen = RoundScreen::Current();
-    if (!screen || manager._isRuned || manager._roundBooked) return std::nullopt;
+    if (!screen || manager.guideStepAdvanced || manager.roundBooked) return std::nullopt;
     Round round;
     if (!screen->NewbGuideFinished()) {
         round.guideStep = screen->forceGuideStep();
@@ -398,7 +398,7 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
                 round.undo->piece.place == SAVE_BOX && manager.saveBoxManager
                     ? manager.saveBoxManager->SaveBoxPosition()
                     : manager.gameObject().TransformPoint(
-                          {TheBlockManager::_pathX[round.undo->piece.place], TheBlockManager::TRAY_Y, 0.0f});
+                          {TheBlockManager::PATH_X[round.undo->piece.place], TheBlockManager::TRAY_Y, 0.0f});
         }
     }
     // Every other filled cell stands as a one-cell piece: which piece it came from no longer matters.
@@ -421,8 +421,8 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     const bool rotateMode = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;
     if (Main::PropsManager* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = rotateMode;
     manager.ContinueRound(ToRoundState(round, rotateMode));
-    manager._blockIsMoveFinish = true;
-    manager.TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
+    manager.blockIsMoveFinish = true;
+    manager.TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
     if (undone) {
         manager.canRevokeTheBlock = undone;
         screen->ChangeRevokeButtonStatus(true);
@@ -439,7 +439,10 @@ void RoundKeeper::WriteInto(Platform::PreferenceStore& store) {
     writing = true;
     const std::optional<Round> round = Capture(*TheBlockManager::Instance);
     writing = false;
-    if (round) store.SetString(KEY, Encode(*round).dump());
+    if (round)
+        store.SetString(KEY, Encode(*round).dump());
+    else if (TheBlockManager::Instance->roundBooked)
+        store.RemoveKey(KEY);
 }
 
 void RoundKeeper::Keep() {

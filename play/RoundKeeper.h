@@ -34,7 +34,7 @@ public:
         /// Degrees it was dealt with (0, 90, 180, 270) and the quarter turns the player added.
         int rotation = 0;
         int turns = 0;
-        /// Tray slot 0, 1 or 2 (the manager's _pathX), or SAVE_BOX.
+        /// Tray slot 0, 1 or 2 (the manager's PATH_X), or SAVE_BOX.
         int place = 0;
     };
     /// The last drop, which cleared nothing and can still be taken back.
@@ -70,7 +70,8 @@ public:
     /// instead of its first deal.
     static void Resume(TheBlockManager& manager, const Round& round);
 
-    /// What the archive's save runs: the live round, if one is kept, into its key.
+    /// What the archive's save runs: the live round, if one is kept, into its key; the key of a
+    /// round booked at its end goes.
     static void WriteInto(Platform::PreferenceStore& store);
     /// Writes the live round and the archive now.
     static void Keep();

@@ -64,20 +64,20 @@ bool TheBlock::WindowOpen() const {
 }
 
 bool TheBlock::Pickable() const {
-    return _theBlockcollider2D && _theBlockcollider2D->enabled();
+    return theBlockCollider2D && theBlockCollider2D->enabled();
 }
 
 void TheBlock::SetPickable(bool pickable) {
-    if (_theBlockcollider2D) _theBlockcollider2D->SetEnabled(pickable);
+    if (theBlockCollider2D) theBlockCollider2D->SetEnabled(pickable);
 }
 
 void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
-    _theBlockManager = PieceTray::Current();
-    if (RoundScreen* screen = RoundScreen::Current()) _blockGame = &screen->blockGame();
+    theBlockManager = PieceTray::Current();
+    if (RoundScreen* screen = RoundScreen::Current()) blockGame = &screen->blockGame();
     theBlockShape = static_cast<SHAPE_TYPE>(randomIndex);
     initializeCubeRotation = lateCubeRotation = cubeRotation;
-    _theBlockDefaultScale = gameObject().localScale();
+    theBlockDefaultScale = gameObject().localScale();
     defaultPosition = gameObject().position();
     for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
         Platform::GameObject& child = gameObject().GetChild(i);
@@ -86,21 +86,21 @@ void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
         auto& cell = child.GetOrAddComponent<SingleBlock>();
         cell.Init();
         singleBlockScriptList.push_back(&cell);
-        if (_theBlockManager) _theBlockManager->fitSingleBlockList.push_back(&cell);
+        if (theBlockManager) theBlockManager->fitSingleBlockList.push_back(&cell);
     }
-    _theBlockcollider2D = gameObject().GetComponent<Platform::InputArea>();
+    theBlockCollider2D = gameObject().GetComponent<Platform::InputArea>();
     OnClickRotate(cubeRotation / 90, false);
     SortBlock();
 }
 
 void TheBlock::SortBlock() {
-    _blockShapePosList.clear();
+    blockShapePosList.clear();
     const bool guideLifted = !GuideFinished() && Pickable();
     for (SingleBlock* cell : singleBlockScriptList) {
-        _blockShapePosList.push_back({SingleBlock::OFF_BOARD, SingleBlock::OFF_BOARD});
+        blockShapePosList.push_back({SingleBlock::OFF_BOARD, SingleBlock::OFF_BOARD});
         cell->x = cell->y = SingleBlock::OFF_BOARD;
         // A freshly dealt cell keeps its shadow at 29, right under it.
-        cell->SetSorting(DeafultBlockSorting, 1);
+        cell->SetSorting(DefaultBlockSorting, 1);
         if (guideLifted && cell->spriteRenderer) cell->spriteRenderer->SetSortingOrder(130);
     }
     if (singleBlockScriptList.empty()) return;
@@ -110,9 +110,9 @@ void TheBlock::SortBlock() {
 
 void TheBlock::InitFitBoardBlocks(int x, int y) {
     const auto cover = BlockGame::CreateCoverPositions(x, y, theBlockShape, lateCubeRotation);
-    _blockShapePosList.assign(cover.begin(), cover.end());
+    blockShapePosList.assign(cover.begin(), cover.end());
     IsFitBoard = true;
-    gameObject().SetLocalScale(Scaled(_theBlockDefaultScale, ZoomScaleMouseDragUp));
+    gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragUp));
     BoardManager* board = BoardManager::instance;
     for (std::size_t i = 0; i < singleBlockScriptList.size() && i < cover.size(); ++i) {
         SingleBlock& cell = *singleBlockScriptList[i];
@@ -132,10 +132,10 @@ void TheBlock::InitFitBoardBlocks(int x, int y) {
             cell.gameObject().SetPosition(board->blockConvertPositionList[cell.y][cell.x]);
         }
         cell.isFit = true;
-        if (_blockGame) _blockGame->SetBoard(cell.x, cell.y, theBlockShape, lateCubeRotation);
+        if (blockGame) blockGame->SetBoard(cell.x, cell.y, theBlockShape, lateCubeRotation);
         cell.ShowOrHideShadowSpriteRenderer(false);
     }
-    if (_blockGame) Modules::BlockGame::Scripts::Helper::PrintBoard(_blockGame->board);
+    if (blockGame) Modules::BlockGame::Scripts::Helper::PrintBoard(blockGame->board);
 }
 
 void TheBlock::HideSingleBoardBlockSpriterenderer() {
@@ -146,43 +146,42 @@ void TheBlock::HideSingleBoardBlockSpriterenderer() {
 
 bool TheBlock::CheckIsFitBoard() {
     BoardManager* board = BoardManager::instance;
-    if (!board || !_blockGame) return false;
+    if (!board || !blockGame) return false;
     for (SingleBlock* cell : singleBlockScriptList)
         if (!board->ContainsPoint(cell->gameObject().position())) return false;
     if (!GuideFinished()) {
         RoundScreen* screen = RoundScreen::Current();
         const int step = screen ? screen->forceGuideStep() : -1;
         if (step < 0 || step >= static_cast<int>(GUIDE_TARGETS.size())) return false;
-        if (_commonList[0] != GUIDE_TARGETS[step][0] || _commonList[1] != GUIDE_TARGETS[step][1])
-            return false;
+        if (commonList[0] != GUIDE_TARGETS[step][0] || commonList[1] != GUIDE_TARGETS[step][1]) return false;
     }
-    return _blockGame->IsFitBoardInPosition(_commonList[0], _commonList[1], theBlockShape, lateCubeRotation);
+    return blockGame->IsFitBoardInPosition(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
 }
 
 bool TheBlock::ChangeBlockColor() {
-    const bool fits = _blockGame && _blockGame->IsFitBoard(theBlockShape, lateCubeRotation);
+    const bool fits = blockGame && blockGame->IsFitBoard(theBlockShape, lateCubeRotation);
     for (SingleBlock* cell : singleBlockScriptList) fits ? cell->NormalColor() : cell->GreyColor();
     return fits;
 }
 
 void TheBlock::CheckEliminateBlocks(bool isTry) {
     (void)isTry;  // the clearing itself lives in the board model; every caller previews
-    _canEliminateBlockList.clear();
-    if (CheckIsFitBoard() && _theBlockManager) {
+    canEliminateBlockList.clear();
+    if (CheckIsFitBoard() && theBlockManager) {
         const auto inList = [](const auto& list, int v) {
             return std::find(list.begin(), list.end(), v) != list.end();
         };
-        for (SingleBlock* cell : _theBlockManager->fitSingleBlockList) {
+        for (SingleBlock* cell : theBlockManager->fitSingleBlockList) {
             // Cells already on their way out of the board belong to no line any more.
             if (cell->falling || cell->x < 0 || cell->x > 8 || cell->y < 0 || cell->y > 8) continue;
             const int square = cell->y / 3 * 3 + cell->x / 3;
-            if (inList(_canEliminateList.eliminateListY, cell->y) ||
-                inList(_canEliminateList.eliminateListX, cell->x) ||
-                inList(_canEliminateList.eliminateListSudoku, square))
-                _canEliminateBlockList.push_back(cell);
+            if (inList(canEliminateList.eliminateListY, cell->y) ||
+                inList(canEliminateList.eliminateListX, cell->x) ||
+                inList(canEliminateList.eliminateListSudoku, square))
+                canEliminateBlockList.push_back(cell);
         }
     }
-    _beforeCanEliminateBlockList = _canEliminateBlockList;
+    beforeCanEliminateBlockList = canEliminateBlockList;
 }
 
 void TheBlock::PickUp() {
@@ -192,16 +191,16 @@ void TheBlock::PickUp() {
     if (tweens.IsTweening(&gameObject())) tweens.Kill(&gameObject(), true);
     defaultPosition = gameObject().position();
     ClearCacheXY();
-    _canEliminateList = {};
-    gameObject().SetLocalScale(Scaled(_theBlockDefaultScale, ZoomScaleMouseDragDown));
+    canEliminateList = {};
+    gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragDown));
     SettingBlockSorting();
-    if (NewbGuideManager* guide = _theBlockManager ? _theBlockManager->newbGuideManager : nullptr) {
+    if (NewbGuideManager* guide = theBlockManager ? theBlockManager->newbGuideManager : nullptr) {
         // The forced finger goes for the rest of the step, its text and the mask stay with it.
         if (!GuideFinished() && guide->guideForceFinger) guide->Close(*guide->guideForceFinger, nullptr);
         if (GuideFinished() && guide->guideSaveBoxFinger)
             guide->Close(*guide->guideSaveBoxFinger, guide->saveBoxText);
     }
-    if (_theBlockManager) _theBlockManager->GameVibrator(50);
+    if (theBlockManager) theBlockManager->GameVibrator(50);
     _held = true;
 }
 
@@ -209,15 +208,15 @@ void TheBlock::SettingBlockSorting() {
     BoardManager* board = BoardManager::instance;
     if (!board || singleBlockScriptList.empty()) return;
     const auto& candidate = board->CheckBardStatus(singleBlockScriptList.front()->gameObject());
-    _commonList = candidate;
+    commonList = candidate;
     HideSingleBoardBlockSpriterenderer();
     const bool fit = CheckIsFitBoard();
-    if (_commonList[0] != cacheX || _commonList[1] != cacheY) {
+    if (commonList[0] != cacheX || commonList[1] != cacheY) {
         const auto cover =
-            BlockGame::CreateCoverPositions(_commonList[0], _commonList[1], theBlockShape, lateCubeRotation);
-        _touchDragBlockShapePosList.assign(cover.begin(), cover.end());
-        cacheX = _commonList[0];
-        cacheY = _commonList[1];
+            BlockGame::CreateCoverPositions(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
+        touchDragBlockShapePosList.assign(cover.begin(), cover.end());
+        cacheX = commonList[0];
+        cacheY = commonList[1];
         for (std::size_t i = 0; i < singleBlockScriptList.size() && i < cover.size(); ++i) {
             SingleBlock& cell = *singleBlockScriptList[i];
             cell.x = cover[i].x;
@@ -231,50 +230,50 @@ void TheBlock::SettingBlockSorting() {
         }
     }
     if (!fit) return;
-    for (const Position& p : _touchDragBlockShapePosList)
+    for (const Position& p : touchDragBlockShapePosList)
         if (p.x >= 0 && p.x <= 8 && p.y >= 0 && p.y <= 8)
             board->singleBoardBlockScriptsList[p.y][p.x]->SetSpriteRender(true);
 }
 
 void TheBlock::RefreshClearPreview() {
-    if (!_blockGame || singleBlockScriptList.empty()) return;
+    if (!blockGame || singleBlockScriptList.empty()) return;
     const SingleBlock& first = *singleBlockScriptList.front();
-    _canEliminateList = _blockGame->TrySetBoard(first.x, first.y, theBlockShape, lateCubeRotation);
-    for (SingleBlock* cell : _beforeCanEliminateBlockList) cell->NormalColor();
+    canEliminateList = blockGame->TrySetBoard(first.x, first.y, theBlockShape, lateCubeRotation);
+    for (SingleBlock* cell : beforeCanEliminateBlockList) cell->NormalColor();
     CheckEliminateBlocks(true);
-    for (SingleBlock* cell : _canEliminateBlockList) cell->HighLightColor();
+    for (SingleBlock* cell : canEliminateBlockList) cell->HighLightColor();
 }
 
 void TheBlock::OnPointerDown(const Platform::PointerEvent&) {
-    _dragMouseDown = true;
+    dragMouseDown = true;
     if (!WindowOpen() && !userCanRotate) PickUp();
 }
 
 void TheBlock::Update() {
-    if (!userCanRotate || !_dragMouseDown) return;
-    _clickAfter += scene()->deltaTime();
-    if (_clickAfter < HOLD_TO_DRAG_SECONDS) return;
-    _clickAfter = 0.0f;
+    if (!userCanRotate || !dragMouseDown) return;
+    clickAfter += scene()->deltaTime();
+    if (clickAfter < HOLD_TO_DRAG_SECONDS) return;
+    clickAfter = 0.0f;
     // A window over the round keeps the piece in its mode: nothing was picked up.
     if (WindowOpen()) return;
     PickUp();
-    if (_theBlockManager) _theBlockManager->SetBlockRotateIconShowOrHide(*this, false);
+    if (theBlockManager) theBlockManager->SetBlockRotateIconShowOrHide(*this, false);
 }
 
 void TheBlock::OnDrag(const Platform::PointerEvent& event) {
     if (!_held || WindowOpen() || userCanRotate) return;
-    _screenToWorldPoint = Platform::Vector3(event.worldPosition);
+    screenToWorldPoint = Platform::Vector3(event.worldPosition);
     SettingBlockSorting();
     RefreshClearPreview();
-    const bool overSaveBox = _theBlockManager && _theBlockManager->InSaveBox(_screenToWorldPoint);
-    gameObject().SetPosition(overSaveBox ? _screenToWorldPoint : _screenToWorldPoint + touchOffset);
+    const bool overSaveBox = theBlockManager && theBlockManager->InSaveBox(screenToWorldPoint);
+    gameObject().SetPosition(overSaveBox ? screenToWorldPoint : screenToWorldPoint + touchOffset);
 }
 
 void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
-    _dragMouseDown = false;
+    dragMouseDown = false;
     if (userCanRotate) {
         if (WindowOpen()) return;
-        _clickAfter = 0.0f;
+        clickAfter = 0.0f;
         gameObject().SetPosition(defaultPosition);
         OnClickRotate(1, true);
         return;
@@ -286,7 +285,7 @@ void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
         ReturnHome(false);
         return;
     }
-    _screenToWorldPoint = Platform::Vector3(event.worldPosition);
+    screenToWorldPoint = Platform::Vector3(event.worldPosition);
     SetPickable(false);
     SettingBlockSorting();
     HideSingleBoardBlockSpriterenderer();
@@ -299,17 +298,17 @@ void TheBlock::OnPointerUp(const Platform::PointerEvent& event) {
         ReturnHome(true);
     AfterRelease(fit);
     // A drop, or a piece put into the save box: what a relaunch must find.
-    if (_theBlockManager) _theBlockManager->KeepRound();
+    if (theBlockManager) theBlockManager->KeepRound();
 }
 
 void TheBlock::PlaceOnBoard() {
-    PieceTray* manager = _theBlockManager;
+    PieceTray* manager = theBlockManager;
     BoardManager* board = BoardManager::instance;
     if (manager)
         for (LightTips* tip : manager->lightTipsList) tip->ShowOrHide(false);
     IsFitBoard = true;
-    _canRevokeBoardBlocksList.clear();
-    gameObject().SetLocalScale(Scaled(_theBlockDefaultScale, ZoomScaleMouseDragUp));
+    canRevokeBoardBlocksList.clear();
+    gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragUp));
     for (std::size_t i = 0; i < singleBlockScriptList.size(); ++i) {
         SingleBlock& cell = *singleBlockScriptList[i];
         const int x = cell.x, y = cell.y;
@@ -318,17 +317,17 @@ void TheBlock::PlaceOnBoard() {
         slot->isConvert = true;
         slot->SetSpriteRender(false);
         cell.isFit = true;
-        _canRevokeBoardBlocksList.push_back(slot);
+        canRevokeBoardBlocksList.push_back(slot);
         Main::Audio::PlayAudio(Main::PLACE_BLOCK);
         Platform::Tweens::Move(cell.gameObject(), board->blockConvertPositionList[y][x], 0.12f);
         if (i == 0) {
-            _canEliminateList = _blockGame->SetBoard(x, y, theBlockShape, lateCubeRotation);
-            if (manager) manager->eliminateList = _canEliminateList;
-            Modules::BlockGame::Scripts::Helper::PrintBoard(_blockGame->board);
+            canEliminateList = blockGame->SetBoard(x, y, theBlockShape, lateCubeRotation);
+            if (manager) manager->eliminateList = canEliminateList;
+            Modules::BlockGame::Scripts::Helper::PrintBoard(blockGame->board);
         }
         cell.ShowOrHideShadowSpriteRenderer(false);
     }
-    for (SingleBlock* cell : _canEliminateBlockList)
+    for (SingleBlock* cell : canEliminateBlockList)
         board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
     if (manager && manager->saveBoxManager && GuideFinished() &&
         manager->saveBoxManager->saveBoxTheBlock == this)
@@ -342,7 +341,7 @@ void TheBlock::ResetCellsToTray(int order) {
         cell.SetSorting(order);
         if (cell.singleBlockShadow) cell.singleBlockShadow->SetLocalPosition({0.0f, 0.0f, 0.0f});
         if (cell.spriteRenderer && tray) cell.spriteRenderer->SetSprite(tray);
-        const Position rest = i < _blockShapePosList.size() ? _blockShapePosList[i] : Position{-10, -10};
+        const Position rest = i < blockShapePosList.size() ? blockShapePosList[i] : Position{-10, -10};
         cell.x = rest.x;
         cell.y = rest.y;
         cell.gameObject().SetLocalPosition(cell.initLocalPosition);
@@ -351,10 +350,10 @@ void TheBlock::ResetCellsToTray(int order) {
 }
 
 void TheBlock::ReturnHome(bool allowSaveBox) {
-    PieceTray* manager = _theBlockManager;
+    PieceTray* manager = theBlockManager;
     IsFitBoard = false;
     Platform::Vector3 target = defaultPosition;
-    if (allowSaveBox && manager && manager->saveBoxManager && manager->InSaveBox(_screenToWorldPoint)) {
+    if (allowSaveBox && manager && manager->saveBoxManager && manager->InSaveBox(screenToWorldPoint)) {
         SaveBoxManager& box = *manager->saveBoxManager;
         target = box.SaveBoxPosition();
         if (place != Modules::Round::Scripts::SAVE_BOX) {
@@ -377,12 +376,12 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
     gameObject().SetPosition(target);
     ResetCellsToTray(GuideFinished() ? MouseDragUpBlockSorting : 110);
     if (manager) manager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
-    gameObject().SetLocalScale(_theBlockDefaultScale);
+    gameObject().SetLocalScale(theBlockDefaultScale);
     SetPickable(true);
 }
 
 void TheBlock::AfterRelease(bool dropped) {
-    PieceTray* manager = _theBlockManager;
+    PieceTray* manager = theBlockManager;
     if (!manager) return;
     auto& list = manager->theBlocksScriptList;
     if (dropped) {
@@ -412,7 +411,7 @@ void TheBlock::AfterRelease(bool dropped) {
         revoke(false);
         manager->canRevokeTheBlock = nullptr;
     }
-    if (left == 0 || !_canEliminateBlockList.empty()) {
+    if (left == 0 || !canEliminateBlockList.empty()) {
         revoke(false);
         manager->canRevokeTheBlock = nullptr;
         if (left == 0)
@@ -428,23 +427,23 @@ void TheBlock::AfterRelease(bool dropped) {
 }
 
 void TheBlock::FallDownBlocks() {
-    if (!_blockGame || !_theBlockManager) return;
-    const auto score = _blockGame->CreateAndSetScore();
+    if (!blockGame || !theBlockManager) return;
+    const auto score = blockGame->CreateAndSetScore();
     LogScore(score);
     if (GuideFinished() && Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(score.score);
-    auto& effects = _theBlockManager->combOrStreakEffectList;
+    auto& effects = theBlockManager->combOrStreakEffectList;
     if (effects.size() > 0 && effects[0]) effects[0]->Show(score.combo, false);
     if (effects.size() > 1 && effects[1]) effects[1]->Show(score.continuousCount, true);
     if (ScoreTips::Instance) ScoreTips::Instance->InitScore(score.score);
-    _theBlockManager->PlayCombAndEncouragementAudio(score.continuousCount < 2 ? score.combo
-                                                                              : score.continuousCount);
-    _theBlockManager->ScheduleFallDown(_canEliminateBlockList);
+    theBlockManager->PlayCombAndEncouragementAudio(score.continuousCount < 2 ? score.combo
+                                                                             : score.continuousCount);
+    theBlockManager->ScheduleFallDown(canEliminateBlockList);
 }
 
 void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
     gameObject().SetLocalRotation(gameObject().localRotation() - 90.0f * rotateCount);
     if (isUserClick) {
-        if (_theBlockManager) _theBlockManager->Round().Turn(place);
+        if (theBlockManager) theBlockManager->Round().Turn(place);
         Main::Audio::PlayAudio(Main::ROTATION);
         userCubeRotationIndex = (userCubeRotationIndex + 1) % 4;
         const int next = lateCubeRotation + 90 * rotateCount;
@@ -461,28 +460,28 @@ void TheBlock::ResetRotation(bool isUseProps) {
     lateCubeRotation = initializeCubeRotation;
     userCubeRotationIndex = 0;
     // Only the move test with its hints: a turn taken back never ends the round by itself.
-    if (_theBlockManager) _theBlockManager->CheckGuide();
+    if (theBlockManager) theBlockManager->CheckGuide();
 }
 
 void TheBlock::OnClickRevoke() {
-    if (!_blockGame || !_theBlockManager) return;
-    const auto score = _blockGame->CreateAndSetScore();
+    if (!blockGame || !theBlockManager) return;
+    const auto score = blockGame->CreateAndSetScore();
     LogScore(score);
     if (Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(-score.score);
     gameObject().SetPosition(defaultPosition);
-    SaveBoxManager* box = _theBlockManager->saveBoxManager;
-    if (box && _theBlockManager->InSaveBox(defaultPosition)) box->saveBoxTheBlock = this;
-    _theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
+    SaveBoxManager* box = theBlockManager->saveBoxManager;
+    if (box && theBlockManager->InSaveBox(defaultPosition)) box->saveBoxTheBlock = this;
+    theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     IsFitBoard = false;
     for (SingleBlock* cell : singleBlockScriptList) {
         cell->ShowOrHideShadowSpriteRenderer(true);
         cell->isFit = false;
         if (cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8)
-            _blockGame->board[cell->y][cell->x] = 0;
+            blockGame->board[cell->y][cell->x] = 0;
     }
-    ResetCellsToTray(DeafultBlockSorting);
+    ResetCellsToTray(DefaultBlockSorting);
     SetPickable(true);
-    gameObject().SetLocalScale(_theBlockDefaultScale);
-    for (SingleBoardBlock* slot : _canRevokeBoardBlocksList) slot->isConvert = false;
+    gameObject().SetLocalScale(theBlockDefaultScale);
+    for (SingleBoardBlock* slot : canRevokeBoardBlocksList) slot->isConvert = false;
     ResetRotation(true);
 }

@@ -30,7 +30,6 @@
 #include "play/Guide4Controller.h"
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
-#include "play/RoundKeeper.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -152,7 +151,7 @@ bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() cons
 void TheBlockManager::CreateBlocks(int count) {
     RoundScreen* current = RoundScreen::Current();
     if (current) Helper::PrintBoard(current->blockGame().board);
-    _blockIsMoveFinish = false;
+    blockIsMoveFinish = false;
     if (!_roundBegun) {
         const int step = current ? current->forceGuideStep() : -1;
         const bool guide = !GuideFinished() && step >= 0 && step < Modules::Round::Scripts::GUIDE_STEPS;
@@ -185,7 +184,7 @@ void TheBlockManager::DealOne(int k, int count, const Modules::Round::Scripts::T
     const bool guide = !GuideFinished();
     Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
     if (!object) return;
-    object->SetLocalPosition({_pathX[k], TRAY_Y, 0.0f});
+    object->SetLocalPosition({PATH_X[k], TRAY_Y, 0.0f});
     auto* piece = object->GetComponent<TheBlock>();
     if (!piece) return;
     theBlocksScriptList.push_back(piece);
@@ -198,13 +197,13 @@ void TheBlockManager::DealOne(int k, int count, const Modules::Round::Scripts::T
     piece->Init(shape, dealt.dealtRotation, icon);
     piece->place = dealt.place;
     if (icon) icon->Init();
-    object->SetLocalPosition({_pathX[k] - offset, TRAY_Y, 0.0f});
-    auto& slide = Platform::Tweens::LocalMoveX(*object, _pathX[k], SLIDE_SECONDS);
+    object->SetLocalPosition({PATH_X[k] - offset, TRAY_Y, 0.0f});
+    auto& slide = Platform::Tweens::LocalMoveX(*object, PATH_X[k], SLIDE_SECONDS);
     slide.SetEase(Platform::Ease::LINEAR);
     if (k == count - 1) {
         slide.OnComplete([this] {
-            _blockIsMoveFinish = true;
-            TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
+            blockIsMoveFinish = true;
+            TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
             CheckGameIsOver();
         });
     }
@@ -237,9 +236,9 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             theBlocksScriptList.push_back(piece);
             piece->Init(0, 0, nullptr);
             // The model is written whole below: cell by cell it would clear a full line at once.
-            piece->_blockGame = nullptr;
+            piece->blockGame = nullptr;
             piece->InitFitBoardBlocks(x, y);
-            piece->_blockGame = &screen->blockGame();
+            piece->blockGame = &screen->blockGame();
             piece->SetPickable(false);
         }
     screen->blockGame().board = board;
@@ -249,7 +248,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
         Platform::GameObject* object = scene()->Instantiate(Helper::theBlockTemplates[shape], &gameObject());
         auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
         if (!piece) continue;
-        object->SetLocalPosition({_pathX[k], TRAY_Y, 0.0f});
+        object->SetLocalPosition({PATH_X[k], TRAY_Y, 0.0f});
         theBlocksScriptList.push_back(piece);
         Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
         auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
@@ -261,9 +260,9 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
     _round.SetUp(board, kept, PropsOwned());
     _roundBegun = true;
     Helper::PrintBoard(screen->blockGame().board);
-    _isGameOver = false;
-    _blockIsMoveFinish = true;
-    TheBLockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
+    isGameOver = false;
+    blockIsMoveFinish = true;
+    TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
     CheckGameIsOver();
 }
 
@@ -287,7 +286,7 @@ void TheBlockManager::LayOutGuideBoard(int step) {
     }
 }
 
-void TheBlockManager::DeletEmptyBlocks() {
+void TheBlockManager::DeleteEmptyBlocks() {
     for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
         Platform::GameObject& child = gameObject().GetChild(i);
         if (!child.CompareTag("Block") || child.isDestroyed()) continue;
@@ -307,24 +306,24 @@ void TheBlockManager::DeletEmptyBlocks() {
 }
 
 void TheBlockManager::OnClickRotate(bool rotate) {
-    if (!_blockIsMoveFinish) {
+    if (!blockIsMoveFinish) {
         if (auto* props = Main::PropsManager::Instance)
             props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
         return;
     }
     if (newbGuideManager) newbGuideManager->CloseRotateGuide();
     _round.SetRotateMode(rotate, PropsOwned());
-    TheBLockScriptListResetRotation(rotate, false);
+    TheBlockScriptListResetRotation(rotate, false);
 }
 
 void TheBlockManager::EndRotateModeWithoutProps() {
     if (Main::PropsManager::GetRotatePropsCount() > 0) return;
     if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = false;
-    TheBLockScriptListResetRotation(false, false);
+    TheBlockScriptListResetRotation(false, false);
     Main::PropsManager::ShowPropsUIWindow();
 }
 
-void TheBlockManager::TheBLockScriptListResetRotation(bool rotate, bool isInit) {
+void TheBlockManager::TheBlockScriptListResetRotation(bool rotate, bool isInit) {
     for (TheBlock* piece : theBlocksScriptList) {
         SetBlockRotateIconShowOrHide(*piece, rotate);
         if (!rotate && !isInit) piece->ResetRotation(false);
@@ -346,25 +345,25 @@ void TheBlockManager::OnClickRevoke() {
         canRevokeTheBlock = nullptr;
     }
     if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
-    RoundKeeper::Keep();
+    KeepRound();
 }
 
 bool TheBlockManager::SetSingleBlockColor() {
-    _greySingleBlockList.clear();
-    _normalTheBlockList.clear();
-    _isNeedRotate = false;
+    greySingleBlockList.clear();
+    normalTheBlockList.clear();
+    isNeedRotate = false;
     // During the guide the pre-filled cells count too: single cells that fit wherever a cell
     // is free, so the guide's board never reads as stuck.
     for (TheBlock* piece : theBlocksScriptList)
-        (piece->ChangeBlockColor() ? _normalTheBlockList : _greySingleBlockList).push_back(piece);
-    const bool stuck = _normalTheBlockList.empty();
+        (piece->ChangeBlockColor() ? normalTheBlockList : greySingleBlockList).push_back(piece);
+    const bool stuck = normalTheBlockList.empty();
     if (!stuck || Main::PropsManager::GetRotatePropsCount() == 0) return stuck;
     RoundScreen* screen = RoundScreen::Current();
     if (!screen) return stuck;
-    for (TheBlock* piece : _greySingleBlockList)
-        for (int rotation : _cubeRotationArray)
+    for (TheBlock* piece : greySingleBlockList)
+        for (int rotation : CUBE_ROTATIONS)
             if (screen->blockGame().IsFitBoard(piece->theBlockShape, rotation)) {
-                _isNeedRotate = true;
+                isNeedRotate = true;
                 return false;
             }
     return true;
@@ -375,17 +374,17 @@ bool TheBlockManager::CheckGuide() {
     // The save box only exists once the guide is over.
     const bool boxFree = saveBoxManager && !saveBoxManager->saveBoxTheBlock && GuideFinished();
     if (stuck) {
-        if (!boxFree || _greySingleBlockList.size() != 1) return true;
+        if (!boxFree || greySingleBlockList.size() != 1) return true;
         ShowSaveBoxGuide();
         return false;
     }
     // One hint at a time, the turn first: it is the move that fits now, and a save-box hint shown
     // beside it would be closed at once yet use up one of the day's.
-    if (_isNeedRotate && !Main::PropsManager::RotateModeOn())
+    if (isNeedRotate && !Main::PropsManager::RotateModeOn())
         ShowRotateGuide();
-    else if (boxFree && !_greySingleBlockList.empty())
+    else if (boxFree && !greySingleBlockList.empty())
         ShowSaveBoxGuide();
-    if (_normalTheBlockList.size() == 1) ShowSingleFitLightTips();
+    if (normalTheBlockList.size() == 1) ShowSingleFitLightTips();
     return false;
 }
 
@@ -401,7 +400,7 @@ void TheBlockManager::ShowSingleFitLightTips() {
     RoundScreen* screen = RoundScreen::Current();
     BoardManager* board = BoardManager::instance;
     if (!screen || !board) return;
-    const TheBlock& piece = *_normalTheBlockList.front();
+    const TheBlock& piece = *normalTheBlockList.front();
     const auto places = screen->blockGame().IsFitBoardLightTips(piece.theBlockShape, piece.lateCubeRotation);
     if (places.size() != 1) return;
     const auto cover = Modules::BlockGame::Scripts::BlockGame::CreateCoverPositions(
@@ -419,8 +418,8 @@ void TheBlockManager::CheckGameIsOver() {
     const bool over = _round.Over();
     Platform::Log::Write("还剩下" + std::to_string(theBlocksScriptList.size()) + "个Block 游戏状态为【" +
                          (over ? "True" : "False") + " 】");
-    if (!over || _isGameOver) return;
-    _isGameOver = true;
+    if (!over || isGameOver) return;
+    isGameOver = true;
     RoundScreen* screen = RoundScreen::Current();
     if (screen) screen->ChangeRevokeButtonStatus(false);
     canRevokeTheBlock = nullptr;
@@ -436,9 +435,8 @@ void TheBlockManager::ShowGameEnd() {
     if (!windows) return;
     const bool offered = _round.EndRound().revivalOffered;
     // The screen saves the records with this round's score in them; a relaunch must not find the
-    // round again and count it twice.
-    _roundBooked = true;
-    RoundKeeper::Forget();
+    // round again and count it twice: that save drops a booked round's key.
+    roundBooked = true;
     windows->ShowGameEnd(offered);
     std::weak_ptr<bool> alive = _alive;
     windows->SetGameEndCallBacks(
@@ -469,17 +467,17 @@ void TheBlockManager::ShowGameEnd() {
 void TheBlockManager::OnResurgence(int isSuccess) {
     Platform::Log::Write("tarn_resurgence is " + std::to_string(isSuccess));
     // A second reward for the same round end (a double tap, a repeated answer) revives nothing.
-    if (isSuccess != 1 || !_isGameOver) return;
+    if (isSuccess != 1 || !isGameOver) return;
     const auto revived = _round.Revive(Rules());
     if (!revived) return;
-    _isGameOver = false;
-    _roundBooked = false;
+    isGameOver = false;
+    roundBooked = false;
     if (RoundWindows* windows = RoundWindows::Current()) {
         windows->HideGameEnd();
         windows->HideBoardPreview();
     }
     Resurgence(revived.half);
-    RoundKeeper::Keep();
+    KeepRound();
 }
 
 void TheBlockManager::Resurgence(int half) {
@@ -507,12 +505,13 @@ bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {
 }
 
 void TheBlockManager::KeepRound() {
-    RoundKeeper::Keep();
+    // Every save of the archive writes the kept round beside it.
+    Main::ArchiveManager::SaveArchive();
 }
 
 void TheBlockManager::NextNewbGuideStep(float duration) {
-    if (_isRuned) return;
-    _isRuned = true;
+    if (guideStepAdvanced) return;
+    guideStepAdvanced = true;
     // Owned by this manager: the timer dies with it if the screen goes first.
     scene()->timers().After(
         duration,
@@ -564,15 +563,15 @@ void TheBlockManager::GetCombAndEncouragementAudio(int count) {
         {Main::COMBO_HIT_06, Main::FANTASTIC},
     }};
     const auto& pair = pairs[std::clamp(count, 1, 5) - 1];
-    _combAudio = pair[0];
-    _encouragementAudio = pair[1];
+    combAudio = pair[0];
+    encouragementAudio = pair[1];
 }
 
 void TheBlockManager::PlayCombAndEncouragementAudio(int count) {
     if (count <= 0) return;
     GetCombAndEncouragementAudio(count);
-    Main::Audio::PlayAudio(_combAudio, false);
-    Main::Audio::PlayAudio(_encouragementAudio, false);
+    Main::Audio::PlayAudio(combAudio, false);
+    Main::Audio::PlayAudio(encouragementAudio, false);
 }
 
 void TheBlockManager::ScheduleFallDown(std::vector<SingleBlock*> cells) {
@@ -597,17 +596,17 @@ void TheBlockManager::Update() {
         fall.started = true;
     }
     std::erase_if(_falls, [](const FallDown& f) { return f.next >= f.cells.size(); });
-    if (!GuideFinished() && !isTriggerEnterOver && _fallBlockCountAdd >= _fallBlockCount) {
+    if (!GuideFinished() && !isTriggerEnterOver && fallBlockCountAdd >= fallBlockCount) {
         isTriggerEnterOver = true;
-        _fallBlockCountAdd = -1;
+        fallBlockCountAdd = -1;
         NextNewbGuideStep(0.8f);
     }
 }
 
 void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList,
                                      bool rsesurrection) {
-    _fallBlockCount = static_cast<int>(eliminateBlockList.size());
-    if (_fallBlockCount == 0) return;
+    fallBlockCount = static_cast<int>(eliminateBlockList.size());
+    if (fallBlockCount == 0) return;
     Main::Audio::PlayAudio(Main::ELIMINATE_V2);
     FallDownBlocksEffect(eliminateBlockList, rsesurrection);
     // Each cell waits for the next frame, so a long clear spreads over the frames that follow.
@@ -651,7 +650,7 @@ void TheBlockManager::FallOneCell(FallDown& fall) {
     SingleBlock* cell = fall.cells[i];
     Platform::Random& rng = scene()->effectRandom();
     const int key = rng.Range(1, 4);
-    auto& pool = _blockBoomList[key];
+    auto& pool = blockBoomList[key];
     Platform::GameObject* boom = nullptr;
     if (pool.size() > i) {
         boom = pool[i];
@@ -675,16 +674,16 @@ void TheBlockManager::FallOneCell(FallDown& fall) {
     }
     std::erase(fitSingleBlockList, cell);
     // A piece being dragged may still list the cell in its preview; it must not paint it later.
-    // A guide's pre-filled piece stays in the tray list until DeletEmptyBlocks: it must not keep
+    // A guide's pre-filled piece stays in the tray list until DeleteEmptyBlocks: it must not keep
     // the cell either, or the next colouring by fit paints freed memory.
     for (TheBlock* piece : theBlocksScriptList) {
         std::erase(piece->singleBlockScriptList, cell);
-        std::erase(piece->_canEliminateBlockList, cell);
-        std::erase(piece->_beforeCanEliminateBlockList, cell);
+        std::erase(piece->canEliminateBlockList, cell);
+        std::erase(piece->beforeCanEliminateBlockList, cell);
     }
     scene()->Destroy(cell->gameObject());
     if (fall.next < fall.cells.size()) return;
-    DeletEmptyBlocks();
+    DeleteEmptyBlocks();
     GameVibrator(100);
 }
 
@@ -723,7 +722,7 @@ void TheBlockManager::OnTriggerEnter2D(Platform::Collider2D& other) {
 }
 
 void TheBlockManager::CatchBoom(Platform::GameObject& object) {
-    _fallBlockCountAdd = _fallBlockCountAdd < 0 ? 0 : _fallBlockCount;
+    fallBlockCountAdd = fallBlockCountAdd < 0 ? 0 : fallBlockCount;
     if (object.layer() == "BlockBoom") {
         object.SetActive(false);
         object.SetLocalRotation(0.0f);
@@ -731,5 +730,5 @@ void TheBlockManager::CatchBoom(Platform::GameObject& object) {
         if (auto* body = object.GetComponent<Platform::Rigidbody2D>())
             body->SetBodyType(Platform::PhysicsBodyType::STATIC);
     }
-    _fallBlockCountAdd += 1;
+    fallBlockCountAdd += 1;
 }

@@ -36,37 +36,37 @@ public:
     static inline TheBlockManager* Instance = nullptr;
 
     /// Local x of tray slot k; the fourth value is where the save box stands.
-    static constexpr std::array<float, 4> _pathX{1.0f, -1.5f, -4.0f, 3.47f};
+    static constexpr std::array<float, 4> PATH_X{1.0f, -1.5f, -4.0f, 3.47f};
     static constexpr float TRAY_Y = -8.2f;
     static constexpr float SLIDE_OFFSET = 10.0f;
     static constexpr float SLIDE_SECONDS = 0.8f;
-    static constexpr std::array<int, 4> _cubeRotationArray{0, 90, 180, 270};
+    static constexpr std::array<int, 4> CUBE_ROTATIONS{0, 90, 180, 270};
     /// Seconds from the drop to the start of the fall-down: the cells' slide onto the board.
     static constexpr float FALL_DELAY_SECONDS = 0.12f;
 
-    bool _blockIsMoveFinish = false;
-    bool _isRuned = false;  // the guide step has been advanced for this manager
+    bool blockIsMoveFinish = false;
+    bool guideStepAdvanced = false;  // the guide step has been advanced for this manager
     Platform::GameObject* saveBox = nullptr;
-    std::map<int, std::vector<Platform::GameObject*>> _blockBoomList;
+    std::map<int, std::vector<Platform::GameObject*>> blockBoomList;
     /// Templates of the combo and the streak effect, set on the manager's template.
     std::string combEffectTemplate = "CombEffect";
     std::string streakEffectTemplate = "StreakEffect";
-    Main::AUDIO_LIST _combAudio = Main::COMBO_HIT_02;
-    Main::AUDIO_LIST _encouragementAudio = Main::GOOD;
-    int _fallBlockCount = 0;
-    int _fallBlockCountAdd = -1;
+    Main::AUDIO_LIST combAudio = Main::COMBO_HIT_02;
+    Main::AUDIO_LIST encouragementAudio = Main::GOOD;
+    int fallBlockCount = 0;
+    int fallBlockCountAdd = -1;
     bool isTriggerEnterOver = false;
     /// Tray pieces that fit somewhere in their current rotation, and those that do not; both
     /// rebuilt by every move test.
-    std::vector<TheBlock*> _normalTheBlockList;
-    std::vector<TheBlock*> _greySingleBlockList;
+    std::vector<TheBlock*> normalTheBlockList;
+    std::vector<TheBlock*> greySingleBlockList;
     /// No piece fits as it stands, but one would after a turn (and a rotate prop is owned).
-    bool _isNeedRotate = false;
+    bool isNeedRotate = false;
     /// The round has ended: from the start of the pause until a revival.
-    bool _isGameOver = false;
+    bool isGameOver = false;
     /// The game-end screen has counted the round into the records: nothing of it is kept for a
     /// relaunch unless a revival goes on with it.
-    bool _roundBooked = false;
+    bool roundBooked = false;
 
     /// Seconds between the move test that finds no move and the game-end screen.
     static constexpr float GAME_OVER_DELAY_SECONDS = 1.0f;
@@ -85,14 +85,14 @@ public:
     /// More than 60 % of the board is covered by placed cells.
     bool IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const;
     /// Destroys piece objects that have no cell left.
-    void DeletEmptyBlocks();
+    void DeleteEmptyBlocks();
     void Show();
     void Hide(bool isDestroy);
 
     /// Rotate mode from the rotate button; refused (the mode flips back) while pieces slide in.
     void OnClickRotate(bool rotate);
     /// Gives every tray piece the mode; switching off (not at a deal) turns them back for free.
-    void TheBLockScriptListResetRotation(bool rotate, bool isInit);
+    void TheBlockScriptListResetRotation(bool rotate, bool isInit);
     void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) override;
     /// After a turned piece was placed and its prop spent: with none left, rotate mode ends and
     /// the props window opens.

@@ -53,7 +53,7 @@ std::vector<PointerStep> TrayDrag::ToBoard(const TheBlock& piece, int x, int y) 
     // While held the piece is 3.6666667 / 1 times its tray size and floats touchOffset above the pointer.
     const Platform::Vector3 firstCell = piece.singleBlockScriptList.front()->gameObject().position() - origin;
     const float k =
-        TheBlock::ZoomScaleMouseDragDown * piece._theBlockDefaultScale.x / piece.gameObject().localScale().x;
+        TheBlock::ZoomScaleMouseDragDown * piece.theBlockDefaultScale.x / piece.gameObject().localScale().x;
     const Platform::Vector3 target =
         board->blockConvertPositionList[y][x] - firstCell * k - piece.touchOffset;
     return Path(origin.xy(), target.xy());

@@ -66,14 +66,14 @@ TEST_F(DropTest, ClearingARowAndAColumnScoresFlashesAndDropsTheCellsAway) {
 
     Frames(240);
     std::size_t booms = 0, caught = 0;
-    for (const auto& [key, pool] : manager->_blockBoomList)
+    for (const auto& [key, pool] : manager->blockBoomList)
         for (const auto* boom : pool) {
             ++booms;
             caught += boom->activeSelf() ? 0 : 1;
         }
     EXPECT_GE(booms, 1u);
     EXPECT_EQ(caught, booms);
-    EXPECT_GE(manager->_fallBlockCountAdd, 1);
+    EXPECT_GE(manager->fallBlockCountAdd, 1);
 }
 
 TEST_F(DropTest, ClearingASquareAndARowTogetherFlashesEveryClearedCellOnce) {
@@ -136,7 +136,7 @@ TEST_P(MissTest, APieceThatDoesNotFitGoesHomeUnchanged) {
     EXPECT_NEAR(piece->gameObject().position().x, home.x, 1e-4f);
     EXPECT_FALSE(piece->IsFitBoard);
     EXPECT_TRUE(piece->Pickable());
-    EXPECT_EQ(piece->gameObject().localScale().x, piece->_theBlockDefaultScale.x);
+    EXPECT_EQ(piece->gameObject().localScale().x, piece->theBlockDefaultScale.x);
     EXPECT_EQ(std::count(manager->theBlocksScriptList.begin(), manager->theBlocksScriptList.end(), piece), 1);
     for (const SingleBlock* cell : piece->singleBlockScriptList) {
         EXPECT_EQ(cell->x, SingleBlock::OFF_BOARD);
@@ -186,7 +186,7 @@ TEST_F(DropTest, TheLastFreePieceIntoTheEmptySaveBoxDealsThreeMore) {
     EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
     EXPECT_FALSE(screen.revokeShown);
     Frames(60);
-    EXPECT_TRUE(manager->_blockIsMoveFinish);
+    EXPECT_TRUE(manager->blockIsMoveFinish);
     for (int k = 0; k < 3; ++k) {
         ASSERT_NE(TrayDrag::TrayPiece(k), nullptr);
         EXPECT_EQ(TrayDrag::TrayPiece(k)->theBlockShape, BlockShape::SHAPE_3_1);
@@ -262,7 +262,7 @@ TEST_F(DropTest, AWindowOpeningDuringADragSendsThePieceHome) {
     Play({release});
     EXPECT_TRUE(AtHome(*piece));
     EXPECT_TRUE(piece->Pickable());
-    EXPECT_EQ(piece->gameObject().localScale().x, piece->_theBlockDefaultScale.x);
+    EXPECT_EQ(piece->gameObject().localScale().x, piece->theBlockDefaultScale.x);
     EXPECT_EQ(Rows(), kEmpty);
     screen.window = false;
     DragToBoard(piece, 4, 4);
@@ -284,8 +284,8 @@ TEST_F(DropTest, CellsStillFallingAreNeverPartOfTheNextPiecesPreview) {
     const PointerStep hold{PointerStep::Phase::MOVE, release.world};
     Play({path.front(), hold, hold, hold});
     for (int frame = 0; frame < 40; ++frame) {
-        for (const SingleBlock* cell : next->_canEliminateBlockList) EXPECT_FALSE(cell->falling);
-        EXPECT_EQ(next->_canEliminateBlockList.size(), 7u + 2u);
+        for (const SingleBlock* cell : next->canEliminateBlockList) EXPECT_FALSE(cell->falling);
+        EXPECT_EQ(next->canEliminateBlockList.size(), 7u + 2u);
         Play({hold});
     }
     Play({release});
@@ -302,7 +302,7 @@ TEST_F(DropTest, APieceCaughtWhileSlidingInGoesHomeToItsSlot) {
     DragToBoard(TrayDrag::TrayPiece(0), 4, 0);  // the last piece: a new tray slides in
     Frames(24);                                 // on the screen, half-way
     TheBlock* sliding = manager->theBlocksScriptList.front();
-    const float slotX = sliding->gameObject().parent()->TransformPoint({TheBlockManager::_pathX[0], 0, 0}).x;
+    const float slotX = sliding->gameObject().parent()->TransformPoint({TheBlockManager::PATH_X[0], 0, 0}).x;
     ASSERT_LT(sliding->gameObject().position().x, slotX - 4.0f);
     const Platform::Vector2 at = sliding->gameObject().position().xy();
     Play({{PointerStep::Phase::PRESS, at},

@@ -17,8 +17,8 @@ class SoundTest : public PlayFixture, public ::testing::WithParamInterface<Sound
 TEST_P(SoundTest, ThePairFollowsTheCountAndStopsGrowingAtFive) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
     manager->GetCombAndEncouragementAudio(GetParam().count);
-    EXPECT_EQ(manager->_combAudio, GetParam().combo);
-    EXPECT_EQ(manager->_encouragementAudio, GetParam().encouragement);
+    EXPECT_EQ(manager->combAudio, GetParam().combo);
+    EXPECT_EQ(manager->encouragementAudio, GetParam().encouragement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feedback, SoundTest,

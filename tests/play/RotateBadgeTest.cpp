@@ -19,7 +19,7 @@ float Overlap(Platform::Vector3 a, float sideA, Platform::Vector3 b, float sideB
 
 TEST_F(RotateBadge, SitsSmallOnTheTopRightCornerAfterEveryTurn) {
     StartRound({BlockShape::SHAPE_5_2, BlockShape::SHAPE_3_1, BlockShape::SHAPE_1_1});
-    manager->TheBLockScriptListResetRotation(true, true);
+    manager->TheBlockScriptListResetRotation(true, true);
     for (int k = 0; k < 3; ++k) {
         TheBlock* piece = TrayDrag::TrayPiece(k);
         ASSERT_TRUE(piece && piece->blockRotateIcon);

@@ -97,7 +97,7 @@ TEST_F(RoundEndTest, ATrayThatFitsNowhereEndsTheRoundOneSecondAfterItArrives) {
     StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kChecker);
     // Arrived at 0.8 s; now 1.0 s: the round is over and takes no input, the screen waits.
     EXPECT_EQ(Logged("还剩下3个Block 游戏状态为【True 】"), 1);
-    EXPECT_TRUE(manager->_isGameOver);
+    EXPECT_TRUE(manager->isGameOver);
     EXPECT_TRUE(screen.window);
     EXPECT_TRUE(windows.shown.empty());
     for (TheBlock* piece : manager->theBlocksScriptList)
@@ -121,7 +121,7 @@ TEST_F(RoundEndTest, ALeftoverPieceThatFitsNowhereGoesToTheEmptySaveBoxInsteadOf
     ASSERT_EQ(manager->theBlocksScriptList.size(), 1u);
     EXPECT_EQ(Logged("还剩下1个Block 游戏状态为【False 】"), 1);
     Frames(120);
-    EXPECT_FALSE(manager->_isGameOver);
+    EXPECT_FALSE(manager->isGameOver);
     EXPECT_TRUE(windows.shown.empty());
 
     // Into the box: three new pieces, none of which fits, and the box is taken now.
@@ -142,9 +142,9 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedKeepsTheRoundWhileARotatePropRe
         windows.shown.clear();
         StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kPairs);
         Frames(60);
-        EXPECT_EQ(manager->_isGameOver, c.over) << c.props << " props";
+        EXPECT_EQ(manager->isGameOver, c.over) << c.props << " props";
         EXPECT_EQ(windows.shown.size(), c.over ? 1u : 0u) << c.props << " props";
-        EXPECT_EQ(manager->_isNeedRotate, !c.over) << "the pair would fit after a quarter turn";
+        EXPECT_EQ(manager->isNeedRotate, !c.over) << "the pair would fit after a quarter turn";
         EXPECT_EQ(manager->theBlocksScriptList[0]->lateCubeRotation, 0) << "the test turns nothing";
         manager->Hide(true);
         board->Hide(true);
@@ -162,7 +162,7 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedPointsTheFingerAtTheRotateButto
     button.AddComponent<Main::PropsManager>();
     ASSERT_EQ(Main::PropsManager::Instance->_btnRotate, button.GetComponent<Platform::Button>());
     StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kPairs);
-    ASSERT_TRUE(manager->_isNeedRotate);
+    ASSERT_TRUE(manager->isNeedRotate);
     ASSERT_NE(manager->newbGuideManager, nullptr);
     NewbGuideManager& guide = *manager->newbGuideManager;
     ASSERT_NE(guide.guideRotateFinger, nullptr);
@@ -179,7 +179,7 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedPointsTheFingerAtTheRotateButto
     }
     EXPECT_NEAR(lowest, -3.0f, 0.01f);
     EXPECT_NEAR(highest, -3.0f + NewbGuideManager::TAP_RISE, 0.01f);
-    EXPECT_FALSE(manager->_isGameOver);
+    EXPECT_FALSE(manager->isGameOver);
 }
 
 TEST_F(RoundEndTest, TheOnlyPieceThatFitsInOnePlaceLightsThatPlace) {
@@ -190,7 +190,7 @@ TEST_F(RoundEndTest, TheOnlyPieceThatFitsInOnePlaceLightsThatPlace) {
     onePlace[1][1] = '1';
     onePlace[2][0] = '1';
     StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, onePlace);
-    EXPECT_FALSE(manager->_isGameOver);
+    EXPECT_FALSE(manager->isGameOver);
     std::vector<Platform::Vector3> lit;
     for (const LightTips* tip : manager->lightTipsList)
         if (tip->gameObject().activeSelf()) lit.push_back(tip->gameObject().position());
@@ -212,7 +212,7 @@ TEST_F(RoundEndTest, TheOnlyPieceThatFitsInSeveralPlacesLightsNothing) {
         twoPlaces[2][x] = '1';
     }
     StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, twoPlaces);
-    EXPECT_FALSE(manager->_isGameOver);
+    EXPECT_FALSE(manager->isGameOver);
     for (const LightTips* tip : manager->lightTipsList) EXPECT_FALSE(tip->gameObject().activeSelf());
 }
 
@@ -222,7 +222,7 @@ TEST_F(RoundEndTest, ThePieceInTheSaveBoxThatFitsIsAMove) {
     ASSERT_NE(manager->saveBoxManager->saveBoxTheBlock, nullptr);
     manager->CheckGameIsOver();
     Frames(90);
-    EXPECT_FALSE(manager->_isGameOver);
+    EXPECT_FALSE(manager->isGameOver);
     EXPECT_TRUE(windows.shown.empty());
 }
 

@@ -4,11 +4,17 @@
 // game's mix for S seconds: 90 % first-page reads of the four boards, then uploads, logins and
 // name changes, every request signed and checked as the game's would be. Prints per endpoint the
 // requests per second, p50 and p99 latency and how many took over 100 ms.
+// The servers are the cubrik-server program with its shipped settings, each connection from a
+// loopback address of its own as players come from addresses of their own; --tuned forks servers
+// with settings for load instead (more handler threads, a long idle time-out, budgets that never
+// bind), as the figures were first taken.
 // Usage: cubrik_server_bench [--store sqlite|scale] [--users N] [--connections C] [--seconds S]
 //          [--port P] [--data-dir DIR] [--servers K] [--rate R] [--mix game|uploads]
-//          [--postgres CONNINFO] [--redis HOST:PORT] [--seed N]
+//          [--postgres CONNINFO] [--redis HOST:PORT] [--seed N] [--tuned]
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -64,6 +70,7 @@ struct Options final {
     std::string mix = "game";
     std::string postgres, redis;
     unsigned seed = 1;
+    bool tuned = false;
 };
 
 struct BenchUser final {
@@ -74,6 +81,10 @@ struct BenchUser final {
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--tuned") {
+            options.tuned = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         const int number = std::atoi(value.c_str());
@@ -110,7 +121,8 @@ bool Parse(int argc, char** argv, Options& options) {
 /// One keep-alive HTTP/1.1 connection over a plain socket, so that a thousand of them stay cheap.
 class Connection final {
 public:
-    explicit Connection(int port) : _port(port) {}
+    /// from: the loopback address this connection comes from, as one player's own.
+    Connection(int port, in_addr from) : _port(port), _from(from) {}
     ~Connection() { Close(); }
 
     /// The status (0 when the transport failed) and the body.
@@ -143,7 +155,11 @@ private:
         ::setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         timeval timeout{10, 0};
         ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        if (::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr = _from;
+        if (::bind(_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             Close();
             return false;
         }
@@ -193,9 +209,18 @@ private:
     }
 
     int _port;
+    in_addr _from;
     int _fd = -1;
     std::string _buffer;
 };
+
+/// 127.0.1.1, 127.0.1.2, ...: a loopback address of its own for each connection.
+in_addr LoopbackAddress(int c) {
+    in_addr address{};
+    address.s_addr = htonl((127u << 24) | (static_cast<std::uint32_t>(1 + c / 250) << 8) |
+                           static_cast<std::uint32_t>(1 + c % 250));
+    return address;
+}
 
 std::string Query(const BenchUser* user, const std::string& deviceId, const std::string& own) {
     const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
@@ -280,6 +305,65 @@ std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options)
     ::_exit(0);
 }
 
+/// The cubrik-server program beside this one with its shipped settings but the stores and the
+/// Basic pair; its port (or -1) read from what it says at start.
+int StartShipped(const Options& options, const std::filesystem::path& folder, int k, int port, pid_t& pid) {
+    const std::filesystem::path dataDir = folder / ("server-" + std::to_string(k));
+    std::filesystem::create_directories(dataDir);
+    nlohmann::json settings = nlohmann::json::object();
+    settings["BASIC_AUTH_USERNAME_DEBUG"] = USER;
+    settings["BASIC_AUTH_PASSWORD_DEBUG"] = PASSWORD;
+    settings["SERVER_STORE"] = options.store;
+    settings["SERVER_DATABASE"] = (folder / "bench.sqlite3").string();
+    if (options.store == "scale") {
+        settings["SERVER_POSTGRES"] = options.postgres;
+        settings["SERVER_REDIS"] = options.redis;
+    }
+    std::FILE* file = std::fopen((dataDir / "settings.json").c_str(), "w");
+    if (!file) return -1;
+    std::fputs(settings.dump().c_str(), file);
+    std::fclose(file);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
+        const std::string portText = std::to_string(port);
+        ::execl(binary.c_str(), binary.c_str(), "--port", portText.c_str(), "--data-dir", dataDir.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    static const std::string marker = "listening on http://127.0.0.1:";
+    std::string text;
+    int bound = -1;
+    char chunk[512];
+    for (pollfd ready{pipeFds[0], POLLIN, 0}; ::poll(&ready, 1, 60000) > 0;) {
+        const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (got <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        const auto at = text.find(marker);
+        if (at != std::string::npos && text.find('/', at + marker.size()) != std::string::npos) {
+            bound = std::atoi(text.c_str() + at + marker.size());
+            break;
+        }
+    }
+    if (bound < 0) std::fprintf(stderr, "%s", text.c_str());
+    // The server's later lines go to this program's stderr.
+    if (bound > 0 && ::fork() == 0) {
+        while (true) {
+            const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+            if (got <= 0) ::_exit(0);
+            if (::write(2, chunk, static_cast<std::size_t>(got)) < 0) ::_exit(0);
+        }
+    }
+    ::close(pipeFds[0]);
+    return bound;
+}
+
 /// Each connection is a descriptor on both ends.
 void RaiseDescriptorLimit() {
     rlimit files{};
@@ -296,7 +380,7 @@ struct Samples final {
 
 void Drive(int c, const Options& options, const std::vector<int>& ports, std::vector<BenchUser>& users,
            SteadyClock::time_point end, Samples& samples) {
-    Connection connection(ports[static_cast<std::size_t>(c) % ports.size()]);
+    Connection connection(ports[static_cast<std::size_t>(c) % ports.size()], LoopbackAddress(c));
     std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(c));
     std::uniform_int_distribution<int> percent(0, 99), pickKey(0, 3);
     std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
@@ -325,7 +409,7 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
         switch (endpoint) {
             case READ:
                 status = connection.Send("GET",
-                                         "/scores/rank" + Query(&user, "bench",
+                                         "/scores/rank" + Query(&user, user.deviceId,
                                                                 std::string("&rank_key=") +
                                                                     RANK_KEYS[pickKey(random)] + "&page=1"),
                                          body);
@@ -335,7 +419,7 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
                 const std::int64_t high = score(random);
                 status =
                     connection.Send("POST",
-                                    "/scores" + Query(&user, "bench",
+                                    "/scores" + Query(&user, user.deviceId,
                                                       "&today_sum_score=" + std::to_string(high / 4) +
                                                           "&history_sum_score=" + std::to_string(high * 3) +
                                                           "&today_high_score=" + std::to_string(high / 8)),
@@ -350,11 +434,11 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
                 }
                 break;
             case RENAME:
-                status =
-                    connection.Send("PATCH",
-                                    "/users/" + std::to_string(user.uid) +
-                                        Query(&user, "bench", "&username=bench_" + std::to_string(n % 1000)),
-                                    body);
+                status = connection.Send(
+                    "PATCH",
+                    "/users/" + std::to_string(user.uid) +
+                        Query(&user, user.deviceId, "&username=bench_" + std::to_string(n % 1000)),
+                    body);
                 break;
             default:
                 break;
@@ -396,7 +480,7 @@ int main(int argc, char** argv) {
             "usage: cubrik_server_bench [--store sqlite|scale] [--users N] [--connections C] [--seconds S]\n"
             "         [--port P] [--data-dir DIR] [--servers K (scale only)] [--rate R] [--mix "
             "game|uploads]\n"
-            "         [--postgres CONNINFO] [--redis HOST:PORT] [--seed N]\n",
+            "         [--postgres CONNINFO] [--redis HOST:PORT] [--seed N] [--tuned]\n",
             stderr);
         return 2;
     }
@@ -449,11 +533,17 @@ int main(int argc, char** argv) {
     for (int k = 0; k < options.servers; ++k) {
         int portPipe[2];
         if (::pipe(portPipe) != 0) return 1;
-        const pid_t pid = ::fork();
-        if (pid == 0) ServeInChild(settings, options, options.port ? options.port + k : 0, portPipe[1]);
-        ::close(portPipe[1]);
+        pid_t pid = -1;
         int port = -1;
-        if (::read(portPipe[0], &port, sizeof port) != sizeof port) port = -1;
+        if (options.tuned) {
+            pid = ::fork();
+            if (pid == 0) ServeInChild(settings, options, options.port ? options.port + k : 0, portPipe[1]);
+            ::close(portPipe[1]);
+            if (::read(portPipe[0], &port, sizeof port) != sizeof port) port = -1;
+        } else {
+            ::close(portPipe[1]);
+            port = StartShipped(options, folder, k, options.port ? options.port + k : 0, pid);
+        }
         ::close(portPipe[0]);
         children.push_back(pid);
         if (port <= 0) {
@@ -481,6 +571,12 @@ int main(int argc, char** argv) {
         ::waitpid(child, &status, 0);
     }
 
+    std::printf("servers: %s\n",
+                options.tuned
+                    ? "tuned (forked, 16 handler threads for sqlite and 64 for scale, 4 socket threads, 60 s "
+                      "idle time-out, budgets that never bind)"
+                    : "cubrik-server as shipped (its default settings; each connection from its own "
+                      "loopback address)");
     std::printf(
         "store %s, %d server process(es), %d users (filled in %.1f s), %d connections, %.0f s, %s mix%s\n",
         options.store.c_str(), options.servers, options.users, fillSeconds, options.connections, seconds,

@@ -15,10 +15,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/localization/Localization.h"
+#include "play/PieceTray.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Audio.h"
 #include "progress/GameProgress.h"
-#include "progress/GameRoundScore.h"
 #include "progress/ScoreManager.h"
 #include "shell/BoardPreview.h"
 #include "shell/Confirm.h"
@@ -41,7 +41,8 @@ void GameEnd::OnDestroy() {
 
 void GameEnd::OnShow(bool canResurgence) {
     LogEventGameDuration(canResurgence);
-    const std::int64_t score = ::Main::GameRoundScore::instance ? ::Main::GameRoundScore::instance->score : 0;
+    const PieceTray* tray = PieceTray::Current();
+    const std::int64_t score = tray ? tray->Round().Score() : 0;
     if (buttonResurgence) buttonResurgence->SetActive(canResurgence);
     for (Platform::GameObject* button : {buttonHome, buttonRestart}) {
         if (!button) continue;

@@ -31,6 +31,7 @@
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/Guide4Controller.h"
+#include "play/PieceTray.h"
 #include "play/PlayTemplates.h"
 #include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"
@@ -38,7 +39,6 @@
 #include "progress/ArchiveManager.h"
 #include "progress/Audio.h"
 #include "progress/AudioList.h"
-#include "progress/GameRoundScore.h"
 #include "progress/ProgressDump.h"
 #include "progress/PropsHost.h"
 #include "progress/PropsTemplates.h"
@@ -223,8 +223,8 @@ GameApp::~GameApp() {
 
 void GameApp::AddDumpSections(Sdl::SdlScriptTarget& target) {
     target.AddDumpSection("roundScore", [] {
-        auto* round = Main::GameRoundScore::instance;
-        return round ? nlohmann::ordered_json(round->GetScore()) : nlohmann::ordered_json(nullptr);
+        const PieceTray* tray = PieceTray::Current();
+        return tray ? nlohmann::ordered_json(tray->Round().Score()) : nlohmann::ordered_json(nullptr);
     });
     target.AddDumpSection("progress", &Main::ProgressDump::Dump);
     target.AddDumpSection("archive", [] { return Main::ArchiveManager::archive; });

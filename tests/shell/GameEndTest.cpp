@@ -34,8 +34,12 @@ protected:
         clock.AdvanceMilliseconds(seconds * 1000);
         ::Main::GameProgress::instance->IncrScore(points);
         for (auto& row : Game::instance->blockGame().board) row.fill(1);
-        auto& round = TheBlockManager::Instance->Round();
-        round.SetUp(Game::instance->blockGame().board, round.Tray(), 0);
+        // The round the screens read holds the same board and the points.
+        TheBlockManager& manager = *TheBlockManager::Instance;
+        const auto& round = manager.Round();
+        manager.ContinueRound(Modules::Round::Scripts::RoundState::Restore(
+            Game::instance->blockGame().board, round.Tray(), std::nullopt, round.Score() + points,
+            round.Streak(), round.RevivalSpent(), round.RotateMode()));
         TheBlockManager::Instance->CheckGameIsOver();
         Frames(65);
         ASSERT_TRUE(Shown());

@@ -54,10 +54,11 @@ function(cubrik_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${A_PREFIX}")
   # gtest_discover_tests splits a list-valued property into separate words, so the environment
-  # is set by a script that ctest runs after it has loaded the discovered tests.
+  # is set by a script that ctest runs after it has loaded the discovered tests. A hung test
+  # fails after five minutes rather than holding the run for ctest's default 25.
   set(_env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${_env_script} "foreach(t IN LISTS ${name}_TESTS)\n"
-       "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${CUBRIK_TEST_ENV}\")\n"
+       "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${CUBRIK_TEST_ENV}\" TIMEOUT 300)\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_script})
 endfunction()

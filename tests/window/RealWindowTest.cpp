@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,12 +69,20 @@ private:
     pid_t _pid = -1;
 };
 
+/// In a forked child: ends it when the test process ends in any way. Xlib exits the process when
+/// its connection breaks, past every destructor, and a child left running would keep ctest's
+/// output pipe open, so the run would hang instead of failing.
+void DieWithTheTest() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
 /// Xvfb on the first free display number, which it reports through -displayfd.
 std::optional<std::string> StartXvfb(Child& child) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithTheTest();
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
@@ -96,6 +105,7 @@ std::optional<std::string> StartXvfb(Child& child) {
 pid_t StartGame(const std::string& display, const fs::path& dataDir) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithTheTest();
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);

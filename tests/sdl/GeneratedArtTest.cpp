@@ -259,7 +259,9 @@ TEST(GeneratedArt, TheColourBlindPaletteKeepsTheBoardsRolesApartUnderEachDeficie
                 }
             std::printf("%s palette, %s: least distance %.1f (%s)\n", colourBlind ? "colour-blind" : "warm",
                         vision, least, pair.c_str());
-            if (colourBlind) EXPECT_GE(least, 20.0) << vision << ": " << pair;
+            if (colourBlind) {
+                EXPECT_GE(least, 20.0) << vision << ": " << pair;
+            }
         }
     }
 }

@@ -116,6 +116,7 @@ BackendServer::BackendServer(BackendStore store, ServerOptions options)
       _replays(store.nonces, TIMESTAMP_WINDOW_SECONDS, _options.requestsPerUser),
       _addressRequests(ADDRESS_WINDOW_SECONDS, _options.requestsPerAddress),
       _addressLogins(ADDRESS_WINDOW_SECONDS, _options.loginsPerAddress),
+      _refusals([this](const std::string& line) { Log(line); }),
       _http(std::make_unique<HttpServer>(TransportOptions(_options))) {
     Route("POST", "/tokens/device", true, [this](Context& c, HttpResponse& r) { Login(c, r); });
     Route("PATCH", "/users/*", false, [this](Context& c, HttpResponse& r) { UpdateUser(c, r); });
@@ -173,6 +174,7 @@ void BackendServer::Start() {
 
 void BackendServer::Stop() {
     if (_http) _http->Stop();
+    _refusals.Flush();
 }
 
 std::string BackendServer::DayKey(const std::string& country, std::int64_t unixSeconds) {
@@ -198,8 +200,10 @@ void BackendServer::Route(const char* method, const char* pattern, bool basicAut
                      } catch (const StoreError& failure) {
                          // The next request tries the store again, so the server recovers when it
                          // is back.
-                         Log(HttpServer::CleanRequestLine(request.method, request.path) +
-                             " store unavailable: " + failure.what());
+                         // Counted: an outage would otherwise write a line per request.
+                         _refusals.Count("store unavailable",
+                                         HttpServer::CleanRequestLine(request.method, request.path) + ": " +
+                                             failure.what());
                          Refuse(response, 503, "the store is unavailable; try again later");
                      }
                  });

@@ -19,6 +19,7 @@
 #include "server/BackendStore.h"
 #include "server/HttpServer.h"
 #include "server/RankPageCache.h"
+#include "server/RefusalLog.h"
 #include "server/ReplayGuard.h"
 
 namespace Server {
@@ -107,6 +108,7 @@ private:
     RankPageCache _pages;
     AddressBudget _addressRequests;
     AddressBudget _addressLogins;
+    RefusalLog _refusals;
     std::unique_ptr<HttpServer> _http;
 };
 

@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/RefusalLog.h"
+
 namespace Server {
 
 namespace asio = boost::asio;
@@ -181,8 +183,8 @@ struct HttpServer::Impl final {
     std::mutex countsMutex;
     std::unordered_map<std::string, int> perClient;
     int open = 0;
-    std::atomic<std::int64_t> lastRefusalLog{0};
-    std::atomic<int> refusedSinceLog{0};
+    // Refused requests and connections, a line a second per kind at most.
+    RefusalLog refusals{[this](const std::string& line) { Log(line); }};
     std::optional<asio::ssl::context> tls;
 
     // Declared after what the connections touch when they go, so that destroying the pending
@@ -260,16 +262,18 @@ struct HttpServer::Impl final {
         if (it != perClient.end() && --it->second <= 0) perClient.erase(it);
     }
 
-    /// One line a second at most, so that a flood of refused connections cannot flood the log.
-    void LogRefusal(const std::string& why) {
-        const std::int64_t now =
-            std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        const int refused = ++refusedSinceLog;
-        std::int64_t last = lastRefusalLog.load();
-        if (now - last < 1000 || !lastRefusalLog.compare_exchange_strong(last, now)) return;
-        refusedSinceLog -= refused;
-        Log("refused " + std::to_string(refused) + " connection(s): " + why);
+    /// Counted, so that a flood of refused connections cannot flood the log.
+    void LogRefusal(const std::string& kind, const std::string& example = "") {
+        refusals.Count("connection: " + kind, example);
+    }
+
+    /// A request line with its status: every one when verbose, else refusals counted per status.
+    void LogRequest(const std::string& line, int status) {
+        if (options.verbose) {
+            Log(line + " " + std::to_string(status));
+        } else if (status >= 400) {
+            refusals.Count(std::to_string(status), line);
+        }
     }
 
     void Refuse(HttpResponse& response, int status) const {
@@ -449,10 +453,8 @@ private:
         Lowest().expires_never();  // the handler's time is the store's budget, not the client's
         asio::post(*_server.workers, [self = this->shared_from_this(), request = std::move(request)] {
             HttpResponse response = self->_server.Dispatch(request);
-            if (self->_server.options.verbose || response.status >= 400) {
-                self->_server.Log(HttpServer::CleanRequestLine(request.method, self->_target) + " " +
-                                  std::to_string(response.status));
-            }
+            self->_server.LogRequest(HttpServer::CleanRequestLine(request.method, self->_target),
+                                     response.status);
             asio::post(self->_stream.get_executor(), [self, response = std::move(response)]() mutable {
                 self->Write(std::move(response), self->_keepAlive);
             });
@@ -464,12 +466,19 @@ private:
             // The stream is closed already; only a request that had begun is worth a line.
             const auto [method, target] = SplitRawLine(RawStart());
             if (!method.empty() || !target.empty())
-                _server.Log(HttpServer::CleanRequestLine(method, target) + " 408");
+                _server.LogRequest(HttpServer::CleanRequestLine(method, target), 408);
             return;
         }
         const int status = ec == http::error::header_limit ? 431 : ec == http::error::body_limit ? 413 : 400;
-        const auto [method, target] = SplitRawLine(RawStart());
-        _server.Log(HttpServer::CleanRequestLine(method, target) + " " + std::to_string(status));
+        if (status == 400) {
+            const auto [method, target] = SplitRawLine(RawStart());
+            _server.LogRequest(HttpServer::CleanRequestLine(method, target), status);
+        } else {
+            // What is left in the buffer begins wherever parsing stopped: inside the head (a
+            // cookie) or the body (a token). Not a byte of it goes to the log.
+            _server.refusals.Count(status == 431 ? "431 request head too large"
+                                                 : "413 request body too large");
+        }
         HttpResponse response;
         _server.Refuse(response, status);
         Write(std::move(response), false);
@@ -684,7 +693,8 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
             make(true)->Start();
             break;
         case Admission::CLIENT_FULL:
-            LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from " + address);
+            LogRefusal("more than " + std::to_string(options.connectionsPerClient) + " open from one address",
+                       address);
             make(false)->Refuse(503);
             break;
         case Admission::SERVER_FULL:
@@ -757,6 +767,7 @@ void HttpServer::Stop() {
     impl.workers->join();
     beast::error_code ignored;
     impl.acceptor.close(ignored);
+    impl.refusals.Flush();
 }
 
 std::string HttpServer::CleanRequestLine(std::string_view method, std::string_view target) {

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -128,8 +129,9 @@ protected:
         if (server) server->Stop();
     }
 
-    void Start(Server::HttpServerOptions http = {}) {
+    void Start(Server::HttpServerOptions http = {}, bool verbose = false) {
         Server::ServerOptions options;
+        options.verbose = verbose;
         options.port = 0;
         options.basicAuthUser = USER;
         options.basicAuthPassword = PASSWORD;
@@ -295,12 +297,13 @@ TEST_F(ConnectionTest, EachClientAddressHasItsBound) {
     EXPECT_EQ(status, "404");
     bool logged = false;
     for (const auto& line : Log())
-        logged = logged || line.find("more than 3 open from 127.0.0.1") != std::string::npos;
+        logged =
+            logged || line.find("more than 3 open from one address (latest: 127.0.0.1)") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
 TEST_F(ConnectionTest, RequestLinesReachTheLogWithoutTheirQuery) {
-    Start();
+    Start({}, true);
     const struct {
         std::string line;
         std::string logged;
@@ -407,4 +410,44 @@ TEST(HttpServerTest, MountedFolderServesItsFilesAndNothingOutsideIt) {
         }
     }
     server.Stop();
+}
+
+TEST_F(ConnectionTest, RefusalsAreCountedALineASecondPerKindAndNoHeadOrBodyByteIsLogged) {
+    Start();
+    const auto refuse = [&](const std::string& request) {
+        RawClient client(port);
+        if (!client.Send(request)) return std::string("unsent");
+        return Status(client.ReadReply());
+    };
+    EXPECT_EQ(refuse("GET /x HTTP/1.1\r\nHost: t\r\nCookie: sid=SECRET" + std::string(9000, 'c')), "431");
+    EXPECT_EQ(refuse("POST /scores HTTP/1.1\r\nHost: t\r\nContent-Length: 5000\r\n\r\ntoken=SECRET" +
+                     std::string(4988, 'b')),
+              "413");
+    constexpr int FLOOD = 60;
+    const auto started = SteadyClock::now();
+    for (int i = 0; i < FLOOD; ++i)
+        EXPECT_EQ(refuse("GET /scores/rank?token=SECRET HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"),
+                  "401");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(refuse("GET /scores/rank HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"), "401");
+
+    int unauthorized = 0, lines401 = 0;
+    bool head = false, body = false;
+    for (const auto& line : Log()) {
+        EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+        head = head || line == "refused 1 x 431 request head too large";
+        body = body || line == "refused 1 x 413 request body too large";
+        int count = 0, end = 0;
+        if (std::sscanf(line.c_str(), "refused %d x 401 %n", &count, &end) == 1 && end > 0) {
+            unauthorized += count;
+            ++lines401;
+            EXPECT_NE(line.find("(latest: GET /scores/rank)"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(head);
+    EXPECT_TRUE(body);
+    EXPECT_EQ(unauthorized, FLOOD + 1) << "every refusal counted";
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(SteadyClock::now() - started).count();
+    EXPECT_LE(lines401, seconds + 1) << "a line a second at most";
 }

@@ -2,10 +2,10 @@
 // installed it is skipped with a log line rather than blocking interstitials for good.
 #include "online/CtrManager.h"
 
+#include "engine/TimerService.h"
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Log.h"
-#include "platform/engine/TimerService.h"
 
 namespace Main {
 

@@ -2,6 +2,11 @@
 // the cache and hides the old view at once, so the two never draw side by side.
 #include "online/Rank.h"
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/TimerService.h"
+#include "engine/Toggle.h"
 #include "online/RankManager.h"
 #include "online/RankScroll.h"
 #include "online/RankScrollDynamicObject.h"
@@ -10,11 +15,6 @@
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Log.h"
 #include "platform/StringFormat.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/TimerService.h"
-#include "platform/engine/Toggle.h"
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"

@@ -2,10 +2,10 @@
 // and handed to the recycling scroll list; the view is never refilled with another board.
 #include "online/RankScroll.h"
 
+#include "engine/GameObject.h"
+#include "engine/ScrollList.h"
+#include "engine/Text.h"
 #include "online/RankManager.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ScrollList.h"
-#include "platform/engine/Text.h"
 
 namespace Modules::Rank::Scripts {
 

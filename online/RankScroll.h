@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Component.h"
 #include "online/RankScrollData.h"
 #include "online/RankType.h"
-#include "platform/engine/Component.h"
 
 namespace Platform {
 class ScrollList;

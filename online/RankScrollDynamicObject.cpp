@@ -2,8 +2,8 @@
 // from the level table of the board shown, not from the player's own level.
 #include "online/RankScrollDynamicObject.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "progress/Helper.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/Component.h"
+#include "engine/ScrollList.h"
 #include "online/RankScrollData.h"
 #include "online/RankType.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/ScrollList.h"
 
 namespace Platform {
 class GameObject;

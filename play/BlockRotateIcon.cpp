@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Tweens.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Tweens.h"
 #include "play/PlayLayout.h"
 
 void BlockRotateIcon::Init() {

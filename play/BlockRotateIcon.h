@@ -3,8 +3,8 @@
 // so the cells and the orientation they show stay in view.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/TweenManager.h"
+#include "engine/Component.h"
+#include "engine/TweenManager.h"
 
 namespace Platform {
 class GameObject;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/engine/Scene.h"
-#include "platform/engine/UIResourceLoadManager.h"
+#include "engine/Scene.h"
+#include "engine/UIResourceLoadManager.h"
 
 namespace {
 const Platform::Sprite kEmpty;

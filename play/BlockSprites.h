@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/SpriteAtlas.h"
 
 namespace Platform {
 class Scene;

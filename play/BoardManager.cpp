@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "platform/box2d/BoxCollider2D.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 #include "play/SingleBoardBlock.h"
 
 void BoardManager::Init() {

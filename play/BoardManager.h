@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class BoxCollider2D;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
 
 void CombEffect::Awake() {
     _particleSystems = gameObject().GetComponentsInChildren<Platform::ParticleEmitter>(true);

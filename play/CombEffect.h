@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/engine/Color.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/SpriteAtlas.h"
 
 namespace Platform {
 class ParticleEmitter;

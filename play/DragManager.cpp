@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 void DragManager::OnPointerDown(const Platform::PointerEvent& event) {
     const Platform::Vector2 at = scene()->viewport().WorldToWindow(gameObject().position().xy());

@@ -3,9 +3,9 @@
 // image; the game itself attaches it nowhere.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/PointerHandler.h"
-#include "platform/engine/Vector2.h"
+#include "engine/Component.h"
+#include "engine/PointerHandler.h"
+#include "engine/Vector2.h"
 
 class DragManager final : public Platform::Component, public Platform::PointerHandler {
 public:

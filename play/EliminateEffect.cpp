@@ -2,9 +2,9 @@
 // its animation off and on and playing its particles again; vertical lines have pools of their own.
 #include "play/EliminateEffect.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
 
 namespace {
 const std::vector<Platform::GameObject*> kNoPool;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class GameObject;

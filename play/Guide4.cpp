@@ -2,8 +2,8 @@
 // in, as the other pop-ups do.
 #include "play/Guide4.h"
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
 #include "progress/Audio.h"
 
 void Guide4::Awake() {

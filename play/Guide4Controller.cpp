@@ -1,8 +1,8 @@
 // Made from its template on first use and hidden at once; without a scene it is never made and nothing opens.
 #include "play/Guide4Controller.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "play/Guide4.h"
 
 void Guide4Controller::OnShow() {

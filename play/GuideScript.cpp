@@ -2,8 +2,8 @@
 // archive when the count is reached.
 #include "play/GuideScript.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "play/Guide4.h"
 #include "play/NewbGuideManager.h"
 #include "play/RoundScreen.h"

@@ -3,7 +3,7 @@
 // atlases "ui" and "fx".
 #pragma once
 
-#include "platform/engine/Vector3.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class Scene;

@@ -2,10 +2,10 @@
 // it, and it is aimed at the component so hiding the object does not kill it.
 #include "play/LightTips.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Tweens.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweens.h"
 
 void LightTips::Awake() {
     sprite = gameObject().GetComponent<Platform::SpriteRenderer>();

@@ -2,8 +2,8 @@
 // sprite fades to 0.2 and back once a second for as long as it is shown.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/TweenManager.h"
+#include "engine/Component.h"
+#include "engine/TweenManager.h"
 
 namespace Platform {
 class SpriteRenderer;

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/localization/Localization.h"
 #include "play/PieceTray.h"
 #include "play/RoundScreen.h"

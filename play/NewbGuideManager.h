@@ -5,8 +5,8 @@
 // forth and closed by the actions they point at; the mask stays while any hint that needs it does.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class GameObject;

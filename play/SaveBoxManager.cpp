@@ -2,8 +2,8 @@
 // piece sits at the box's centre.
 #include "play/SaveBoxManager.h"
 
+#include "engine/GameObject.h"
 #include "platform/box2d/BoxCollider2D.h"
-#include "platform/engine/GameObject.h"
 
 void SaveBoxManager::Awake() {
     area = gameObject().GetComponent<Platform::BoxCollider2D>();

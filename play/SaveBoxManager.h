@@ -2,8 +2,8 @@
 // held piece sits. The piece stays in the tray list while it is held.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class BoxCollider2D;

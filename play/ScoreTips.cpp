@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/Accessibility.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
 
 void ScoreTips::Awake() {
     Instance = this;

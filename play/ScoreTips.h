@@ -2,8 +2,8 @@
 // pop-up is shared by all rounds; a new score restarts it.
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class Image;

@@ -2,9 +2,9 @@
 // child and placed on the board cell under it, and the cell keeps its coordinates after its piece is gone.
 #include "play/SingleBlock.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 #include "play/BlockSprites.h"
 
 namespace {

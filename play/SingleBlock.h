@@ -5,9 +5,9 @@
 // clear, a dimmed and hatched cell for a piece that fits nowhere.
 #pragma once
 
-#include "platform/engine/Color.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 
 namespace Platform {
 class GameObject;

@@ -2,8 +2,8 @@
 // nearest-slot search reads, is never hidden.
 #include "play/SingleBoardBlock.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 
 void SingleBoardBlock::Init() {
     singleSpriteRenderer = gameObject().GetComponent<Platform::SpriteRenderer>();

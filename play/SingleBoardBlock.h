@@ -2,7 +2,7 @@
 // a placed cell covers it.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class SpriteRenderer;

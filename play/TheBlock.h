@@ -11,9 +11,9 @@
 #include "board/BlockShape.h"
 #include "board/EliminateList.h"
 #include "board/Position.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/PointerHandler.h"
-#include "platform/engine/Vector3.h"
+#include "engine/Component.h"
+#include "engine/PointerHandler.h"
+#include "engine/Vector3.h"
 
 namespace Modules::BlockGame::Scripts {
 class BlockGame;

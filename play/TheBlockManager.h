@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "board/EliminateList.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
 #include "platform/Random.h"
 #include "platform/box2d/ContactListener2D.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector3.h"
 #include "play/PieceTray.h"
 #include "progress/AudioList.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "play/BoardManager.h"
 #include "play/SaveBoxManager.h"
 #include "play/SingleBlock.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector2.h"
+#include "engine/Component.h"
+#include "engine/Vector2.h"
 
 class TheBlock;
 

@@ -2,10 +2,10 @@
 // is left as it is, and the old list goes before the new one is made.
 #include "progress/Achievement.h"
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "progress/AchievementHelper.h"
 #include "progress/Audio.h"
 #include "progress/ProgressWindows.h"

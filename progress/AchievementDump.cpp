@@ -2,10 +2,10 @@
 // three, so the window and its pager need not include each other for the headless driver.
 #include "progress/AchievementDump.h"
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ScrollList.h"
-#include "platform/engine/Text.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/ScrollList.h"
+#include "engine/Text.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementHelper.h"
 #include "progress/AchievementScroll.h"

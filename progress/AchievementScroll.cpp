@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Color.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Graphic.h"
-#include "platform/engine/Text.h"
+#include "engine/Button.h"
+#include "engine/Color.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Text.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementHelper.h"
 #include "progress/Helper.h"

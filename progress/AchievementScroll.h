@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/ScrollList.h"
+#include "engine/Component.h"
+#include "engine/ScrollList.h"
 #include "progress/AchievementScrollData.h"
 
 namespace Platform {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/Synth.h"
 #include "progress/ArchiveValue.h"
 #include "progress/AudioClips.h"
+#include "progress/Synth.h"
 
 namespace Main {
 

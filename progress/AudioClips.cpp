@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/Synth.h"
+#include "progress/Synth.h"
 
 namespace Main {
 

@@ -2,12 +2,12 @@
 // this round, since the round is only added to the total when it ends.
 #include "progress/GameDayBestScore.h"
 
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/Accessibility.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
 #include "progress/ArchiveValue.h"
 #include "progress/GameNoticeScoreDay.h"
 #include "progress/GameNoticeScoreDayHighest.h"

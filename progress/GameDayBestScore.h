@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class GameObject;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/localization/Localization.h"
 #include "progress/ScoreManager.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 #include "progress/GameRankState.h"
 #include "progress/TrophySlot.h"
 

@@ -1,7 +1,7 @@
 // The rank notice of today's total board: what the day total would be if the round ended now.
 #pragma once
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "progress/GameNoticeScore.h"
 
 namespace Main {

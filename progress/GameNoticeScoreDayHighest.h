@@ -1,7 +1,7 @@
 // The rank notice of today's best board: the round's score as the day best.
 #pragma once
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "progress/GameNoticeScore.h"
 
 namespace Main {

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ClipAnimation.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/engine/ClipAnimation.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
 #include "progress/Audio.h"
 #include "progress/GameDayBestScore.h"
 #include "progress/GameRoundScore.h"

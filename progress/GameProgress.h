@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 #include "progress/ScoreManager.h"
 #include "progress/TrophySlot.h"
 

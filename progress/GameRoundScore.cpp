@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/Accessibility.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
 #include "progress/Helper.h"
 
 namespace Main {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "platform/DateTime.h"
-#include "platform/engine/GameObject.h"
 
 namespace Main {
 

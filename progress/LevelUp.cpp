@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Text.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Text.h"
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveValue.h"
 #include "progress/Audio.h"

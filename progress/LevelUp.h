@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/SpriteAtlas.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "progress/TrophySlot.h"
 

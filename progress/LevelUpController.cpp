@@ -1,7 +1,7 @@
 // Made on first use through ProgressWindows, which hides it at creation; both callers open the same window.
 #include "progress/LevelUpController.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "progress/LevelUp.h"
 #include "progress/ProgressWindows.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "engine/ClipAnimation.h"
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "platform/Log.h"
-#include "platform/engine/ClipAnimation.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
 #include "progress/Audio.h"
 #include "progress/PropsManager.h"
 #include "progress/RewardWindowHooks.h"

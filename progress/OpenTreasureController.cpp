@@ -1,7 +1,7 @@
 // Made on first use through ProgressWindows, which hides it at creation, and then reused for every treasure.
 #include "progress/OpenTreasureController.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "progress/OpenTreasure.h"
 #include "progress/ProgressWindows.h"
 

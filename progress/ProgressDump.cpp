@@ -2,7 +2,7 @@
 // a window counts as open only while it is active in the hierarchy.
 #include "progress/ProgressDump.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "progress/GameDayBestScore.h"
 #include "progress/GameProgress.h"
 #include "progress/LevelUp.h"

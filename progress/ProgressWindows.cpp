@@ -1,8 +1,8 @@
 // Windows are hidden as they are made, so none shows before its controller has filled it.
 #include "progress/ProgressWindows.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace Main {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Text.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "progress/ArchiveValue.h"
 #include "progress/PropsHost.h"
 #include "progress/PropsUIWindowController.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/Component.h"
+#include "engine/SpriteAtlas.h"
 
 namespace Platform {
 class Button;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/UIResourceLoadManager.h"
 #include "platform/StringFormat.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/UiFactory.h"
 #include "progress/ArchiveValue.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/SpriteAtlas.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {

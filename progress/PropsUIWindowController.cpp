@@ -2,9 +2,9 @@
 // is replaced by one that does nothing, so the window never calls an empty function.
 #include "progress/PropsUIWindowController.h"
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "platform/Log.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 #include "progress/PropsUIWindow.h"
 
 namespace Main {

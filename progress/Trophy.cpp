@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Tweens.h"
-#include "platform/engine/UIResourceLoadManager.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Tweens.h"
+#include "engine/UIResourceLoadManager.h"
 #include "platform/ui/UiFactory.h"
 
 namespace Modules::Achievement::Scripts {

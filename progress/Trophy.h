@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/SpriteAtlas.h"
-#include "platform/engine/Vector2.h"
+#include "engine/Component.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/Vector2.h"
 
 namespace Platform {
 class GameObject;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "progress/AchievementHelper.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Helper.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
+#include "engine/ScrollList.h"
 #include "platform/DateTime.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/ScrollList.h"
 #include "progress/AchievementScrollData.h"
 
 namespace Platform {

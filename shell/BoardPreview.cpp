@@ -2,11 +2,11 @@
 // hidden, leaving highlights and markers behind; the round's own objects are never moved.
 #include "shell/BoardPreview.h"
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweens.h"
 #include "platform/Accessibility.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Tweens.h"
 #include "play/BoardManager.h"
 #include "play/SingleBlock.h"
 #include "play/TheBlockManager.h"

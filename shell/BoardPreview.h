@@ -3,7 +3,7 @@
 // round's own board stays untouched beneath.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class GameObject;

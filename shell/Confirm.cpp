@@ -2,9 +2,9 @@
 // finds it closed and the action may open the dialog again or replace itself.
 #include "shell/Confirm.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Confirm::Scripts {

@@ -2,11 +2,11 @@
 // three objects are forgotten at once on hide; a kept round resumes on show in place of a new deal.
 #include "shell/Game.h"
 
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
 #include "platform/ApplicationControl.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "play/BoardManager.h"
 #include "play/NewbGuideManager.h"

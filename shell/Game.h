@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "board/BlockGame.h"
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 #include "play/RoundScreen.h"
 
 namespace Platform {

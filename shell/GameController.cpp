@@ -2,8 +2,8 @@
 // OnShow has filled it in.
 #include "shell/GameController.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "shell/Game.h"
 #include "shell/WindowHost.h"
 

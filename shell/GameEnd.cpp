@@ -5,15 +5,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
 #include "platform/localization/Localization.h"
 #include "play/PieceTray.h"
 #include "progress/ArchiveManager.h"

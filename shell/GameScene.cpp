@@ -2,13 +2,13 @@
 // its own, which is safe because the host reports the user once.
 #include "shell/GameScene.h"
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 #include "progress/AccessSettings.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"

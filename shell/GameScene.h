@@ -4,7 +4,7 @@
 // fresh and switches the debug tools for the environment.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Main {
 

@@ -2,8 +2,8 @@
 // first page.
 #include "shell/IntroductionController.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "shell/Introduction.h"
 #include "shell/WindowHost.h"
 

@@ -2,14 +2,14 @@
 // when a round opens reaches storage with the next archive save rather than a save of its own.
 #include "shell/Main.h"
 
+#include "engine/GameObject.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
 #include "online/CtrManager.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/ApplicationControl.h"
 #include "platform/Log.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
 #include "progress/Achievement.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"

@@ -4,7 +4,7 @@
 // on every screen.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class GameObject;

@@ -1,7 +1,7 @@
 // The menu is made once and stays active, since every other screen opens over it.
 #include "shell/MainController.h"
 
-#include "platform/engine/Scene.h"
+#include "engine/Scene.h"
 #include "shell/Main.h"
 #include "shell/WindowHost.h"
 

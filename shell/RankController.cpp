@@ -2,9 +2,9 @@
 // OnShow.
 #include "shell/RankController.h"
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "online/Rank.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 #include "shell/WindowHost.h"
 
 namespace Modules::Rank::Scripts {

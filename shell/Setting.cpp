@@ -2,10 +2,10 @@
 // switch flicked back and forth writes nothing until then.
 #include "shell/Setting.h"
 
+#include "engine/GameObject.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "platform/PreferenceStore.h"
-#include "platform/engine/GameObject.h"
 #include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
 #include "play/RoundKeeper.h"

@@ -2,8 +2,8 @@
 // registered round windows, so the screen that opens this window is not included back.
 #include "shell/SettingController.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "play/RoundScreen.h"
 #include "shell/Setting.h"
 #include "shell/WindowHost.h"

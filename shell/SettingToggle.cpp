@@ -2,10 +2,10 @@
 // the knob's earlier slide is killed first, so quick taps never leave it halfway.
 #include "shell/SettingToggle.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Toggle.h"
-#include "platform/engine/Tweens.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Toggle.h"
+#include "engine/Tweens.h"
 
 namespace Modules::Settings::Scripts {
 

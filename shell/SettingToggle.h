@@ -3,7 +3,7 @@
 // the silent one made when the window loads its settings.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class GameObject;

@@ -2,7 +2,7 @@
 // window does not exist.
 #include "shell/ShellWindows.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/GameObject.h"
 #include "shell/BoardPreview.h"
 #include "shell/GameController.h"
 #include "shell/GameEnd.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "board/BlockShape.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "platform/StringFormat.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
 #include "progress/Audio.h"
 #include "progress/ScoreManager.h"
 #include "shell/SettingToggle.h"

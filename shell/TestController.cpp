@@ -1,7 +1,7 @@
 // The panel is made from its template on first use; its own OnShow fills in the remote values each time.
 #include "shell/TestController.h"
 
-#include "platform/engine/Scene.h"
+#include "engine/Scene.h"
 #include "shell/Test.h"
 #include "shell/WindowHost.h"
 

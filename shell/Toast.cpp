@@ -2,13 +2,13 @@
 // the end; a new message starts a new sequence from transparent.
 #include "shell/Toast.h"
 
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Sequence.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/TweenManager.h"
-#include "platform/engine/Tweens.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Text.h"
+#include "engine/TweenManager.h"
+#include "engine/Tweens.h"
 
 namespace Main {
 

@@ -1,8 +1,8 @@
 // The toast is made from its template on first use and hidden until its own OnShow starts the fade.
 #include "shell/ToastController.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "shell/Toast.h"
 #include "shell/WindowHost.h"
 

@@ -7,6 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "board/Helper.h"
+#include "engine/CommonButton.h"
+#include "engine/DebugConsole.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "online/CtrManager.h"
 #include "online/OnlineServices.h"
 #include "online/Rank.h"
@@ -22,10 +26,6 @@
 #include "platform/NullAudioDevice.h"
 #include "platform/audio/SdlMixerAudioDevice.h"
 #include "platform/box2d/Physics2D.h"
-#include "platform/engine/CommonButton.h"
-#include "platform/engine/DebugConsole.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 #include "platform/net/Crypto.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlEngine.h"

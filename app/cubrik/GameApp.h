@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneSystem.h"
 #include "platform/AudioClip.h"
 #include "platform/Clipboard.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/ShareSheet.h"
-#include "platform/engine/SceneSystem.h"
 #include "progress/AudioList.h"
 
 namespace Platform {

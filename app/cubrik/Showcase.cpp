@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/CommonButton.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/PointerHandler.h"
+#include "engine/RectMask.h"
+#include "engine/ScrollList.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "engine/Tweens.h"
 #include "platform/Log.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/CommonButton.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/InputField.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/PointerHandler.h"
-#include "platform/engine/RectMask.h"
-#include "platform/engine/ScrollList.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Toggle.h"
-#include "platform/engine/Tweens.h"
 
 namespace Cubrik {
 

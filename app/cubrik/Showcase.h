@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "engine/Scene.h"
 #include "platform/box2d/Physics2D.h"
-#include "platform/engine/Scene.h"
 #include "platform/sdl/SdlArtLibrary.h"
 
 namespace Cubrik {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/cubrik/GameApp.h"
-#include "platform/engine/Scene.h"
+#include "engine/Scene.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/PlayScript.h"

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/Tweens.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
 #include "platform/sdl/SdlEngine.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "engine/Scene.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/Scene.h"
 #include "progress/AudioClips.h"
 
 namespace {

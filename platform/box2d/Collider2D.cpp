@@ -2,9 +2,9 @@
 // no physics step; enabling attaches the collider to its scene's physics, if it has any.
 #include "platform/box2d/Collider2D.h"
 
+#include "engine/GameObject.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/GameObject.h"
 
 namespace Platform {
 

@@ -7,10 +7,10 @@
 
 #include <memory>
 
+#include "engine/Component.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
 #include "platform/box2d/PhysicsShape.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Vector2.h"
-#include "platform/engine/Vector3.h"
 
 namespace Platform {
 

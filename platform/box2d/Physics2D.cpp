@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "platform/Log.h"
 #include "platform/box2d/Collider2D.h"
 #include "platform/box2d/ContactListener2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
 
 namespace Platform {
 

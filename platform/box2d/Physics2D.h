@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SceneSystem.h"
+#include "engine/Vector2.h"
 #include "platform/box2d/PhysicsWorld.h"
-#include "platform/engine/SceneSystem.h"
-#include "platform/engine/Vector2.h"
 
 namespace Platform {
 

@@ -2,8 +2,8 @@
 // when OnEnable attaches the component to its scene's physics; disabling or destroying it detaches it.
 #include "platform/box2d/Rigidbody2D.h"
 
+#include "engine/GameObject.h"
 #include "platform/box2d/Physics2D.h"
-#include "platform/engine/GameObject.h"
 
 namespace Platform {
 

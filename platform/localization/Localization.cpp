@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
 
 namespace Main {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Main {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/SpriteAtlas.h"
 #include "platform/art/GeneratedArt.h"
-#include "platform/engine/SpriteAtlas.h"
 #include "platform/sdl/SdlTextureAtlas.h"
 
 namespace Platform::Sdl {

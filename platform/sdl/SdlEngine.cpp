@@ -8,9 +8,9 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/DrawListBuilder.h"
+#include "engine/InputRouter.h"
 #include "platform/Log.h"
-#include "platform/engine/DrawListBuilder.h"
-#include "platform/engine/InputRouter.h"
 #include "platform/sdl/FontLocator.h"
 
 namespace Platform::Sdl {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/DebugConsole.h"
-#include "platform/engine/DrawList.h"
-#include "platform/engine/Scene.h"
+#include "engine/DebugConsole.h"
+#include "engine/DrawList.h"
+#include "engine/Scene.h"
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlApplication.h"

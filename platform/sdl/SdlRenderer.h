@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/engine/DrawList.h"
+#include "engine/DrawList.h"
 #include "platform/sdl/SdlArtLibrary.h"
 #include "platform/sdl/SdlQuads.h"
 #include "platform/sdl/TextCache.h"

@@ -7,13 +7,13 @@
 #include <optional>
 #include "platform/AtomicFile.h"
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/Graphic.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/RectMask.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Toggle.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Graphic.h"
+#include "engine/InputRouter.h"
+#include "engine/RectMask.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
 
 namespace Platform::Sdl {
 

@@ -3,7 +3,7 @@
 // local units as pixels: widths scale with the size, so the unit carries over.
 #pragma once
 
-#include "platform/engine/TextMetrics.h"
+#include "engine/TextMetrics.h"
 #include "platform/sdl/TextCache.h"
 
 namespace Platform::Sdl {

@@ -2,11 +2,11 @@
 // them, even while another window is still open.
 #include "platform/ui/BaseBehaviour.h"
 
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Tweens.h"
 #include "platform/Accessibility.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Tweens.h"
 
 namespace Main {
 

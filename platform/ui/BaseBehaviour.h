@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/engine/Component.h"
+#include "engine/Component.h"
 
 namespace Platform {
 class GameObject;

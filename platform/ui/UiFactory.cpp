@@ -2,11 +2,11 @@
 // feedback darkens and presses down, so templates give only layout, face and words.
 #include "platform/ui/UiFactory.h"
 
-#include "platform/engine/Button.h"
-#include "platform/engine/CommonButton.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Text.h"
+#include "engine/Button.h"
+#include "engine/CommonButton.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 
 namespace Main {
 

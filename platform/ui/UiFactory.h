@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Color.h"
-#include "platform/engine/SpriteAtlas.h"
-#include "platform/engine/Vector2.h"
+#include "engine/Color.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/Vector2.h"
 
 namespace Platform {
 class Button;

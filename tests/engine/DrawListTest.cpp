@@ -1,17 +1,17 @@
 // The draw list: window-pixel geometry, sorting across layers and canvases, fill clipping and
 // opacity groups.
-#include "platform/engine/DrawListBuilder.h"
+#include "engine/DrawListBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Text.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Easing curves at chosen times, against values worked out from the closed forms.
-#include "platform/engine/Ease.h"
+#include "engine/Ease.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // console model.
 #include <gtest/gtest.h>
 
+#include "engine/ClipAnimation.h"
+#include "engine/DebugConsole.h"
+#include "engine/DrawListBuilder.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/ResourceRegistry.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 #include "platform/Log.h"
-#include "platform/engine/ClipAnimation.h"
-#include "platform/engine/DebugConsole.h"
-#include "platform/engine/DrawListBuilder.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/ResourceRegistry.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
 
 namespace {
 

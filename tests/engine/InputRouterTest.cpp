@@ -1,19 +1,19 @@
 // Pointer routing: topmost target by drawing order, windows blocking what lies under them,
 // drags and releases following the press, clicks only when released on the same object.
-#include "platform/engine/InputRouter.h"
+#include "engine/InputRouter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/InputArea.h"
-#include "platform/engine/PointerHandler.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/InputArea.h"
+#include "engine/PointerHandler.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 
 namespace {
 

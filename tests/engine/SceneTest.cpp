@@ -1,15 +1,15 @@
 // The scene tree's lifecycle: hook order at creation, activation and destruction, deferred
 // destruction, templates and copies, paths.
-#include "platform/engine/Scene.h"
+#include "engine/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweens.h"
 #include "platform/Log.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Tweens.h"
 
 namespace {
 

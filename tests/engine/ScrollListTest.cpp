@@ -1,6 +1,6 @@
 // The recycling scroll list: items reused as it scrolls, records handed to items, moving to an
 // index over time, drags taken over from a row's button, coasting and centring to rest.
-#include "platform/engine/ScrollList.h"
+#include "engine/ScrollList.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/RectMask.h"
-#include "platform/engine/Scene.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/InputRouter.h"
+#include "engine/RectMask.h"
+#include "engine/Scene.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // are scaled and rotated.
 #include <gtest/gtest.h>
 
-#include "platform/engine/Canvas.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // One-shot and repeating timers on game time: order, catch-up, cancelling from callbacks.
-#include "platform/engine/TimerService.h"
+#include "engine/TimerService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tweens stepped in 1/60 s frames as the frame loop does: values at chosen times, delays,
 // loops in both modes, sequences and the callbacks that game code chains on.
-#include "platform/engine/TweenManager.h"
+#include "engine/TweenManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CommonButton.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/UIResourceLoadManager.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CommonButton.h"
+#include "engine/Image.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/UIResourceLoadManager.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/DrawListBuilder.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/InputField.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/TextMetrics.h"
-#include "platform/engine/Toggle.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/DrawListBuilder.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/TextMetrics.h"
+#include "engine/Toggle.h"
 
 namespace {
 

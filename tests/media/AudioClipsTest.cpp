@@ -3,7 +3,7 @@
 // a seam. Each clip is also written as a WAV file and read back by SDL as the mixer would.
 #include "progress/AudioClips.h"
 
-#include "platform/Synth.h"
+#include "progress/Synth.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

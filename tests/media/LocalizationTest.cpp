@@ -12,10 +12,10 @@
 #include <set>
 #include <string>
 
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
 #include "tests/support/ProgressState.h"
 #include "tests/support/TempFolder.h"
 

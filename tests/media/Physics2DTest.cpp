@@ -8,13 +8,13 @@
 
 #include <memory>
 
+#include "engine/Scene.h"
+#include "engine/Tweens.h"
 #include "platform/Random.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "platform/box2d/CircleCollider2D.h"
 #include "platform/box2d/ContactListener2D.h"
 #include "platform/box2d/Rigidbody2D.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Tweens.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // hosted mode; outside it nothing may be asked and the defaults stay.
 #include <gtest/gtest.h>
 
+#include "engine/TimerService.h"
 #include "online/CtrManager.h"
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppInteraction.h"
-#include "platform/engine/TimerService.h"
 #include "tests/online/RecordingHost.h"
 #include "tests/support/ProcessState.h"
 

@@ -1,6 +1,6 @@
 // What a scoring move sounds and looks like: the combo and encouragement sound pair by count,
 // and the material level of the combo and streak bursts.
-#include "platform/engine/Text.h"
+#include "engine/Text.h"
 #include "play/CombEffect.h"
 #include "play/ScoreTips.h"
 #include "tests/play/PlayFixture.h"

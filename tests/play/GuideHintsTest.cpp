@@ -6,8 +6,8 @@
 #include <array>
 #include <functional>
 
+#include "engine/Text.h"
 #include "platform/Clock.h"
-#include "platform/engine/Text.h"
 #include "play/NewbGuideManager.h"
 #include "progress/ArchiveValue.h"
 #include "tests/play/PlayFixture.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/Button.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/Log.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/engine/Text.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "play/LightTips.h"

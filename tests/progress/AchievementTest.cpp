@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/UIResourceLoadManager.h"
 #include "platform/AudioDevice.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/UIResourceLoadManager.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementDump.h"
 #include "progress/AchievementHelper.h"

@@ -3,8 +3,8 @@
 // progress starts a round on the game clock's day.
 #include <gtest/gtest.h>
 
-#include "platform/engine/Scene.h"
-#include "platform/engine/Text.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
 #include "progress/Helper.h"

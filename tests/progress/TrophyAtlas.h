@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/SpriteAtlas.h"
+#include "engine/SpriteAtlas.h"
 
 namespace Testing {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/UIResourceLoadManager.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/UIResourceLoadManager.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"
 #include "tests/progress/TrophyAtlas.h"

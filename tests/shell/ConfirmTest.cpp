@@ -1,7 +1,7 @@
 // The confirmation dialog as a player meets it: the question shown, confirm running the action
 // once and closing, cancel closing without it, a reopened dialog keeping its last action, and
 // the pieces blocked while it is open.
-#include "platform/engine/Text.h"
+#include "engine/Text.h"
 #include "shell/Confirm.h"
 #include "shell/GameController.h"
 #include "tests/shell/ShellFixture.h"

@@ -2,7 +2,7 @@
 // revived round counts at both ends), the celebration only at the final end, the rating prompt,
 // the day-total place from the backend, and home, restart and revive with their confirmation
 // and advertisements.
-#include "platform/engine/Text.h"
+#include "engine/Text.h"
 #include "play/TheBlockManager.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"

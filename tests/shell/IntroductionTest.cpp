@@ -1,9 +1,9 @@
 // The introduction's name entry and the toast: the character filter, the refusal of an empty
 // name, one name update and one leaderboard refresh for a new name, the pages sliding over, and
 // a toast's own end hiding a newer message.
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/InputField.h"
-#include "platform/engine/Text.h"
+#include "engine/CanvasGroup.h"
+#include "engine/InputField.h"
+#include "engine/Text.h"
 #include "shell/Introduction.h"
 #include "shell/IntroductionController.h"
 #include "shell/Toast.h"

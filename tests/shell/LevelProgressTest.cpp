@@ -5,8 +5,8 @@
 // against today's boards, and the two windows themselves.
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Image.h"
-#include "platform/engine/Text.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "platform/localization/Localization.h"
 #include "play/TheBlock.h"
 #include "progress/GameDayBestScore.h"

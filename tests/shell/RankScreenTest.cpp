@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/InputField.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "online/Rank.h"
 #include "online/RankScroll.h"
 #include "online/RankScrollData.h"
@@ -13,9 +16,6 @@
 #include "platform/Clipboard.h"
 #include "platform/ShareSheet.h"
 #include "platform/StringFormat.h"
-#include "platform/engine/InputField.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Toggle.h"
 #include "progress/Helper.h"
 #include "progress/ScoreManager.h"
 #include "progress/Trophy.h"

@@ -4,10 +4,10 @@
 // round, the rank and trophy buttons open their windows, and the debug panel closes only once
 // its upload has been answered, its squares-only switch living no longer than the panel.
 #include "board/BlockShape.h"
+#include "engine/Text.h"
 #include "online/Rank.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/PreferenceStore.h"
-#include "platform/engine/Text.h"
 #include "play/BoardManager.h"
 #include "play/RoundKeeper.h"
 #include "play/TheBlockManager.h"

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/InputRouter.h"
+#include "engine/Scene.h"
+#include "engine/UIResourceLoadManager.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
@@ -22,10 +26,6 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/box2d/Physics2D.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/InputRouter.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/UIResourceLoadManager.h"
 #include "platform/localization/Localization.h"
 #include "play/PlayTemplates.h"
 #include "play/TheBlockManager.h"

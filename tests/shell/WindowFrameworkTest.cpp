@@ -1,7 +1,7 @@
 // Pop-up windows over a round: any active one blocks the pieces, closing any one frees them
 // (one flag for all), a reopened window is the same object and scales in again, and the menu
 // controller never makes a second menu.
-#include "platform/engine/Tweens.h"
+#include "engine/Tweens.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "shell/GameController.h"
 #include "shell/MainController.h"

@@ -1,0 +1,31 @@
+// The label follows pointer down and up, while the sound waits for a completed click; a copy starts with no
+// label, since the label of the original is not the copy's.
+#include "engine/CommonButton.h"
+
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+
+namespace Platform {
+
+void CommonButton::OnPointerDown(const PointerEvent&) {
+    if (!textButton) return;
+    textButton->SetColor(LABEL_DOWN);
+    textButton->gameObject().SetLocalPosition({0, -PRESS_DEPTH, 0});
+}
+
+void CommonButton::OnPointerUp(const PointerEvent&) {
+    if (!textButton) return;
+    textButton->SetColor(LABEL_UP);
+    textButton->gameObject().SetLocalPosition({0, 0, 0});
+}
+
+void CommonButton::OnPointerClick(const PointerEvent&) {
+    if (clickSound) clickSound();
+}
+
+std::unique_ptr<Component> CommonButton::Clone() const {
+    // The label of a copy is the copy's own; whoever copies rebinds it.
+    return std::make_unique<CommonButton>();
+}
+
+}  // namespace Platform

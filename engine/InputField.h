@@ -1,0 +1,61 @@
+// A single-line text field. A click gives it the focus (the platform then turns its text input
+// on); typed UTF-8 text is inserted at the caret, control characters and line breaks are
+// dropped, and characterLimit (code points, 0 for none) is kept. Backspace/Delete/Left/Right/
+// Home/End edit and move; Return or losing the focus ends the edit (onEndEdit). The caret is
+// drawn after the shown text's prefix and blinks on game time.
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/DrawSink.h"
+#include "engine/Event.h"
+#include "engine/PointerHandler.h"
+
+namespace Platform {
+
+class Text;
+
+class InputField final : public Component, public PointerHandler, public TextInputReceiver, public Drawable {
+public:
+    Text* textComponent = nullptr;
+    GameObject* placeholder = nullptr;
+    std::size_t characterLimit = 0;
+    bool interactable = true;
+    Color caretColor = Color::FromRgb8(90, 60, 40);
+    /// Seconds the caret stays on, then off.
+    float caretBlinkSeconds = 0.5f;
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    const std::string& text() const { return _text; }
+    /// Replaces the text (cut to the limit), caret at the end; raises onValueChanged on a change.
+    void SetText(std::string_view text);
+    std::size_t caretPosition() const { return _caret; }
+    void SetCaretPosition(std::size_t codePoint);
+    bool isFocused() const { return _focused; }
+    void ActivateInputField();
+    void DeactivateInputField();
+
+    void OnPointerClick(const PointerEvent& event) override;
+    void OnTextInput(std::string_view utf8) override;
+    void OnKey(Key key) override;
+    void OnFocusLost() override;
+    void Draw(DrawSink& sink) const override;
+
+protected:
+    void OnEnable() override { Refresh(); }
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Refresh();
+    void Changed();
+    std::string _text;
+    std::size_t _caret = 0;  // in code points
+    bool _focused = false;
+    float _blink = 0.0f;
+};
+
+}  // namespace Platform

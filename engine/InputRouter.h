@@ -1,0 +1,119 @@
+// Pointer, back-key and text input for the scene. The platform layer queues events at any time
+// (window pixels); the scene routes them at the start of the next frame, on the main thread.
+// Presses go to the topmost input-taking object (by drawing order: overlay, sorting layer,
+// order, scene order); an interface window's full-screen image therefore blocks what lies under
+// it. Drags and the release go to the object where the press began.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/PointerHandler.h"
+#include "engine/Vector2.h"
+
+namespace Platform {
+
+class Component;
+class GameObject;
+class Scene;
+
+class InputRouter final {
+public:
+    explicit InputRouter(Scene& scene) : _scene(scene) {}
+
+    // Feeding, in window pixels. pointerId 0 is the mouse or the first finger.
+    void QueuePress(int pointerId, const Vector2& window);
+    void QueueMove(int pointerId, const Vector2& window);
+    void QueueRelease(int pointerId, const Vector2& window);
+    /// Escape on a desktop, the back key on a phone.
+    void QueueBackKey();
+    void QueueText(std::string utf8);
+    void QueueKey(Key key);
+
+    /// Routes what was queued, then sends OnDrag to every held press. Scene::Frame calls this.
+    void DispatchQueued();
+
+    // Polling, valid for the current frame.
+    bool pointerDown() const { return _pointerDown; }
+    bool pointerHeld() const { return !_presses.empty(); }
+    bool pointerUp() const { return _pointerUp; }
+    const Vector2& pointerWindowPosition() const { return _pointerWindow; }
+    Vector2 pointerWorldPosition() const;
+    bool backKeyDown() const { return _backDown; }
+
+    /// Called on every back key, in the order added; returns an id for removal.
+    int AddBackKeyListener(std::function<void()> listener);
+    void RemoveBackKeyListener(int id);
+
+    /// The topmost input-taking object at a window point, or null.
+    GameObject* Raycast(const Vector2& window) const;
+
+    /// The component (a TextInputReceiver) that gets typed text; null clears the focus.
+    void SetFocus(Component* receiver);
+    Component* focus() const { return _focus; }
+    /// Whether the platform should have its text input (and on-screen keyboard) on.
+    bool wantsTextInput() const { return _focus != nullptr; }
+
+    /// Off (the default): only one press at a time; other fingers are ignored while it is held.
+    void SetMultiTouch(bool enabled) { _multiTouch = enabled; }
+    bool multiTouch() const { return _multiTouch; }
+
+    /// Window pixels a press must travel before a DragCapture above its target takes it over.
+    float dragThresholdPixels() const;
+
+    /// Drops every reference into a subtree that is being destroyed.
+    void Forget(const GameObject& object);
+    void Forget(const Component& component) {
+        if (_focus == &component) _focus = nullptr;
+    }
+
+private:
+    enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, KEY };
+    struct Queued {
+        Kind kind;
+        int pointerId = 0;
+        Vector2 window;
+        std::string text;
+        Key key = Key::RETURN;
+    };
+    struct HeldPress {
+        int pointerId;
+        GameObject* target;
+        GameObject* captor;  // a DragCapture above the target, or null
+        Vector2 pressWindow;
+        Vector2 pressWorld;
+        Vector2 lastWorld;
+        Vector2 window;
+        bool fresh;
+    };
+    struct Hit {
+        GameObject* object = nullptr;
+        bool deliver = true;
+    };
+
+    Hit RaycastHit(const Vector2& window) const;
+    PointerEvent MakeEvent(const HeldPress& press, const Vector2& window, GameObject* hit) const;
+    void PressAt(int pointerId, const Vector2& window);
+    void MoveTo(int pointerId, const Vector2& window);
+    void ReleaseAt(int pointerId, const Vector2& window);
+    void Type(const Queued& q);
+    void HandOver(HeldPress& press);
+    template <typename F>
+    void Send(GameObject* target, F&& call);
+
+    Scene& _scene;
+    std::vector<Queued> _queue;
+    std::vector<HeldPress> _presses;
+    std::vector<std::pair<int, std::function<void()>>> _backListeners;
+    int _nextListener = 1;
+    Component* _focus = nullptr;
+    bool _multiTouch = false;
+    bool _pointerDown = false;
+    bool _pointerUp = false;
+    bool _backDown = false;
+    Vector2 _pointerWindow;
+};
+
+}  // namespace Platform

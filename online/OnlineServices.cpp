@@ -3,7 +3,7 @@
 #include "online/OnlineServices.h"
 
 #include "online/ZolvoAppApi.h"
-#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Http.h"
 #include "platform/LineProtocolHost.h"
@@ -62,7 +62,7 @@ Platform::Result<std::unique_ptr<OnlineServices>> OnlineServices::Start(const On
         if (!services->_host) return Outcome::Fail(error);
     }
     Platform::Net::Crypto::InstallAsGuidSource();
-    ZolvoAppConstant::ApplySettings(services->_settings);
+    ZolvoAppEnvironment::ApplySettings(services->_settings);
     services->_http = options.makeHttp();
     ZolvoAppApi::SetHttp(services->_http.get());
     ZolvoAppInteraction::SetRunMode(services->_runMode, services->_host.get());

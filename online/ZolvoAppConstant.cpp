@@ -1,13 +1,9 @@
-// Every deployment value is copied in one place; a package id that still held the old default follows the new
-// one, while an id the host has already set is kept.
+// Every deployment value is copied in one place.
 #include "online/ZolvoAppConstant.h"
-
-#include "online/ZolvoAppEnvironment.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
 
 void ZolvoAppConstant::ApplySettings(const Platform::DeploymentSettings& settings) {
-    const bool packageFollows = ZolvoAppEnvironment::packageId == PACKAGE_ID_BRISKO;
     BASE_API_DEBUG = settings.Get("BASE_API_DEBUG");
     BASE_API_STAGING = settings.Get("BASE_API_STAGING");
     BASE_API_PRODUCTION = settings.Get("BASE_API_PRODUCTION");
@@ -24,7 +20,6 @@ void ZolvoAppConstant::ApplySettings(const Platform::DeploymentSettings& setting
     SHARE_LINK = settings.Get("SHARE_LINK");
     SHARE_LINK_DEBUG_CN = settings.Get("SHARE_LINK_DEBUG_CN");
     SHARE_LINK_CN = settings.Get("SHARE_LINK_CN");
-    if (packageFollows) ZolvoAppEnvironment::packageId = PACKAGE_ID_BRISKO;
 }
 
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

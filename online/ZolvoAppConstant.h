@@ -56,8 +56,8 @@ public:
     static inline std::string SHARE_LINK_CN =
         std::string(Platform::DeploymentSettings::Default("SHARE_LINK_CN"));
 
-    /// Takes the deployment values; call once at start-up, before the first request. The record's
-    /// packageId follows PACKAGE_ID_BRISKO while it still holds the built-in default.
+    /// Takes the deployment values. Start-up calls it through ZolvoAppEnvironment::ApplySettings,
+    /// which also moves the record's package id along.
     static void ApplySettings(const Platform::DeploymentSettings& settings);
 };
 

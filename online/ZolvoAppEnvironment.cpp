@@ -109,4 +109,10 @@ void ZolvoAppEnvironment::Reset() {
     deviceLanguage = "en";
 }
 
+void ZolvoAppEnvironment::ApplySettings(const Platform::DeploymentSettings& settings) {
+    const bool packageFollows = packageId == ZolvoAppConstant::PACKAGE_ID_BRISKO;
+    ZolvoAppConstant::ApplySettings(settings);
+    if (packageFollows) packageId = ZolvoAppConstant::PACKAGE_ID_BRISKO;
+}
+
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/ZolvoAppConstant.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/Guid.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
@@ -40,6 +41,11 @@ public:
     /// Sets isOversea and passes the region on to the game clock and the language table; every
     /// change of the region goes through here.
     static void SetOversea(bool oversea);
+
+    /// Takes the deployment values into ZolvoAppConstant; call once at start-up, before the first
+    /// request. packageId follows PACKAGE_ID_BRISKO while it still holds the built-in default; an
+    /// id the host has already set is kept.
+    static void ApplySettings(const Platform::DeploymentSettings& settings);
 
     /// Back to the initial values with fresh device GUIDs, for tests and a debug reset.
     static void Reset();

@@ -15,7 +15,7 @@
 #include "online/OnlineServices.h"
 #include "online/Rank.h"
 #include "online/ZolvoAppApi.h"
-#include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/DeploymentSettings.h"
@@ -62,7 +62,7 @@ bool ApplyDeploymentSettings(const std::filesystem::path& dataDir, std::string& 
     DeploymentSettings settings;
     const std::string file = (dataDir / std::string(DeploymentSettings::SETTINGS_FILE_NAME)).string();
     if (!settings.LoadFile(file, error) || !settings.ApplyEnvironment(error)) return false;
-    ZolvoAppConstant::ApplySettings(settings);
+    ZolvoAppEnvironment::ApplySettings(settings);
     return true;
 }
 

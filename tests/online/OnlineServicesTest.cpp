@@ -4,6 +4,7 @@
 
 #include "online/OnlineServices.h"
 #include "online/ZolvoAppConstant.h"
+#include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/net/CurlHttp.h"
@@ -18,7 +19,7 @@ class OnlineServicesTest : public ::testing::Test {
 protected:
     ~OnlineServicesTest() override {
         ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-        ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+        ZolvoAppEnvironment::ApplySettings(Platform::DeploymentSettings());
     }
     OnlineOptions Options() const {
         OnlineOptions options;

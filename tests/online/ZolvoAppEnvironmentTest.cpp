@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppEnvironment.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/Guid.h"
 #include "tests/support/ProcessState.h"
 
@@ -104,5 +105,24 @@ TEST_F(ZolvoAppEnvironmentTest, WithoutEnvironmentOnlyFakeIsRewritten) {
         EXPECT_FALSE(ZolvoAppEnvironment::isFake) << text;
         EXPECT_EQ(ZolvoAppEnvironment::uid, 42) << text;
         EXPECT_EQ(ZolvoAppEnvironment::token, "kept") << text;
+    }
+}
+
+TEST_F(ZolvoAppEnvironmentTest, PackageIdFollowsTheDeployedDefaultUnlessTheHostSetOne) {
+    struct Case {
+        const char* before;  // nullptr: still the built-in default
+        const char* after;
+    };
+    const Case cases[] = {{nullptr, "com.example.game"}, {"com.host.own", "com.host.own"}};
+    for (const Case& c : cases) {
+        Testing::ResetProcessState();
+        if (c.before) ZolvoAppEnvironment::packageId = c.before;
+        Platform::DeploymentSettings settings;
+        std::string error;
+        ASSERT_TRUE(settings.Set("PACKAGE_ID_BRISKO", "com.example.game", error)) << error;
+        ZolvoAppEnvironment::ApplySettings(settings);
+        EXPECT_EQ(ZolvoAppEnvironment::packageId, c.after) << (c.before ? c.before : "default");
+        EXPECT_EQ(ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppConstant::PACKAGE_ID_BRISKO,
+                  "com.example.game");
     }
 }

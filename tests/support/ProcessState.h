@@ -7,7 +7,6 @@
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
-#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/DeploymentSettings.h"
@@ -24,7 +23,7 @@ inline void ResetProcessState() {
     Main::RankManager::Reset();
     ZolvoAppApi::SetHttp(nullptr);
     ZolvoAppInteraction::SetRunMode(ZolvoRunMode::UNHOSTED, nullptr);
-    ZolvoAppConstant::ApplySettings(Platform::DeploymentSettings());
+    ZolvoAppEnvironment::ApplySettings(Platform::DeploymentSettings());
 }
 
 }  // namespace Testing

@@ -1,5 +1,6 @@
-// Writers take this process's mutex before BEGIN IMMEDIATE, so only other processes ever meet SQLite's lock;
-// refused nonces roll back and purges run in small batches inside ordinary writes.
+// One writer thread runs every change, many requests' changes to a transaction, so that the sync of a
+// power-safe commit is paid once per batch; only other processes ever meet SQLite's lock. Refused nonces
+// roll back to their savepoint and purges run in small batches inside ordinary writes.
 #include "server/SqliteBackendStore.h"
 
 #include <sqlite3.h>
@@ -218,12 +219,75 @@ private:
 
 SqliteBackendStore::SqliteBackendStore(const std::string& path, int retentionDays)
     : _path(path), _retentionDays(retentionDays > 0 ? retentionDays : DEFAULT_RETENTION_DAYS) {
-    auto connection = Open();
-    Migrate(*connection);
-    _idle.push_back(std::move(connection));
+    _writerConnection = Open();
+    Migrate(*_writerConnection);
+    _writer = std::thread([this] { WriteBatches(); });
 }
 
-SqliteBackendStore::~SqliteBackendStore() = default;
+SqliteBackendStore::~SqliteBackendStore() {
+    {
+        std::lock_guard guard(_queueMutex);
+        _stopping = true;
+    }
+    _queueWake.notify_all();
+    if (_writer.joinable()) _writer.join();
+}
+
+void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change) {
+    WriteJob job{change, {}};
+    auto done = job.done.get_future();
+    {
+        std::lock_guard guard(_queueMutex);
+        if (_stopping) throw StoreError("SQLite: the store is closing");
+        _queue.push_back(&job);
+    }
+    _queueWake.notify_one();
+    done.get();
+}
+
+void SqliteBackendStore::WriteBatches() {
+    Connection& connection = *_writerConnection;
+    for (;;) {
+        std::vector<WriteJob*> batch;
+        {
+            std::unique_lock lock(_queueMutex);
+            _queueWake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) return;
+            const std::size_t take = std::min(_queue.size(), MAX_BATCH);
+            batch.assign(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(take));
+            _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+        // One transaction and one sync for the whole batch; each change in a savepoint of its
+        // own, so that a refused or failed one is undone alone. Nobody hears of a change before
+        // COMMIT has returned, so whatever was answered is on the disk.
+        std::vector<std::exception_ptr> failures(batch.size());
+        try {
+            connection.Exec("BEGIN IMMEDIATE");
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                connection.Exec("SAVEPOINT change");
+                bool keep = false;
+                try {
+                    keep = batch[i]->change(connection);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+                connection.Exec(keep ? "RELEASE change" : "ROLLBACK TO change; RELEASE change");
+            }
+            connection.Exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            const std::exception_ptr failure = std::current_exception();
+            for (auto& each : failures) each = failure;
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (failures[i]) {
+                batch[i]->done.set_exception(failures[i]);
+            } else {
+                batch[i]->done.set_value();
+            }
+        }
+    }
+}
 
 std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const {
     auto connection = std::make_unique<Connection>();
@@ -233,7 +297,9 @@ std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const
     }
     // Only other processes on the same file can hold the lock here; this one queues its writers.
     sqlite3_busy_timeout(connection->db, 2000);
-    connection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // FULL: a commit is on the disk when COMMIT returns, so an acknowledged upload survives a
+    // power loss; the writer's batches keep that to one sync for many requests.
+    connection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     return connection;
 }
 
@@ -298,25 +364,27 @@ std::optional<UserRecord> SqliteBackendStore::LoginDevice(const std::string& dev
                                                           const std::string& newTokenHash,
                                                           const std::string& newMacKey,
                                                           std::optional<std::int64_t> createdAt) {
-    Lease connection(*this);
-    Transaction transaction(*connection, _writeMutex);
-    if (createdAt) {
-        connection->Run(
-            connection->Prepare("INSERT INTO users (uid, device_id, mac_key, created_at) "
-                                "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2, ?3 "
-                                "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)",
-                                deviceHash, newMacKey, *createdAt));
-    }
-    if (connection->Run(connection->Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2",
-                                            newTokenHash, deviceHash)) == 0) {
-        return std::nullopt;
-    }
-    sqlite3_stmt* select = connection->Prepare(
-        "SELECT id, uid, username, mac_key, device_id, banned FROM users WHERE device_id = ?1", deviceHash);
-    if (!connection->Row(select)) throw StoreError("the device's user vanished");
-    const UserRecord user = UserFrom(select);
-    sqlite3_reset(select);
-    transaction.Commit();
+    std::optional<UserRecord> user;
+    Write([&](Connection& connection) {
+        if (createdAt) {
+            connection.Run(
+                connection.Prepare("INSERT INTO users (uid, device_id, mac_key, created_at) "
+                                   "SELECT (SELECT COALESCE(MAX(uid), 100000) + 1 FROM users), ?1, ?2, ?3 "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM users WHERE device_id = ?1)",
+                                   deviceHash, newMacKey, *createdAt));
+        }
+        if (connection.Run(connection.Prepare("UPDATE users SET token_hash = ?1 WHERE device_id = ?2",
+                                              newTokenHash, deviceHash)) == 0) {
+            return false;
+        }
+        sqlite3_stmt* select = connection.Prepare(
+            "SELECT id, uid, username, mac_key, device_id, banned FROM users WHERE device_id = ?1",
+            deviceHash);
+        if (!connection.Row(select)) throw StoreError("the device's user vanished");
+        user = UserFrom(select);
+        sqlite3_reset(select);
+        return true;
+    });
     return user;
 }
 
@@ -332,55 +400,59 @@ std::optional<UserRecord> SqliteBackendStore::FindByTokenHash(const std::string&
 
 bool SqliteBackendStore::SpendBudget(const std::string& key, std::int64_t nowSeconds,
                                      std::int64_t periodSeconds, std::int64_t budget) {
-    Lease connection(*this);
-    Transaction transaction(*connection, _writeMutex);
-    const std::int64_t periodEnd = (nowSeconds / periodSeconds + 1) * periodSeconds;
-    const std::int64_t used = connection->Integer(connection->Prepare(
-        "INSERT INTO budgets (name, period_end, used) VALUES (?1, ?2, 1) ON CONFLICT (name) DO UPDATE SET "
-        "used = CASE WHEN budgets.period_end = excluded.period_end THEN budgets.used + 1 ELSE 1 END, "
-        "period_end = excluded.period_end RETURNING used",
-        key, periodEnd));
-    // A refusal rolls back: it counts nothing.
-    if (used > budget) return false;
-    connection->Run(connection->Prepare(
-        "DELETE FROM budgets WHERE name IN (SELECT name FROM budgets WHERE period_end <= ?1 LIMIT ?2)",
-        nowSeconds, NONCE_PURGE_BATCH));
-    transaction.Commit();
-    return true;
+    bool spent = false;
+    Write([&](Connection& connection) {
+        const std::int64_t periodEnd = (nowSeconds / periodSeconds + 1) * periodSeconds;
+        const std::int64_t used = connection.Integer(connection.Prepare(
+            "INSERT INTO budgets (name, period_end, used) VALUES (?1, ?2, 1) ON CONFLICT (name) DO UPDATE "
+            "SET "
+            "used = CASE WHEN budgets.period_end = excluded.period_end THEN budgets.used + 1 ELSE 1 END, "
+            "period_end = excluded.period_end RETURNING used",
+            key, periodEnd));
+        // A refusal is undone: it counts nothing.
+        if (used > budget) return false;
+        connection.Run(connection.Prepare(
+            "DELETE FROM budgets WHERE name IN (SELECT name FROM budgets WHERE period_end <= ?1 LIMIT ?2)",
+            nowSeconds, NONCE_PURGE_BATCH));
+        spent = true;
+        return true;
+    });
+    return spent;
 }
 
 bool SqliteBackendStore::SetUsername(std::int64_t uid, const std::string& username) {
-    Lease connection(*this);
-    Transaction transaction(*connection, _writeMutex);
-    const bool changed = connection->Run(connection->Prepare("UPDATE users SET username = ?1 WHERE uid = ?2",
-                                                             username, uid)) > 0;
-    transaction.Commit();
+    bool changed = false;
+    Write([&](Connection& connection) {
+        changed = connection.Run(
+                      connection.Prepare("UPDATE users SET username = ?1 WHERE uid = ?2", username, uid)) > 0;
+        return changed;
+    });
     return changed;
 }
 
 void SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
-    Lease connection(*this);
-    Transaction transaction(*connection, _writeMutex);
-    // Four numbers taken from the stored counter: the order of reaching holds across restarts
-    // and across processes on the same file, and start-up never scans the boards for it.
-    std::int64_t sequence = connection->Integer(
-        connection->Prepare("UPDATE counters SET value = value + 4 WHERE name = 'seq' RETURNING value"));
-    if (sequence == 0) throw StoreError("SQLite: the sequence counter is missing");
-    sequence -= 4;
-    const auto put = [&](const char* board, const std::string& boardDay, std::int64_t score) {
-        connection->Run(connection->Prepare(
-            "INSERT INTO scores (board, day, user_id, score, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
-            "ON CONFLICT (board, day, user_id) DO UPDATE SET score = excluded.score, seq = excluded.seq "
-            "WHERE excluded.score > scores.score",
-            board, boardDay, userId, score, ++sequence));
-    };
-    put("today_sum_score", day, upload.todaySum);
-    put("history_sum_score", "", upload.historySum);
-    if (upload.todayHigh) put("today_high_score", day, *upload.todayHigh);
-    if (upload.historyHigh) put("history_high_score", "", *upload.historyHigh);
-    NoteDay(*connection, day);
-    PurgeSome(*connection);
-    transaction.Commit();
+    Write([&](Connection& connection) {
+        // Four numbers taken from the stored counter: the order of reaching holds across restarts
+        // and across processes on the same file, and start-up never scans the boards for it.
+        std::int64_t sequence = connection.Integer(
+            connection.Prepare("UPDATE counters SET value = value + 4 WHERE name = 'seq' RETURNING value"));
+        if (sequence == 0) throw StoreError("SQLite: the sequence counter is missing");
+        sequence -= 4;
+        const auto put = [&](const char* board, const std::string& boardDay, std::int64_t score) {
+            connection.Run(connection.Prepare(
+                "INSERT INTO scores (board, day, user_id, score, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
+                "ON CONFLICT (board, day, user_id) DO UPDATE SET score = excluded.score, seq = excluded.seq "
+                "WHERE excluded.score > scores.score",
+                board, boardDay, userId, score, ++sequence));
+        };
+        put("today_sum_score", day, upload.todaySum);
+        put("history_sum_score", "", upload.historySum);
+        if (upload.todayHigh) put("today_high_score", day, *upload.todayHigh);
+        if (upload.historyHigh) put("history_high_score", "", *upload.historyHigh);
+        NoteDay(connection, day);
+        PurgeSome(connection);
+        return true;
+    });
 }
 
 std::vector<RankEntry> SqliteBackendStore::TopPage(const std::string& board, const std::string& day,
@@ -403,29 +475,36 @@ std::vector<RankEntry> SqliteBackendStore::TopPage(const std::string& board, con
 NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, const std::string& owner,
                                               std::int64_t expiresAt, std::int64_t nowSeconds,
                                               std::int64_t periodSeconds, std::int64_t budget) {
-    Lease connection(*this);
-    Transaction transaction(*connection, _writeMutex);
-    const int recorded = connection->Run(connection->Prepare(
-        "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
-        "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
-        randomStr, expiresAt, nowSeconds));
-    if (recorded == 0) return Verdict::REPLAYED;
-    const std::int64_t period = nowSeconds / periodSeconds;
-    const std::int64_t used = connection->Integer(
-        connection->Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
-                            "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
-                            owner, period));
-    // Refused attempts roll back, so they neither count against the owner nor use the value up.
-    if (used > budget) return Verdict::OVER_BUDGET;
-    connection->Run(connection->Prepare(
-        "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
-        nowSeconds, NONCE_PURGE_BATCH));
-    connection->Run(
-        connection->Prepare("DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
-                            "period < ?1 LIMIT ?2)",
-                            period, NONCE_PURGE_BATCH));
-    transaction.Commit();
-    return Verdict::FRESH;
+    Verdict verdict = Verdict::FRESH;
+    Write([&](Connection& connection) {
+        const int recorded = connection.Run(connection.Prepare(
+            "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
+            "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
+            randomStr, expiresAt, nowSeconds));
+        if (recorded == 0) {
+            verdict = Verdict::REPLAYED;
+            return false;
+        }
+        const std::int64_t period = nowSeconds / periodSeconds;
+        const std::int64_t used = connection.Integer(
+            connection.Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
+                               "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
+                               owner, period));
+        // Refused attempts are undone, so they neither count against the owner nor use the value up.
+        if (used > budget) {
+            verdict = Verdict::OVER_BUDGET;
+            return false;
+        }
+        connection.Run(connection.Prepare(
+            "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
+            nowSeconds, NONCE_PURGE_BATCH));
+        connection.Run(connection.Prepare(
+            "DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
+            "period < ?1 LIMIT ?2)",
+            period, NONCE_PURGE_BATCH));
+        return true;
+    });
+    return verdict;
 }
 
 std::int64_t SqliteBackendStore::DailyRowCount() {

@@ -1,16 +1,23 @@
 // The embedded backend store: users, boards and used nonces in one SQLite file (WAL mode, so
 // readers never wait for the writer). Each request thread borrows a connection of its own from a
-// small pool; changes run in BEGIN IMMEDIATE transactions, one writer of this process at a time
-// so that writers queue on a mutex instead of sleeping in SQLite's busy handler. Tokens are kept
-// only as SHA-256 hashes. Daily rows older than the retention and expired nonces are removed a
+// small pool for reads. Changes go to one writer thread, which commits the changes of all
+// requests waiting at that moment in one transaction (group commit) with synchronous=FULL: a
+// change is answered only once it is on the disk, and a power loss loses nothing that was
+// answered, at one sync per batch rather than per request. Tokens and device ids are kept only
+// as SHA-256 hashes. Daily rows older than the retention and expired nonces are removed a
 // little at a time by the writes themselves, so no single request pays for a whole day.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/BoardStore.h"
@@ -59,16 +66,32 @@ private:
     /// Notes a day that received rows; days past the retention join the purge list.
     void NoteDay(Connection& connection, const std::string& day);
     void PurgeSome(Connection& connection);
+    /// Runs change in the writer's next batch and waits until that batch is committed; change
+    /// returns false to undo what it did. Rethrows what change threw, or the batch's failure.
+    void Write(const std::function<bool(Connection&)>& change);
+    void WriteBatches();
+
+    static constexpr std::size_t MAX_BATCH = 512;
+    struct WriteJob final {
+        const std::function<bool(Connection&)>& change;
+        std::promise<void> done;
+    };
 
     std::string _path;
     int _retentionDays;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<Connection>> _idle;
     std::mutex _writeMutex;
-    // Guarded by _writeMutex.
+    // Used by the writer thread alone (and Migrate before it starts).
+    std::unique_ptr<Connection> _writerConnection;
     std::int64_t _newestDay = 0;
     std::set<std::string> _knownDays;
     std::vector<std::string> _purgeDays;
+    std::mutex _queueMutex;
+    std::condition_variable _queueWake;
+    std::deque<WriteJob*> _queue;
+    bool _stopping = false;
+    std::thread _writer;
 };
 
 }  // namespace Server

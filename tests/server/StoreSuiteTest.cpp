@@ -3,9 +3,12 @@
 // would reopen it; what it promised before must still hold.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/net/Crypto.h"
 #include "server/BackendStore.h"
@@ -261,6 +264,36 @@ TEST_P(StoreSuite, DevicesStoredInClearByAnEarlierVersionStillLogIn) {
         << "the id in clear is gone";
     Reopen();
     EXPECT_TRUE(Stores().users.LoginDevice(hash, "hash-2", "mac-2", std::nullopt)) << "hashed only once";
+}
+
+TEST_P(StoreSuite, ConcurrentChangesAllHoldAndARefusedOneIsUndoneAlone) {
+    constexpr int THREADS = 16;
+    std::atomic<int> fresh{0}, sharedFresh{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            auto& nonces = Stores().nonces;
+            for (int i = 0; i < 20; ++i) {
+                const std::string value = "c-" + std::to_string(t) + "-" + std::to_string(i);
+                if (nonces.Admit(value, "user:" + std::to_string(t), NOW + 301, NOW, 300, 1000) ==
+                    NonceStore::Verdict::FRESH)
+                    ++fresh;
+                if (nonces.Admit("shared-" + std::to_string(i), "user:99", NOW + 301, NOW, 300, 1000) ==
+                    NonceStore::Verdict::FRESH)
+                    ++sharedFresh;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(fresh.load(), THREADS * 20);
+    EXPECT_EQ(sharedFresh.load(), 20) << "each shared value once, whichever batch it met";
+    Reopen();
+    for (int t = 0; t < THREADS; ++t) {
+        EXPECT_EQ(
+            Stores().nonces.Admit("c-" + std::to_string(t) + "-19", "user:1", NOW + 301, NOW, 300, 1000),
+            NonceStore::Verdict::REPLAYED)
+            << "every answered change was committed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deployments, StoreSuite, ::testing::Values("sqlite", "scale"),

@@ -6,8 +6,8 @@
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/net/CurlHttp.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;

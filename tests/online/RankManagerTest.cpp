@@ -5,9 +5,9 @@
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppEnvironment.h"
-#include "platform/FakeHttp.h"
 #include "progress/ScoreManager.h"
 #include "tests/progress/ArchiveFixture.h"
+#include "tests/support/FakeHttp.h"
 #include "tests/support/ProcessState.h"
 
 using Main::RankManager;

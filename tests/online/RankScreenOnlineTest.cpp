@@ -12,11 +12,11 @@
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
 #include "platform/FilePreferenceStore.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "progress/ArchiveManager.h"
 #include "progress/ScoreManager.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/LocalBackendTest.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

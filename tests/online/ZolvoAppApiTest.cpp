@@ -6,9 +6,9 @@
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "platform/Clock.h"
-#include "platform/FakeHttp.h"
 #include "platform/net/Crypto.h"
 #include "platform/net/RequestSignature.h"
+#include "tests/support/FakeHttp.h"
 #include "tests/support/ProcessState.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;

@@ -6,11 +6,11 @@
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
-#include "platform/FakeHttp.h"
 #include "platform/Guid.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "tests/online/RecordingHost.h"
+#include "tests/support/FakeHttp.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/ProcessState.h"
 
 using namespace ZolvoAppSDK::ZolvoAppBase::Scripts;

@@ -2,8 +2,8 @@
 // order, and replies arrive only on Poll, with a request sent from a callback waiting for the next one.
 #include <gtest/gtest.h>
 
-#include "platform/FakeHttp.h"
 #include "platform/Http.h"
+#include "tests/support/FakeHttp.h"
 
 using namespace Platform;
 

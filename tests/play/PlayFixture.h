@@ -18,7 +18,6 @@
 #include "engine/InputRouter.h"
 #include "engine/Scene.h"
 #include "engine/UIResourceLoadManager.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/box2d/Physics2D.h"
 #include "play/BoardManager.h"
@@ -32,6 +31,7 @@
 #include "progress/ArchiveManager.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/ProcessState.h"
 
 using Modules::BlockGame::Scripts::BlockGame;

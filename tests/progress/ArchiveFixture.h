@@ -6,10 +6,10 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Resources.h"
 #include "progress/ArchiveManager.h"
 #include "progress/Helper.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/ProgressState.h"
 
 namespace Testing {

@@ -21,9 +21,7 @@
 #include "online/ZolvoSystem.h"
 #include "platform/ApplicationControl.h"
 #include "platform/Clock.h"
-#include "platform/FakeHttp.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/localization/Localization.h"
@@ -37,6 +35,8 @@
 #include "shell/ShellTemplates.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowHost.h"
+#include "tests/support/FakeHttp.h"
+#include "tests/support/MemoryPreferenceStore.h"
 #include "tests/support/ProcessState.h"
 
 namespace Testing {

@@ -1,6 +1,6 @@
 // Answers wait for the next Poll, as a real transport's would, and each callback is copied out before it
 // runs, since a callback that sends again may move the list it came from.
-#include "platform/FakeHttp.h"
+#include "tests/support/FakeHttp.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-// A preference store that lives only in memory, for tests and runs that must not touch the
+// A preference store that lives only in memory, for tests that must not touch the
 // player's files. Save records what it would have written.
 #pragma once
 

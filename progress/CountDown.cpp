@@ -32,7 +32,7 @@ std::int32_t CountDown::CountDownTime() {
     return end;
 }
 
-bool CountDown::GetCountDownStaus() {
+bool CountDown::GetCountDownStatus() {
     return ArchiveValue::GetBool({"props", "count_down_finish"});
 }
 

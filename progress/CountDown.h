@@ -25,7 +25,7 @@ public:
     /// now (TickTime from now) and stored.
     static std::int32_t CountDownTime();
     /// The countdown has run out: the next prop is free.
-    static bool GetCountDownStaus();
+    static bool GetCountDownStatus();
     /// A new day for the save-box hint counter.
     static void ResetSaveBoxGuideLimit();
     /// The game clock's time of day in seconds, 0 .. 86399.

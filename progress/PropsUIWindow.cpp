@@ -72,7 +72,7 @@ void PropsUIWindow::SetContent() {
     }
     const char* caption = "props-collected";
     if (taken < max) {
-        const bool free = CountDown::GetCountDownStaus();
+        const bool free = CountDown::GetCountDownStatus();
         _currentObtainBtnStatus = free ? ObtainBtnStatus::GetFree : ObtainBtnStatus::GetNow;
         _obtainFace = free ? getFreeSprite : getNowSprite;
         _obtainstate.pressedSprite = free ? getFreePressSprite : getNowPressSprite;

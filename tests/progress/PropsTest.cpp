@@ -57,9 +57,9 @@ TEST_F(Props, TheCountdownEndsAnHourAfterItStartsOnTheGameClock) {
     clock.AdvanceSeconds(600);
     EXPECT_EQ(CountDown::CountDownTime(), 12 * 3600 + CountDown::TickTime)
         << "a running countdown keeps its end";
-    EXPECT_FALSE(CountDown::GetCountDownStaus());
+    EXPECT_FALSE(CountDown::GetCountDownStatus());
     CountDown::SetCountDownStatus(true);
-    EXPECT_TRUE(CountDown::GetCountDownStaus());
+    EXPECT_TRUE(CountDown::GetCountDownStatus());
     EXPECT_EQ(ArchiveValue::GetInt({"props", "count_down_start_time"}), 0);
 }
 
@@ -69,7 +69,7 @@ TEST_F(Props, TheFirstCheckOfANewGameClockDayMakesTheNextPropFree) {
     CountDown::SetCountDownStatus(false);
     CountDown::CountDownTime();
     EXPECT_TRUE(CountDown::IsSameDay());
-    EXPECT_FALSE(CountDown::GetCountDownStaus());
+    EXPECT_FALSE(CountDown::GetCountDownStatus());
 
     // 15:59 UTC is 23:59 on the game clock, still the same day; two minutes later it is not.
     clock.Set(Platform::DateTime::FromParts(2026, 12, 23, 15, 59, 0));
@@ -77,7 +77,7 @@ TEST_F(Props, TheFirstCheckOfANewGameClockDayMakesTheNextPropFree) {
     clock.AdvanceSeconds(120);
     EXPECT_FALSE(CountDown::IsSameDay());
     EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "12-24");
-    EXPECT_TRUE(CountDown::GetCountDownStaus());
+    EXPECT_TRUE(CountDown::GetCountDownStatus());
     EXPECT_EQ(ArchiveValue::GetInt({"props", "count_down_start_time"}), 0);
 }
 

@@ -352,6 +352,16 @@ void BackendServer::UploadScores(Context& context, HttpResponse& response) {
     }
     upload.todaySum = *todaySum;
     upload.historySum = *historySum;
+    // Redis keeps a board's scores as doubles: beyond 2^53 - 1 a score would not come back as sent,
+    // and the two stores would show different boards.
+    for (const std::optional<std::int64_t>& value :
+         {todaySum, historySum, upload.todayHigh, upload.historyHigh}) {
+        if (value && *value > MAX_SCORE) {
+            return Refuse(
+                response, 422,
+                "a score may be at most " + std::to_string(MAX_SCORE) + "; the upload changed nothing");
+        }
+    }
     const std::string day = DayKey(context.params["device_country"], Now());
     _store.boards.StoreScores(context.user->id, day, upload);
     const std::int64_t userId = context.user->id;

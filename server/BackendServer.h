@@ -62,6 +62,8 @@ public:
     static constexpr std::size_t MAX_VALUE_BYTES = 512;
     static constexpr std::size_t MAX_USERNAME_BYTES = 64;
     static constexpr int PAGE_SIZE = 100;
+    /// The highest score either store keeps exactly (2^53 - 1); higher uploads get 422.
+    static constexpr std::int64_t MAX_SCORE = (std::int64_t{1} << 53) - 1;
     static constexpr std::int64_t ADDRESS_WINDOW_SECONDS = 300;
     static constexpr std::int64_t ACCOUNT_WINDOW_SECONDS = 3600;
     /// A new account's device id must be at least this long (a GUID is 36).

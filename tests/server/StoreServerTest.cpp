@@ -244,6 +244,21 @@ TEST_P(ServerOnStores, AccountsCannotBeTakenOverNorMadeInBulk) {
     EXPECT_EQ(Rank(port, ann).status, 401) << "the later login ended the earlier token";
 }
 
+TEST_P(ServerOnStores, ScoresAboveWhatBothStoresKeepExactlyAreRefusedAndChangeNothing) {
+    const Session ann = Login(port, "ann");
+    const Reply forged = Upload(port, ann, 9'223'372'036'854'775'807);
+    EXPECT_EQ(forged.status, 422);
+    EXPECT_EQ(forged.body.value("error", ""),
+              "a score may be at most 9007199254740991; the upload changed nothing");
+    EXPECT_EQ(Upload(port, ann, (std::int64_t{1} << 53)).status, 422);
+    EXPECT_TRUE(Rank(port, ann).body["rank_data"].empty());
+    ASSERT_EQ(Upload(port, ann, 9'007'199'254'740'991).status, 200);
+    const Reply page = Rank(port, ann);
+    ASSERT_EQ(page.body["rank_data"].size(), 1u);
+    EXPECT_EQ(page.body["rank_data"][0]["score"].get<std::int64_t>(), 9'007'199'254'740'991)
+        << "the same number on either store";
+}
+
 INSTANTIATE_TEST_SUITE_P(Deployments, ServerOnStores, ::testing::Values("sqlite", "scale"),
                          [](const auto& info) { return info.param; });
 

@@ -3,18 +3,31 @@
 #include "progress/CountDown.h"
 
 #include "progress/ArchiveValue.h"
+#include "progress/DayKey.h"
 #include "progress/Helper.h"
 
 namespace Main {
 
 std::string CountDown::GetCurrentDate() {
-    return Helper::CreateDayKey(Helper::CreateDateTime());
+    return DayKey::Today();
+}
+
+bool CountDown::IsNewDay(std::initializer_list<std::string_view> path) {
+    const std::string today = GetCurrentDate();
+    const std::string stored = ArchiveValue::GetString(path);
+    const std::string latest = DayKey::Upgrade(stored);
+    const int order = DayKey::Compare(today, latest);
+    if (order == 0 && stored != latest) ArchiveValue::SetString(path, latest);
+    if (order == 0) return false;
+    DayKey::CheckClock(latest);
+    // A clock set back is still on the latest day seen: its props and hints were counted there.
+    if (order < 0) return false;
+    ArchiveValue::SetString(path, today);
+    return true;
 }
 
 bool CountDown::IsSameDay() {
-    const std::string today = GetCurrentDate();
-    if (ArchiveValue::GetString({"props", "obtain_props_last_day"}) == today) return true;
-    ArchiveValue::SetString({"props", "obtain_props_last_day"}, today);
+    if (!IsNewDay({"props", "obtain_props_last_day"})) return true;
     SetCountDownStatus(true);
     return false;
 }
@@ -37,10 +50,8 @@ bool CountDown::GetCountDownStatus() {
 }
 
 void CountDown::ResetSaveBoxGuideLimit() {
-    const std::string today = GetCurrentDate();
-    if (ArchiveValue::GetString({"newbie", "save_box_guide_lastday"}) == today) return;
-    ArchiveValue::SetString({"newbie", "save_box_guide_lastday"}, today);
-    ArchiveValue::SetInt({"newbie", "current_save_box_count_guide"}, 0);
+    if (IsNewDay({"newbie", "save_box_guide_lastday"}))
+        ArchiveValue::SetInt({"newbie", "current_save_box_count_guide"}, 0);
 }
 
 std::int32_t CountDown::SecondOfDay() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace Main {
 
@@ -14,10 +16,11 @@ public:
     /// The countdown length in seconds.
     static constexpr std::int32_t TickTime = 3600;
 
-    /// Today's day key on the game clock, e.g. "12-23".
+    /// Today's day key on the game clock, e.g. "2026-12-23".
     static std::string GetCurrentDate();
-    /// True on the day of the last check; the first check of a new day stores the day, makes
-    /// the next prop free and answers false.
+    /// True on the day of the last check, and on any day before it (a clock set back grants
+    /// nothing again); the first check of a later day stores the day, makes the next prop free
+    /// and answers false.
     static bool IsSameDay();
     /// "count_down_finish" = status, and no countdown end stored.
     static void SetCountDownStatus(bool status);
@@ -30,6 +33,10 @@ public:
     static void ResetSaveBoxGuideLimit();
     /// The game clock's time of day in seconds, 0 .. 86399.
     static std::int32_t SecondOfDay();
+
+private:
+    /// True, with today stored at path, when today lies after the day stored there.
+    static bool IsNewDay(std::initializer_list<std::string_view> path);
 };
 
 }  // namespace Main

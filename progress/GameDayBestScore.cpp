@@ -28,7 +28,7 @@ void GameDayBestScore::OnDestroy() {
 void GameDayBestScore::Initialize() {
     if (GameNoticeScoreDay::instance) GameNoticeScoreDay::instance->Initialize();
     if (GameNoticeScoreDayHighest::instance) GameNoticeScoreDayHighest::instance->Initialize();
-    if (textDate) textDate->SetText(ScoreManager::GetCurrentDate());
+    if (textDate) textDate->SetText(Helper::CreateDayKey(Helper::CreateDateTime()));
     score = ScoreManager::GetScoreDayHighest();
     SetText(score);
 }

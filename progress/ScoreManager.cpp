@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "progress/ArchiveValue.h"
+#include "progress/DayKey.h"
 #include "progress/Helper.h"
 
 namespace Main {
@@ -49,7 +50,7 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::string ScoreManager::GetCurrentDate() {
-    return Helper::CreateDayKey(Helper::CreateDateTime());
+    return DayKey::Today();
 }
 
 std::int64_t ScoreManager::GetScoreTotal() {
@@ -65,7 +66,9 @@ std::int64_t ScoreManager::GetScoreDayHighest() {
 }
 
 std::int64_t ScoreManager::PeekScoreDayHighest() {
-    if (ArchiveValue::GetString({"score", "score_day_highest", "date"}) != GetCurrentDate()) return 0;
+    const std::string today = GetCurrentDate();
+    if (DayKey::Upgrade(ArchiveValue::GetString({"score", "score_day_highest", "date"})) != today)
+        return Recorded("score_day_highest", today);
     return ArchiveValue::GetLong({"score", "score_day_highest", "value"});
 }
 
@@ -73,30 +76,57 @@ std::int64_t ScoreManager::GetScoreDayTotal() {
     return DayCheck("score_day_total", GetCurrentDate());
 }
 
+std::int64_t ScoreManager::Recorded(const char* record, const std::string& day) {
+    if (std::string_view(record) == "score_day_highest")
+        return ArchiveValue::Has({"score", "day_highest", day})
+                   ? ArchiveValue::GetLong({"score", "day_highest", day})
+                   : 0;
+    return ArchiveValue::Has({"achievement", day}) ? ArchiveValue::GetLong({"achievement", day}) : 0;
+}
+
+void ScoreManager::RaiseRecorded(const char* record, const std::string& day, std::int64_t value) {
+    if (Recorded(record, day) >= value) return;
+    if (std::string_view(record) == "score_day_highest")
+        ArchiveValue::SetLong({"score", "day_highest", day}, value);
+    else
+        ArchiveValue::SetLong({"achievement", day}, value);
+}
+
 std::int64_t ScoreManager::DayCheck(const char* record, const std::string& today) {
-    if (ArchiveValue::GetString({"score", record, "date"}) != today) {
-        ArchiveValue::SetString({"score", record, "date"}, today);
-        ArchiveValue::SetLong({"score", record, "value"}, 0);
+    const std::string stored = ArchiveValue::GetString({"score", record, "date"});
+    const std::string day = DayKey::Upgrade(stored);
+    if (day == today) {
+        if (stored != day) ArchiveValue::SetString({"score", record, "date"}, day);
+        return ArchiveValue::GetLong({"score", record, "value"});
     }
+    DayKey::CheckClock(day);
+    // The record follows the clock's day, but what each day earned stays in the archive by date,
+    // so a clock set back and forward again finds the day as it was left.
+    // Totals are kept by date with every count; a best kept only in its record is kept now.
+    if (std::string_view(record) == "score_day_highest" && DayKey::IsWhole(day))
+        RaiseRecorded(record, day, ArchiveValue::GetLong({"score", record, "value"}));
+    ArchiveValue::SetString({"score", record, "date"}, today);
+    ArchiveValue::SetLong({"score", record, "value"}, Recorded(record, today));
     return ArchiveValue::GetLong({"score", record, "value"});
 }
 
 void ScoreManager::IncrScoreDayTotal(std::int64_t score, const std::string& date) {
     ArchiveValue::SetLong({"score", "score_total"}, SaturatingAdd(GetScoreTotal(), score));
-    const Platform::DateTime now = Helper::CreateDateTime();
-    const std::string today = Helper::CreateDayKey(now);
-    if (today != date) return;
+    const std::string today = GetCurrentDate();
+    if (DayKey::Upgrade(date) != today) return;
     // After a round start the record is already today's and the check changes nothing; a count
     // with no round before it (the debug panel) must not add to a total left from another day.
     const std::int64_t total = SaturatingAdd(DayCheck("score_day_total", today), score);
     ArchiveValue::SetLong({"score", "score_day_total", "value"}, total);
-    ArchiveValue::SetLong({"achievement", Helper::CreateFullDateKey(now)}, total);
+    RaiseRecorded("score_day_total", today, total);
 }
 
 bool ScoreManager::SetScoreDayHighest(std::int64_t score, const std::string& date) {
     if (score < GetScoreDayHighest()) return false;
-    if (GetCurrentDate() != date) return false;
+    const std::string today = GetCurrentDate();
+    if (DayKey::Upgrade(date) != today) return false;
     ArchiveValue::SetLong({"score", "score_day_highest", "value"}, score);
+    RaiseRecorded("score_day_highest", today, score);
     return SetScoreHighest(score);
 }
 

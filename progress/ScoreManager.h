@@ -16,7 +16,7 @@ public:
     using LevelRecord = std::map<std::string, std::int64_t>;
     using LevelLines = std::array<std::int64_t, 51>;
 
-    /// Today's day key on the game clock, e.g. "12-23".
+    /// Today's day key on the game clock, e.g. "2026-12-23".
     static std::string GetCurrentDate();
 
     static std::int64_t GetScoreTotal();
@@ -48,6 +48,11 @@ public:
 
 private:
     static std::int64_t DayCheck(const char* record, const std::string& today);
+    /// What day earned as kept by date: its total under "achievement", its best under
+    /// "score" -> "day_highest"; 0 when nothing is kept.
+    static std::int64_t Recorded(const char* record, const std::string& day);
+    /// Raises the kept value of day to value; never lowers it.
+    static void RaiseRecorded(const char* record, const std::string& day, std::int64_t value);
     static LevelRecord CreateLevel(std::int64_t score, const LevelLines& lines);
 };
 

@@ -223,7 +223,7 @@ TEST_F(SaveBoxHint, AtMostTheDailyLimitThenAgainTheNextGameClockDay) {
         }
         EXPECT_EQ(d["archive"]["newbie"]["current_save_box_count_guide"], expected) << "move " << i;
         if (expected > 0) {
-            EXPECT_EQ(d["archive"]["newbie"]["save_box_guide_lastday"], "3-8");
+            EXPECT_EQ(d["archive"]["newbie"]["save_box_guide_lastday"], "2026-3-8");
         }
     }
     ASSERT_EQ(expected, limit);
@@ -235,7 +235,7 @@ TEST_F(SaveBoxHint, AtMostTheDailyLimitThenAgainTheNextGameClockDay) {
     const auto d = Read("move" + std::to_string(first) + ".json");
     EXPECT_TRUE(d["guide"]["fingers"]["savebox"]);
     EXPECT_EQ(d["archive"]["newbie"]["current_save_box_count_guide"], 1);
-    EXPECT_EQ(d["archive"]["newbie"]["save_box_guide_lastday"], "3-9");
+    EXPECT_EQ(d["archive"]["newbie"]["save_box_guide_lastday"], "2026-3-9");
 }
 
 }  // namespace

@@ -363,9 +363,9 @@ TEST_F(SettingsGame, DebugPanelAddsToTodaysRecordsAndItsSwitchDealsOnlySquares) 
     EXPECT_FLOAT_EQ(KnobOffset(switched, kTest + "ItemBlock/Toggle"), 50.0f);
     const auto& score = switched["archive"]["score"];
     // The run's clock: 2026-03-07 23:50 UTC is 3-8 on the domestic game clock.
-    EXPECT_EQ(score["score_day_total"], nlohmann::json::parse(R"({"date":"3-8","value":5000})"));
+    EXPECT_EQ(score["score_day_total"], nlohmann::json::parse(R"({"date":"2026-3-8","value":5000})"));
     EXPECT_EQ(score["score_total"], 5000);
-    EXPECT_EQ(score["score_day_highest"], nlohmann::json::parse(R"({"date":"3-8","value":2000})"));
+    EXPECT_EQ(score["score_day_highest"], nlohmann::json::parse(R"({"date":"2026-3-8","value":2000})"));
     EXPECT_FALSE(WindowOpen(Read("closed.json"), "Test(Clone)")) << "closed once the upload answered";
 
     // Three squares placed so that no line or square fills (a clear would bring the level-up

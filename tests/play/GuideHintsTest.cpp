@@ -85,7 +85,7 @@ TEST_F(GuideHints, SaveBoxHintAtMostTheDailyLimitThenAgainTheNextDay) {
     manager->ShowSaveBoxGuide();
     EXPECT_TRUE(Shown(Guide().guideSaveBoxFinger)) << "a new day counts from 0";
     EXPECT_EQ(SaveBoxHintsToday(), 1);
-    EXPECT_EQ(ArchiveValue::GetString({"newbie", "save_box_guide_lastday"}), "3-9");
+    EXPECT_EQ(ArchiveValue::GetString({"newbie", "save_box_guide_lastday"}), "2026-3-9");
 }
 
 TEST_F(GuideHints, SaveBoxHintWithEveryPieceFittingUsesNoneOfTheDay) {

@@ -61,6 +61,7 @@ TEST_F(ArchiveManagerTest, DefaultDocumentHoldsEveryKeyWithItsType) {
         {{"score", "score_day_highest", "value"}, INT, 0},
         {{"score", "score_day_total", "date"}, STRING, ""},
         {{"score", "score_day_total", "value"}, INT, 0},
+        {{"score", "day_highest"}, OBJECT, Json::object()},
         {{"achievement"}, OBJECT, Json::object()},
         {{"username"}, STRING, ""},
         {{"first_play_game"}, BOOL, true},
@@ -77,7 +78,7 @@ TEST_F(ArchiveManagerTest, DefaultDocumentHoldsEveryKeyWithItsType) {
     }
     // Nothing beyond the listed keys.
     EXPECT_EQ(archive.size(), 8u);
-    EXPECT_EQ(archive["score"].size(), 4u);
+    EXPECT_EQ(archive["score"].size(), 5u);
     EXPECT_EQ(archive["newbie"].size(), 7u);
     EXPECT_EQ(archive["props"].size(), 6u);
     EXPECT_EQ(archive["setting"].size(), 3u);
@@ -150,7 +151,7 @@ TEST_F(ArchiveManagerTest, StoredDocumentIsUsedAsStoredAndCompleted) {
         Logged("Archive: added missing keys from the default archive: setting, newbie, "
                "props.max_day_free_props_count, props.obtain_day_free_props_count, "
                "props.count_down_start_time, props.count_down_finish, score.score_highest, "
-               "score.score_day_highest, first_play_game, has_showed_introduction"));
+               "score.score_day_highest, score.day_highest, first_play_game, has_showed_introduction"));
     EXPECT_FALSE(Logged("kept the stored archive")) << "nothing of the player's was changed";
     EXPECT_EQ(store.values.size(), 1u);
 }

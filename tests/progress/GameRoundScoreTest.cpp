@@ -79,7 +79,7 @@ TEST_F(GameRoundScoreTest, ProgressStartsARoundAndForwardsEveryChange) {
     Main::ArchiveManager::archive["score"]["score_day_total"] = {{"date", "12-23"}, {"value", 500}};
     round->IncrScore(70);
     progress->Initialize();
-    EXPECT_EQ(progress->roundDate, "12-23");
+    EXPECT_EQ(progress->roundDate, "2026-12-23");
     EXPECT_EQ(round->GetScore(), 0);
     EXPECT_FLOAT_EQ(progress->roundScoreDayTotal, 500.0f);
     progress->IncrScore(40);

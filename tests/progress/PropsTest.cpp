@@ -63,9 +63,27 @@ TEST_F(Props, TheCountdownEndsAnHourAfterItStartsOnTheGameClock) {
     EXPECT_EQ(ArchiveValue::GetInt({"props", "count_down_start_time"}), 0);
 }
 
+TEST_F(Props, AClockSetBackGrantsNothingAgain) {
+    EXPECT_FALSE(CountDown::IsSameDay());
+    CountDown::SetCountDownStatus(false);
+    clock.AdvanceSeconds(-86400);
+    EXPECT_TRUE(CountDown::IsSameDay()) << "a day before the latest one granted is no new day";
+    EXPECT_FALSE(CountDown::GetCountDownStatus()) << "and makes no prop free";
+    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "2026-12-23");
+    clock.AdvanceSeconds(86400);
+    EXPECT_TRUE(CountDown::IsSameDay());
+    clock.AdvanceSeconds(86400);
+    EXPECT_FALSE(CountDown::IsSameDay()) << "the next calendar day is";
+    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "2026-12-24");
+
+    ArchiveValue::SetString({"props", "obtain_props_last_day"}, "12-24");
+    EXPECT_TRUE(CountDown::IsSameDay()) << "today's month and day from an older archive";
+    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "2026-12-24");
+}
+
 TEST_F(Props, TheFirstCheckOfANewGameClockDayMakesTheNextPropFree) {
     EXPECT_FALSE(CountDown::IsSameDay()) << "the default archive has no day yet";
-    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "12-23");
+    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "2026-12-23");
     CountDown::SetCountDownStatus(false);
     CountDown::CountDownTime();
     EXPECT_TRUE(CountDown::IsSameDay());
@@ -76,7 +94,7 @@ TEST_F(Props, TheFirstCheckOfANewGameClockDayMakesTheNextPropFree) {
     EXPECT_TRUE(CountDown::IsSameDay());
     clock.AdvanceSeconds(120);
     EXPECT_FALSE(CountDown::IsSameDay());
-    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "12-24");
+    EXPECT_EQ(ArchiveValue::GetString({"props", "obtain_props_last_day"}), "2026-12-24");
     EXPECT_TRUE(CountDown::GetCountDownStatus());
     EXPECT_EQ(ArchiveValue::GetInt({"props", "count_down_start_time"}), 0);
 }

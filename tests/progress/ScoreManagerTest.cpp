@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "progress/ArchiveValue.h"
+#include "progress/DayKey.h"
 #include "progress/Helper.h"
 #include "tests/progress/ArchiveFixture.h"
 
@@ -52,7 +53,7 @@ TEST_F(ScoreManagerTest, GameClockAndDayKeys) {
         const DateTime game = Helper::CreateDateTime();
         EXPECT_EQ(game.Hour(), c.hour);
         EXPECT_EQ(game.Minute(), c.minute);
-        EXPECT_EQ(ScoreManager::GetCurrentDate(), c.dayKey);
+        EXPECT_EQ(ScoreManager::GetCurrentDate(), c.fullKey);
         EXPECT_EQ(Helper::CreateDayKey(game), c.dayKey);
         EXPECT_EQ(Helper::CreateFullDateKey(game), c.fullKey);
     }
@@ -76,7 +77,7 @@ TEST_F(ScoreManagerTest, RoundAcrossMidnightCountsForTheTotalOnly) {
     EXPECT_TRUE(Achievement().empty());
     // The next read on the new day resets the day records.
     EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
-    EXPECT_EQ(Score()["score_day_total"]["date"], "12-24");
+    EXPECT_EQ(Score()["score_day_total"]["date"], "2026-12-24");
 }
 
 TEST_F(ScoreManagerTest, RoundEqualToTheBestIsNoNewRecord) {
@@ -118,7 +119,7 @@ TEST_F(ScoreManagerTest, ZeroScoreFirstRoundOfANewDay) {
     Score()["score_day_highest"] = {{"date", "12-23"}, {"value", 700}};
     const std::string today = ScoreManager::GetCurrentDate();
     EXPECT_FALSE(ScoreManager::SetScoreDayHighest(0, today));
-    EXPECT_EQ(Score()["score_day_highest"], Json::parse(R"({"date":"12-24","value":0})"));
+    EXPECT_EQ(Score()["score_day_highest"], Json::parse(R"({"date":"2026-12-24","value":0})"));
     EXPECT_EQ(Score()["score_highest"], 700);
     EXPECT_FALSE(ScoreManager::SetScoreHighest(0));
 }
@@ -129,7 +130,7 @@ TEST_F(ScoreManagerTest, TodaysFirstCountWithoutAnEarlierReadStartsFromZero) {
     SetGameClock(2026, 12, 24, 9, 0);
     Score()["score_day_total"] = {{"date", "12-23"}, {"value", 900}};
     ScoreManager::IncrScoreDayTotal(50, ScoreManager::GetCurrentDate());
-    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"12-24","value":50})"));
+    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"2026-12-24","value":50})"));
     EXPECT_EQ(Achievement(), Json::parse(R"({"2026-12-24":50})"));
     EXPECT_EQ(ScoreManager::GetScoreTotal(), 50);
 }
@@ -142,6 +143,67 @@ TEST_F(ScoreManagerTest, DayKeyWithoutYearTakesLastYearsRecordAsToday) {
     EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
 }
 
+TEST_F(ScoreManagerTest, AFullDayKeyOfLastYearIsAnotherDay) {
+    SetGameClock(2027, 12, 23, 9, 0);
+    Score()["score_day_total"] = {{"date", "2026-12-23"}, {"value", 4200}};
+    Score()["score_day_highest"] = {{"date", "2026-12-23"}, {"value", 900}};
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
+    EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 0);
+    Score()["score_day_total"] = {{"date", "12-23"}, {"value", 4200}};
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 4200)
+        << "a key without a year naming today is read as today's";
+    EXPECT_EQ(Score()["score_day_total"]["date"], "2027-12-23") << "once: it carries the year from now on";
+}
+
+// Back a day and forward again: what the later day earned is found as it was left, every write
+// only raises, and the clock set back is logged.
+TEST_F(ScoreManagerTest, AClockSetBackAndForwardLowersNothing) {
+    SetGameClock(2026, 12, 23, 9, 0);
+    const std::string day = ScoreManager::GetCurrentDate();
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
+    ScoreManager::IncrScoreDayTotal(5000, day);
+    EXPECT_TRUE(ScoreManager::SetScoreDayHighest(3000, day));
+
+    SetGameClock(2026, 12, 22, 9, 0);
+    const std::string before = ScoreManager::GetCurrentDate();
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
+    EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 0);
+    ScoreManager::IncrScoreDayTotal(700, before);
+    EXPECT_FALSE(ScoreManager::SetScoreDayHighest(700, before)) << "no new all-time best";
+    EXPECT_TRUE(
+        Logged("Clock: the game clock's day 2026-12-22 lies before the latest day played, 2026-12-23"));
+
+    SetGameClock(2026, 12, 23, 10, 0);
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 5000);
+    EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 3000);
+    EXPECT_EQ(ScoreManager::PeekScoreDayHighest(), 3000);
+    ScoreManager::IncrScoreDayTotal(100, day);
+    EXPECT_FALSE(ScoreManager::SetScoreDayHighest(100, day));
+    EXPECT_EQ(Achievement(), Json::parse(R"({"2026-12-23":5100,"2026-12-22":700})"));
+    EXPECT_EQ(Score()["score_day_highest"], Json::parse(R"({"date":"2026-12-23","value":3000})"));
+    EXPECT_EQ(Score()["day_highest"], Json::parse(R"({"2026-12-23":3000,"2026-12-22":700})"));
+    EXPECT_EQ(ScoreManager::GetScoreTotal(), 5800);
+
+    // A day's trophy entry higher than its record (an older version's overwrite) is not lowered.
+    Achievement()["2026-12-23"] = 9000;
+    ScoreManager::IncrScoreDayTotal(50, day);
+    EXPECT_EQ(Achievement()["2026-12-23"], 9000);
+}
+
+TEST_F(ScoreManagerTest, AClockFarAheadOrBeforeTheGameIsLogged) {
+    SetGameClock(2026, 12, 23, 9, 0);
+    ScoreManager::IncrScoreDayTotal(10, ScoreManager::GetCurrentDate());
+    SetGameClock(2031, 1, 1, 9, 0);
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
+    EXPECT_TRUE(
+        Logged("Clock: the game clock's day 2031-1-1 lies more than a year after the latest day played, "
+               "2026-12-23"));
+    Main::DayKey::Reset();
+    SetGameClock(1970, 1, 2, 9, 0);
+    EXPECT_EQ(ScoreManager::GetScoreDayTotal(), 0);
+    EXPECT_TRUE(Logged("Clock: the game clock's day 1970-1-2 lies before the game existed"));
+}
+
 TEST_F(ScoreManagerTest, DamagedRecordsNeitherCrashNorOverflow) {
     SetGameClock(2026, 12, 23, 9, 0);
     const std::string today = ScoreManager::GetCurrentDate();
@@ -149,7 +211,7 @@ TEST_F(ScoreManagerTest, DamagedRecordsNeitherCrashNorOverflow) {
     Score()["score_day_total"] = {{"date", 1223}, {"value", "x"}};
     ScoreManager::IncrScoreDayTotal(50, today);
     EXPECT_EQ(Score()["score_total"], 50) << "a wrong type reads as 0";
-    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"12-23","value":50})"))
+    EXPECT_EQ(Score()["score_day_total"], Json::parse(R"({"date":"2026-12-23","value":50})"))
         << "a date that is not text is another day, reset before today's points are added";
 
     Score()["score_total"] = INT64_MAX - 10;

@@ -6,6 +6,7 @@
 #include "platform/Accessibility.h"
 #include "platform/localization/Localization.h"
 #include "progress/ArchiveManager.h"
+#include "progress/DayKey.h"
 #include "progress/Helper.h"
 
 namespace Testing {
@@ -13,6 +14,7 @@ namespace Testing {
 inline void ResetProgressState() {
     Main::ArchiveManager::Reset();
     Platform::Accessibility::Reset();
+    Main::DayKey::Reset();
     Main::Helper::SetRegionOffsetHours(-8);
     Main::Localization::Reset();
     Main::Localization::SetOversea(true);

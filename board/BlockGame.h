@@ -1,8 +1,8 @@
 // The board model of one game: the 9 x 9 grid, the placement tests, writing a piece and
 // clearing full rows, columns and 3 x 3 squares, and the score of the last move. Pure rules:
-// no drawing, input or timing. The grid `board` is public and the only truth: every question
-// gathers its 81-bit form from it first. SetBoard works on the bit forms and writes the grid from
-// them once; the column form it keeps is used only while the grid still matches it.
+// no drawing, input or timing. The grid `board` is public and the only truth; it keeps its 81-bit
+// forms current on every write, so a question reads the bits and never the 81 ints. SetBoard
+// works on the bit forms and writes the grid from them once.
 #pragma once
 
 #include <climits>
@@ -15,6 +15,7 @@
 #include "board/BoardGrid.h"
 #include "board/EliminateList.h"
 #include "board/FixedList.h"
+#include "board/KeptGrid.h"
 #include "board/MoveScore.h"
 #include "board/Position.h"
 #include "board/ShapeRotation.h"
@@ -36,7 +37,7 @@ public:
     static constexpr int CUBE_ROTATION_270 = 270;
 
     /// board[y][x]: 0 empty, 1 filled. Only 1 blocks a piece; any non-zero cell fills a line.
-    BoardGrid board;
+    KeptGrid board;
 
     BlockGame();
 
@@ -52,8 +53,7 @@ public:
     /// FitAnchorsByColumn for each piece, from one gather of the grid: anchors[i] for pieces[i]
     /// (the spans are of one length). What a player or a bot asks after every move.
     void FitAnchorsEach(std::span<const ShapeRotation> pieces, std::span<BoardBits::Mask> anchors) const;
-    /// The cells holding 1 in the column form: the kept form while the grid still matches it,
-    /// else turned from a fresh gather, so it always describes `board` as it is now.
+    /// The cells holding 1 in the column form, as `board` keeps it.
     BoardBits::Mask BlockedByColumn() const;
 
     /// The cells the piece covers with its anchor at (x, y), anchor first, in catalogue order;
@@ -113,12 +113,6 @@ private:
 
     /// Distinct cells emptied by the last SetBoard, for its score.
     int _latestClearedCells = 0;
-    /// The cells holding 1 as the last SetBoard left them: the row form to recognise the grid
-    /// by, the column form (while `_columnKept`) to find anchors in list order without turning
-    /// the mask.
-    BoardBits::Mask _rowBlocked = 0;
-    BoardBits::Mask _columnBlocked = 0;
-    bool _columnKept = true;
 };
 
 }  // namespace Modules::BlockGame::Scripts

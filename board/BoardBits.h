@@ -66,6 +66,15 @@ public:
                std::popcount(static_cast<std::uint64_t>(m >> 64));
     }
     static constexpr bool Has(Mask m, int x, int y) { return ((m >> Index(x, y)) & 1) != 0; }
+
+    /// Calls f(i) for every set bit i of m, lowest first.
+    template <class F>
+    static void ForEachBit(Mask m, F f) {
+        for (auto bits = static_cast<std::uint64_t>(m); bits != 0; bits &= bits - 1)
+            f(std::countr_zero(bits));
+        for (auto bits = static_cast<std::uint64_t>(m >> 64); bits != 0; bits &= bits - 1)
+            f(64 + std::countr_zero(bits));
+    }
 };
 
 namespace BoardBitsDetail {

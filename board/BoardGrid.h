@@ -1,5 +1,5 @@
-// The 9 x 9 grid of cells, indexed [y][x]: 0 empty, 1 filled. Other layers write into it
-// directly (undo and revival write 0s), so it is the one source of truth for every rule.
+// The 9 x 9 grid of cells, indexed [y][x]: 0 empty, 1 filled. The board model keeps one with
+// its bit forms (KeptGrid); this plain form is what grids are copied, stored and compared as.
 #pragma once
 
 #include <array>

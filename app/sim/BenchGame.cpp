@@ -65,7 +65,7 @@ int BenchGame::CellsBeforeClearing(const BlockGame& game, [[maybe_unused]] int x
                                    const ShapeRotation& piece) {
     // Only fitting places are played, so every cell of the piece is on the board and new.
     assert(game.IsFitBoardInPosition(x, y, piece.shapeType, piece.cubeRotation));
-    return BoardBits::Count(BoardBits::Filled(game.board)) + ShapeTable::Get(piece.shapeType, 0).count;
+    return BoardBits::Count(game.board.Filled()) + ShapeTable::Get(piece.shapeType, 0).count;
 }
 
 BenchGame::Totals BenchGame::Play(std::int64_t games, Platform::SeededRandom& rng) {

@@ -88,7 +88,7 @@ void RunClear(benchmark::State& state, Platform::Sdl::SdlEngine& engine, TheBloc
         for (int y : {3, 4, 5}) late.push_back(Place(scene, manager, x, y));
     }
     if (RoundScreen* screen = RoundScreen::Current())
-        for (auto& row : screen->blockGame().board) row.fill(0);
+        screen->blockGame().board = Modules::BlockGame::Scripts::BoardGrid{};
     std::vector<double> update, draw;
     const char* shot = std::getenv(shotVariable);
     std::string error;

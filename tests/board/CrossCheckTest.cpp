@@ -164,6 +164,8 @@ TEST(BlockGameCrossCheck, QuestionsAgreeWithReference) {
         BlockGame game;
         game.board = RandomBoard(rng);
         const BoardGrid before = game.board;
+        ASSERT_TRUE(game.board.Blocked() == BoardBits::BlockedPlain(game.board));
+        ASSERT_TRUE(game.board.Filled() == BoardBits::FilledPlain(game.board));
         ASSERT_TRUE(BoardBits::Blocked(game.board) == BoardBits::BlockedPlain(game.board));
         ASSERT_TRUE(BoardBits::Filled(game.board) == BoardBits::FilledPlain(game.board));
         const BoardBits::Cells both = BoardBits::Gather(game.board);
@@ -236,10 +238,13 @@ TEST(BlockGameCrossCheck, PlayedGamesAgreeWithReference) {
             ASSERT_TRUE(game.BlockedByColumn() == RefBlockedByColumn(reference));
             const int next = rng.Range(0, 19), turn = ROTATIONS[rng.Range(0, 4)];
             ASSERT_EQ(AnchorsOf(game.FitAnchorsByColumn(next, turn)), RefTips(reference, next, turn));
-            // Other layers write 0s straight into the grid between moves.
+            // Other layers write 0s straight into the grid between moves (a test or the console
+            // any digit); the kept bits follow every such write.
             if (rng.Range(0, 3) == 0) {
                 const int cx = rng.Range(0, 9), cy = rng.Range(0, 9);
-                game.board[cy][cx] = reference[cy][cx] = 0;
+                game.board[cy][cx] = reference[cy][cx] = rng.Range(0, 4) == 0 ? rng.Range(1, 3) : 0;
+                ASSERT_TRUE(game.board.Blocked() == BoardBits::BlockedPlain(reference));
+                ASSERT_TRUE(game.board.Filled() == BoardBits::FilledPlain(reference));
                 ASSERT_TRUE(game.BlockedByColumn() == RefBlockedByColumn(reference));
                 ASSERT_EQ(AnchorsOf(game.FitAnchorsByColumn(next, turn)), RefTips(reference, next, turn));
             }

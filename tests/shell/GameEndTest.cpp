@@ -33,7 +33,7 @@ protected:
     void EndRound(int points, int seconds = 95) {
         clock.AdvanceMilliseconds(seconds * 1000);
         ::Main::GameProgress::instance->IncrScore(points);
-        for (auto& row : Game::instance->blockGame().board) row.fill(1);
+        for (int y = 0; y < 9; ++y) Game::instance->blockGame().board[y].fill(1);
         // The round the screens read holds the same board and the points.
         TheBlockManager& manager = *TheBlockManager::Instance;
         const auto& round = manager.Round();

@@ -1,6 +1,7 @@
 // cubrik-sim: the rules console. "bench" plays random games and prints how fast the rules run;
-// "repl" answers JSON requests line by line. Draws come from one generator seeded once per
-// run, from the system's entropy unless --seed is given.
+// "bot" plays games with the planner and prints how long they last; "repl" answers JSON requests
+// line by line. Draws come from one generator seeded once per run (one per game for the bot),
+// from the system's entropy unless --seed is given.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/sim/BenchGame.h"
+#include "app/sim/BotGame.h"
 #include "app/sim/RulesConsole.h"
 #include "platform/Random.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: cubrik-sim bench [--games N] [--seed S]\n"
+    "       cubrik-sim bot [--games N] [--seed S] [--threads T] [--max-trays M] [--turns on|off]\n"
+    "                      [--save-box on|off] [--moves FILE]\n"
     "       cubrik-sim repl [--seed S]\n";
 
 struct Options {
@@ -80,6 +84,91 @@ int Bench(const Options& options) {
     return 0;
 }
 
+bool Unexpected(std::string_view name) {
+    std::fprintf(stderr, "cubrik-sim: unexpected argument '%.*s'\n%s", static_cast<int>(name.size()),
+                 name.data(), USAGE);
+    return false;
+}
+
+bool Bad(const char* what) {
+    std::fprintf(stderr, "cubrik-sim: %s\n", what);
+    return false;
+}
+
+struct BotOptions {
+    BotGame::Options game;
+    std::optional<std::uint64_t> seed;
+    std::string movesFile;
+};
+
+/// The bot's options; prints the fault and answers false on a bad one.
+bool ParseBotOptions(const std::vector<std::string_view>& args, BotOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = args[i];
+        if (i + 1 == args.size()) return Unexpected(name);
+        const std::string_view value = args[++i];
+        if (name == "--seed") {
+            options.seed = Number<std::uint64_t>(value, 0, UINT64_MAX);
+            if (!options.seed) return Bad("--seed wants an unsigned 64-bit integer");
+        } else if (name == "--games") {
+            const auto games = Number<std::int64_t>(value, 1, 1'000'000);
+            if (!games) return Bad("--games wants an integer in 1..1000000");
+            options.game.games = *games;
+        } else if (name == "--threads") {
+            const auto threads = Number<int>(value, 1, 256);
+            if (!threads) return Bad("--threads wants an integer in 1..256");
+            options.game.threads = *threads;
+        } else if (name == "--max-trays") {
+            const auto trays = Number<std::int64_t>(value, 1, 1'000'000'000'000);
+            if (!trays) return Bad("--max-trays wants an integer in 1..1000000000000");
+            options.game.maxTrays = *trays;
+        } else if (name == "--turns" || name == "--save-box") {
+            if (value != "on" && value != "off")
+                return Bad(name == "--turns" ? "--turns wants on or off" : "--save-box wants on or off");
+            (name == "--turns" ? options.game.turns : options.game.saveBox) = value == "on";
+        } else if (name == "--moves") {
+            if (value.empty()) return Bad("--moves wants a file name");
+            options.movesFile = std::string(value);
+        } else {
+            return Unexpected(name);
+        }
+    }
+    return true;
+}
+
+int Bot(BotOptions& options) {
+    options.game.seed = options.seed.value_or(Platform::TrueRandomSeed());
+    std::FILE* moves = nullptr;
+    if (!options.movesFile.empty()) {
+        moves = std::fopen(options.movesFile.c_str(), "w");
+        if (moves == nullptr) {
+            std::fprintf(stderr, "cubrik-sim: cannot write %s\n", options.movesFile.c_str());
+            return 1;
+        }
+        options.game.recordMoves = true;
+    }
+    const BotGame::Summary summary = BotGame::Run(options.game, [moves](const std::string& lines) {
+        if (moves != nullptr) std::fwrite(lines.data(), 1, lines.size(), moves);
+    });
+    if (moves != nullptr && std::fclose(moves) != 0) {
+        std::fprintf(stderr, "cubrik-sim: writing %s failed\n", options.movesFile.c_str());
+        return 1;
+    }
+    std::printf("seed: %llu\n", static_cast<unsigned long long>(options.game.seed));
+    std::printf("games: %lld\n", static_cast<long long>(summary.games));
+    std::printf("game_overs: %lld\n", static_cast<long long>(summary.gameOvers));
+    std::printf("mean_trays: %.1f\n", summary.meanTrays);
+    std::printf("ci95_trays: %.1f %.1f\n", summary.ciLow, summary.ciHigh);
+    std::printf("trays_per_game_over: %.1f\n",
+                summary.gameOvers > 0
+                    ? static_cast<double>(summary.totalTrays) / static_cast<double>(summary.gameOvers)
+                    : 0.0);
+    std::printf("mean_score: %.1f\n", summary.meanScore);
+    std::printf("decision_ms_p50: %.3f\n", summary.decisionMsP50);
+    std::printf("decision_ms_p99: %.3f\n", summary.decisionMsP99);
+    return 0;
+}
+
 int Repl(const Options& options) {
     Platform::SeededRandom rng(options.seed.value_or(Platform::TrueRandomSeed()));
     RulesConsole console(rng);
@@ -97,6 +186,11 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    if (args[0] == "bot") {
+        BotOptions options;
+        if (!ParseBotOptions(rest, options)) return 2;
+        return Bot(options);
+    }
     if (args[0] == "bench" || args[0] == "repl") {
         const std::optional<Options> options = ParseOptions(rest, args[0] == "bench");
         if (!options) return 2;

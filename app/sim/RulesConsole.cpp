@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/BlockShape.h"
+#include "solver/Planner.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ class RulesConsole::Request final {
 public:
     explicit Request(Json json) : _json(std::move(json)) {}
 
+    bool Has(std::string_view name) const { return _json.contains(name); }
+
     const Json& Member(std::string_view name) const {
         const auto it = _json.find(name);
         if (it == _json.end()) throw RequestError("missing member " + Quoted(name));
@@ -178,6 +181,8 @@ private:
 
 RulesConsole::RulesConsole(Platform::SeededRandom& rng) : _rng(rng), _game(std::make_unique<BlockGame>()) {}
 
+RulesConsole::~RulesConsole() = default;
+
 std::string RulesConsole::Answer(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
@@ -214,6 +219,7 @@ std::string RulesConsole::Dispatch(const Request& request) {
         return Json{{"combo", s.combo}, {"score", s.score}, {"continuousCount", s.continuousCount}}.dump();
     }
     if (cmd == "draw") return Draw(request);
+    if (cmd == "hint") return Hint(request);
     if (cmd == "fit_any" || cmd == "tips") return AskShape(cmd, request);
     if (cmd == "fit" || cmd == "cover" || cmd == "try" || cmd == "set") return AskPlacement(cmd, request);
     throw RequestError("unknown command " + Quoted(cmd));
@@ -230,6 +236,47 @@ std::string RulesConsole::Draw(const Request& request) {
         ++counts[kind == "uniform" ? BlockShape::CreateShape(_rng) : BlockShape::CreateShape2(_rng)];
     }
     return Json{{"counts", counts}}.dump();
+}
+
+std::string RulesConsole::Hint(const Request& request) {
+    const std::string trayFault = "member \"tray\" must be 1 to 3 pieces, each {\"shape\":S,\"rotation\":R}";
+    const Json& tray = request.Member("tray");
+    if (!tray.is_array() || tray.empty() || tray.size() > 3) throw RequestError(trayFault);
+    auto piece = [&](const Json& value, const std::string& fault) {
+        if (!value.is_object()) throw RequestError(fault);
+        const Request member(value);
+        return ShapeRotation{member.Shape(), member.Rotation()};
+    };
+    Solver::Situation situation;
+    for (const Json& value : tray) situation.tray.push_back(piece(value, trayFault));
+    if (request.Has("turns")) {
+        const Json& turns = request.Member("turns");
+        if (!turns.is_boolean()) throw RequestError("member \"turns\" must be true or false");
+        situation.turnsAllowed = turns.get<bool>();
+    }
+    if (request.Has("save_box")) {
+        const Json& box = request.Member("save_box");
+        const std::string boxFault =
+            "member \"save_box\" must be null, {} or the held piece {\"shape\":S,\"rotation\":R}";
+        situation.saveBoxAllowed = true;
+        if (!box.is_null() && !(box.is_object() && box.empty())) situation.saveBox = piece(box, boxFault);
+    }
+    situation.blocked = _game->board.Blocked();
+    situation.filled = _game->board.Filled();
+    if (!_planner) _planner = std::make_unique<Solver::Planner>();
+    const Solver::Plan plan = _planner->Best(situation);
+    Json moves = Json::array();
+    for (const Solver::Move& move : plan.moves) {
+        moves.push_back(Json{{"piece", move.piece},
+                             {"shape", move.placed.shapeType},
+                             {"rotation", move.placed.cubeRotation},
+                             {"x", move.x},
+                             {"y", move.y}});
+    }
+    Json answer{{"moves", std::move(moves)}};
+    if (plan.complete && plan.kept >= 0) answer["keep"] = plan.kept;
+    if (!plan.complete && !plan.moves.empty()) answer["complete"] = false;
+    return answer.dump();
 }
 
 std::string RulesConsole::AskShape(std::string_view cmd, const Request& request) {

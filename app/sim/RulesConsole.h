@@ -12,6 +12,10 @@
 #include "board/BlockGame.h"
 #include "platform/Random.h"
 
+namespace Solver {
+class Planner;
+}
+
 class RulesConsole final {
 public:
     /// Lines longer than this are refused unread rather than parsed.
@@ -19,6 +23,7 @@ public:
 
     /// `rng` serves the "draw" command; it must outlive the console.
     explicit RulesConsole(Platform::SeededRandom& rng);
+    ~RulesConsole();
 
     /// The answer to one line, without a line break; empty for a blank line.
     std::string Answer(std::string_view line);
@@ -31,6 +36,8 @@ private:
 
     std::string Dispatch(const Request& request);
     std::string Draw(const Request& request);
+    /// The planner's moves for a tray on the current board.
+    std::string Hint(const Request& request);
     /// fit_any and tips: questions about a shape anywhere on the board.
     std::string AskShape(std::string_view cmd, const Request& request);
     /// fit, cover, try and set: questions about one anchor.
@@ -39,4 +46,6 @@ private:
     Platform::SeededRandom& _rng;
     std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> _game;
     bool _hasMove = false;
+    /// Made on the first hint; it keeps its search space between hints.
+    std::unique_ptr<Solver::Planner> _planner;
 };

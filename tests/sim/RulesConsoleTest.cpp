@@ -257,6 +257,145 @@ TEST(RulesConsole, SurvivesGarbage) {
     EXPECT_EQ(run.lines.back(), R"({"ok":true})");
 }
 
+/// The answers to `requests`, each parsed.
+std::vector<Json> JsonAnswers(const std::vector<std::string>& requests) {
+    std::vector<Json> parsed;
+    for (const std::string& line : Answers(requests)) parsed.push_back(Json::parse(line));
+    return parsed;
+}
+
+TEST(RulesConsole, HintPlansTheTrayInPlayOrder) {
+    const std::string slot =
+        R"({"cmd":"board","rows":["111111111","111111111","111111111","111111111","111001111","111111111","111111111","111111111","111111111"]})";
+    const std::vector<Json> answers = JsonAnswers({
+        CENTRE_HOLE,
+        // The square first: it fills the board, which clears whole, then the single cell.
+        R"({"cmd":"hint","tray":[{"shape":0,"rotation":0},{"shape":"SHAPE_9_1","rotation":0}]})",
+        R"({"cmd":"hint","tray":[{"shape":13,"rotation":90}]})",
+        // The box takes the five that fits nowhere.
+        R"({"cmd":"hint","tray":[{"shape":13,"rotation":90},{"shape":18,"rotation":0}],"save_box":{}})",
+        // Held pieces come out of the box: the square held, the five kept in its place.
+        R"({"cmd":"hint","tray":[{"shape":13,"rotation":90}],"save_box":{"shape":18,"rotation":0}})",
+        slot,
+        R"({"cmd":"hint","tray":[{"shape":1,"rotation":0}]})",
+        R"({"cmd":"hint","tray":[{"shape":1,"rotation":0}],"turns":true})",
+        R"({"cmd":"hint","tray":[{"shape":1,"rotation":0}],"turns":false})",
+    });
+    ASSERT_EQ(answers.size(), 9u);
+    const Json& two = answers[1]["moves"];
+    ASSERT_EQ(two.size(), 2u) << answers[1];
+    EXPECT_EQ(two[0], Json::parse(R"({"piece":1,"shape":18,"rotation":0,"x":3,"y":3})"));
+    EXPECT_EQ(two[1]["piece"], 0);
+    EXPECT_EQ(answers[1].size(), 1u) << "a whole plan that keeps nothing is only its moves: " << answers[1];
+    EXPECT_EQ(answers[2], Json::parse(R"({"moves":[]})"));
+    EXPECT_EQ(answers[3],
+              Json::parse(R"({"moves":[{"piece":1,"shape":18,"rotation":0,"x":3,"y":3}],"keep":0})"));
+    EXPECT_EQ(answers[4],
+              Json::parse(R"({"moves":[{"piece":3,"shape":18,"rotation":0,"x":3,"y":3}],"keep":0})"));
+    EXPECT_EQ(answers[6], Json::parse(R"({"moves":[]})"));
+    const Json& turned = answers[7]["moves"];
+    ASSERT_EQ(turned.size(), 1u) << answers[7];
+    EXPECT_TRUE(turned[0]["rotation"] == 90 || turned[0]["rotation"] == 270) << answers[7];
+    EXPECT_EQ(answers[8], Json::parse(R"({"moves":[]})"));
+}
+
+TEST(RulesConsole, HintRefusesFaultyTrays) {
+    const std::string trayFault =
+        R"(member \"tray\" must be 1 to 3 pieces, each {\"shape\":S,\"rotation\":R})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"cmd":"hint"})", R"(missing member \"tray\")"},
+        {R"({"cmd":"hint","tray":{"shape":0,"rotation":0}})", trayFault},
+        {R"({"cmd":"hint","tray":[]})", trayFault},
+        {R"({"cmd":"hint","tray":[{"shape":0,"rotation":0},{"shape":0,"rotation":0},{"shape":0,"rotation":0},{"shape":0,"rotation":0}]})",
+         trayFault},
+        {R"({"cmd":"hint","tray":[7]})", trayFault},
+        {R"({"cmd":"hint","tray":[{"rotation":0}]})", R"(missing member \"shape\")"},
+        {R"({"cmd":"hint","tray":[{"shape":19,"rotation":0}]})",
+         R"(member \"shape\" must be an integer in 0..18)"},
+        {R"({"cmd":"hint","tray":[{"shape":"SHAPE_6_1","rotation":0}]})",
+         R"(member \"shape\" names no shape: \"SHAPE_6_1\")"},
+        {R"({"cmd":"hint","tray":[{"shape":0,"rotation":45}]})",
+         R"(member \"rotation\" must be 0, 90, 180 or 270)"},
+        {R"({"cmd":"hint","tray":[{"shape":0,"rotation":0}],"turns":1})",
+         R"(member \"turns\" must be true or false)"},
+        {R"({"cmd":"hint","tray":[{"shape":0,"rotation":0}],"save_box":[0]})",
+         R"(member \"save_box\" must be null, {} or the held piece {\"shape\":S,\"rotation\":R})"},
+        {R"({"cmd":"hint","tray":[{"shape":0,"rotation":0}],"save_box":{"shape":0}})",
+         R"(missing member \"rotation\")"},
+    };
+    std::vector<std::string> requests;
+    for (const auto& c : cases) requests.push_back(c.first);
+    const std::vector<std::string> answers = Answers(requests);
+    ASSERT_EQ(answers.size(), requests.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(answers[i], R"({"error":")" + cases[i].second + R"("})") << cases[i].first;
+    }
+}
+
+/// The lines of a bot run without the decision times, which differ from run to run.
+std::vector<std::string> Figures(const SimRun& run) {
+    std::vector<std::string> figures;
+    for (const std::string& line : run.lines) {
+        if (line.rfind("decision_ms_", 0) != 0) figures.push_back(line);
+    }
+    return figures;
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(RulesConsole, BotGamesDependOnTheSeedAlone) {
+    const fs::path dir = fs::temp_directory_path() / ("cubrik-bot-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string common = "bot --games 5 --seed 11 --max-trays 40 --save-box on --turns on";
+    const SimRun one = Sim(common + " --threads 1 --moves '" + (dir / "one").string() + "'", "");
+    const SimRun three = Sim(common + " --threads 3 --moves '" + (dir / "three").string() + "'", "");
+    ASSERT_EQ(one.status, 0);
+    ASSERT_EQ(three.status, 0);
+    const std::vector<std::string> names = {"seed",       "games",           "game_overs",
+                                            "mean_trays", "ci95_trays",      "trays_per_game_over",
+                                            "mean_score", "decision_ms_p50", "decision_ms_p99"};
+    ASSERT_EQ(one.lines.size(), names.size()) << one.output;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(one.lines[i].rfind(names[i] + ": ", 0), 0u) << one.lines[i];
+    EXPECT_EQ(one.lines[1], "games: 5");
+    EXPECT_EQ(Figures(one), Figures(three));
+    const std::string moves = FileText(dir / "one");
+    EXPECT_EQ(moves, FileText(dir / "three"));
+    // Every placement is a line that replays: the board before it, the piece and its anchor, and
+    // the piece fits there.
+    std::istringstream lines(moves);
+    std::vector<std::string> replay;
+    int count = 0;
+    for (std::string line; std::getline(lines, line) && count < 60; ++count) {
+        const Json move = Json::parse(line);
+        ASSERT_EQ(move["rows"].size(), 9u);
+        replay.push_back(Json{{"cmd", "board"}, {"rows", move["rows"]}}.dump());
+        replay.push_back(Json{
+            {"cmd", "fit"},
+            {"shape", move["shape"]},
+            {"rotation", move["rotation"]},
+            {"x", move["x"]},
+            {"y", move["y"]}}.dump());
+    }
+    const std::vector<std::string> answers = Answers(replay);
+    ASSERT_EQ(answers.size(), replay.size());
+    for (std::size_t i = 1; i < answers.size(); i += 2) EXPECT_EQ(answers[i], R"({"fit":true})") << replay[i];
+    EXPECT_GT(count, 50);
+    fs::remove_all(dir);
+
+    for (const char* bad : {"bot --games 0", "bot --threads 0", "bot --turns yes", "bot --save-box",
+                            "bot --max-trays -3", "bot --moves /nonexistent-dir/moves"}) {
+        const SimRun refused = Sim(std::string(bad) + " 2>/dev/null", "");
+        EXPECT_NE(refused.status, 0) << bad;
+        EXPECT_TRUE(refused.output.empty()) << bad;
+    }
+}
+
 TEST(RulesConsole, BenchPrintsItsFiguresAndRefusesBadOptions) {
     const SimRun run = Sim("bench --games 50 --seed 3", "");
     ASSERT_EQ(run.status, 0);

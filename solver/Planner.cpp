@@ -1,0 +1,191 @@
+// The tray search. Level k holds the best boards after k placements; each of its boards is
+// expanded by every unplaced piece at every fitting anchor (and turn), the lines it fills are
+// cleared, and the children compete for the next level. A board where every piece that must be
+// played is played is an end; the best end is the plan. When no end turns up, the search is
+// repeated wider, since on a crowded board the narrow beam can miss the one way through.
+#include "solver/Planner.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+#include "board/BitRules.h"
+#include "board/ShapeTable.h"
+
+namespace Solver {
+
+namespace {
+
+using namespace Modules::BlockGame::Scripts;
+
+bool Worse(double a, double b) {
+    return a > b;  // the heap keeps its worst board in front
+}
+
+}  // namespace
+
+Planner::Planner(const Weights& weights, const SearchWidth& width) : _value(weights), _width(width) {
+    const auto most = static_cast<std::size_t>(std::max(width.beam, width.fallbackBeam));
+    _level.reserve(most);
+    _next.reserve(most);
+}
+
+Plan Planner::Best(const Situation& situation) {
+    _pieceCount = 0;
+    _saveBoxAllowed = situation.saveBoxAllowed;
+    auto add = [&](const ShapeRotation& piece, int reported) {
+        Piece& p = _pieces[_pieceCount];
+        p.shapeType = piece.shapeType;
+        p.rotationIndex = ShapeTable::RotationIndex(piece.cubeRotation);
+        assert(p.rotationIndex >= 0);
+        p.turns[0] = static_cast<std::uint8_t>(p.rotationIndex);
+        p.turnCount = 1;
+        if (situation.turnsAllowed) {
+            for (int r = 0; r < 4; ++r) {
+                const Mask cells = ShapeTable::Get(p.shapeType, r).byRow.liftedCells;
+                bool seen = false;
+                for (int t = 0; t < p.turnCount; ++t)
+                    seen = seen || ShapeTable::Get(p.shapeType, p.turns[t]).byRow.liftedCells == cells;
+                if (!seen) p.turns[p.turnCount++] = static_cast<std::uint8_t>(r);
+            }
+        }
+        p.sameAs = -1;
+        for (int j = 0; j < _pieceCount && p.sameAs < 0; ++j) {
+            const Piece& q = _pieces[j];
+            const bool sameTurn = situation.turnsAllowed || q.rotationIndex == p.rotationIndex;
+            if (q.shapeType == p.shapeType && sameTurn) p.sameAs = j;
+        }
+        _pieceIndex[_pieceCount++] = reported;
+    };
+    for (std::size_t i = 0; i < situation.tray.size(); ++i) add(situation.tray[i], static_cast<int>(i));
+    if (situation.saveBoxAllowed && situation.saveBox) add(*situation.saveBox, Plan::SAVE_BOX_PIECE);
+
+    Node root;
+    root.blocked = situation.blocked;
+    root.filled = situation.filled;
+    root.value = _value.Of(root.blocked, root.filled);
+    _rootNode = root;
+    Plan plan = Search(_width.beam);
+    if (!plan.complete && _width.fallbackBeam > _width.beam) plan = Search(_width.fallbackBeam);
+    return plan;
+}
+
+bool Planner::IsEnd(const Node& node) const {
+    const int left = _pieceCount - std::popcount(static_cast<unsigned>(node.used));
+    return left == 0 || (_saveBoxAllowed && left == 1);
+}
+
+double Planner::EndValue(const Node& node) const {
+    const bool keeps = node.depth < _pieceCount;
+    return node.value + (keeps ? _keptBonus : 0.0);
+}
+
+Plan Planner::Search(int width) {
+    _level.clear();
+    _level.push_back(_rootNode);
+    _haveEnd = false;
+    _deepest = _rootNode;
+    if (IsEnd(_rootNode)) {
+        _haveEnd = true;
+        _bestEnd = _rootNode;
+        _bestEndValue = EndValue(_rootNode);
+    }
+    for (int depth = 1; depth <= _pieceCount; ++depth) {
+        _next.clear();
+        for (const Node& node : _level) Expand(node, width);
+        if (_next.empty()) break;
+        std::swap(_level, _next);
+        _deepest = *std::max_element(_level.begin(), _level.end(),
+                                     [](const Node& a, const Node& b) { return a.value < b.value; });
+    }
+    return _haveEnd ? PlanOf(_bestEnd, true) : PlanOf(_deepest, false);
+}
+
+void Planner::Expand(const Node& node, int width) {
+    const FitBoard fit(node.blocked);
+    for (int i = 0; i < _pieceCount; ++i) {
+        const unsigned bit = 1u << i;
+        if ((node.used & bit) != 0) continue;
+        const Piece& piece = _pieces[i];
+        // Of two equal pieces the first is always placed first: the other order is the same plan.
+        if (piece.sameAs >= 0 && (node.used & (1u << piece.sameAs)) == 0) continue;
+        for (int t = 0; t < piece.turnCount; ++t) {
+            const int rotationIndex = piece.turns[t];
+            const ShapeTable::Entry& entry = ShapeTable::Get(piece.shapeType, rotationIndex);
+            const Mask anchors = fit.Anchors(entry.byRow, entry.count);
+            const int turned = rotationIndex != piece.rotationIndex ? 1 : 0;
+            BoardBits::ForEachBit(anchors, [&](int anchor) {
+                const Mask cells = BitRules::CellsAt(entry.byRow, anchor);
+                const Mask filled = node.filled | cells;
+                const BitRules::Lines lines = BitRules::FullLines(filled);
+                Node child;
+                child.blocked = (node.blocked | cells) & ~lines.byRow;
+                child.filled = filled & ~lines.byRow;
+                child.used = static_cast<std::uint8_t>(node.used | bit);
+                child.depth = static_cast<std::uint8_t>(node.depth + 1);
+                child.steps = node.steps;
+                child.steps[node.depth] = {static_cast<std::uint8_t>(i),
+                                           static_cast<std::uint8_t>(rotationIndex),
+                                           static_cast<std::uint8_t>(anchor)};
+                child.turns = static_cast<std::uint8_t>(node.turns + turned);
+                child.value = _value.Of(child.blocked, child.filled) - _turnCost * child.turns;
+                if (IsEnd(child)) {
+                    const double end = EndValue(child);
+                    if (!_haveEnd || end > _bestEndValue) {
+                        _haveEnd = true;
+                        _bestEnd = child;
+                        _bestEndValue = end;
+                    }
+                }
+                if (child.depth < _pieceCount) Offer(child, width);
+            });
+        }
+    }
+}
+
+void Planner::Offer(const Node& child, int width) {
+    const auto full = static_cast<std::size_t>(width);
+    if (_next.size() == full && !Worse(child.value, _next.front().value)) return;
+    for (Node& other : _next) {
+        if (other.blocked == child.blocked && other.filled == child.filled && other.used == child.used) {
+            if (child.value > other.value) {
+                other = child;
+                std::make_heap(_next.begin(), _next.end(),
+                               [](const Node& a, const Node& b) { return Worse(a.value, b.value); });
+            }
+            return;
+        }
+    }
+    auto worse = [](const Node& a, const Node& b) { return Worse(a.value, b.value); };
+    if (_next.size() == full) {
+        std::pop_heap(_next.begin(), _next.end(), worse);
+        _next.back() = child;
+    } else {
+        _next.push_back(child);
+    }
+    std::push_heap(_next.begin(), _next.end(), worse);
+}
+
+Plan Planner::PlanOf(const Node& node, bool complete) const {
+    Plan plan;
+    plan.complete = complete;
+    plan.value = complete ? EndValue(node) : node.value;
+    plan.blocked = node.blocked;
+    plan.filled = node.filled;
+    for (int k = 0; k < node.depth; ++k) {
+        const Step& step = node.steps[k];
+        const Piece& piece = _pieces[step.piece];
+        plan.moves.push_back({_pieceIndex[step.piece],
+                              {piece.shapeType, 90 * step.rotationIndex},
+                              step.anchor % 9,
+                              step.anchor / 9});
+    }
+    if (complete && node.depth < _pieceCount) {
+        for (int i = 0; i < _pieceCount; ++i) {
+            if ((node.used & (1u << i)) == 0) plan.kept = _pieceIndex[i];
+        }
+    }
+    return plan;
+}
+
+}  // namespace Solver

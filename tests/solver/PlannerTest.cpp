@@ -1,0 +1,171 @@
+// The planner's plans are real plays: every move fits on the board the moves before it leave,
+// the pieces are the ones given, each played once, the box keeps at most one, and replaying the
+// moves through the board model gives the board the plan claims. Seeded sweeps over random
+// boards and trays with every combination of the box and turns, then small boards that have
+// one way through.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/BlockGame.h"
+#include "board/BoardBits.h"
+#include "solver/Planner.h"
+#include "tests/board/BoardText.h"
+#include "tests/board/SweepRandom.h"
+
+namespace {
+
+using namespace Modules::BlockGame::Scripts;
+using BoardText::Rows;
+using Solver::Plan;
+using Solver::Planner;
+using Solver::Situation;
+
+std::uint64_t Seed() {
+    const char* text = std::getenv("CUBRIK_SOLVER_SEED");
+    const std::uint64_t seed = text != nullptr ? std::strtoull(text, nullptr, 10) : 20270104;
+    std::printf("CUBRIK_SOLVER_SEED=%llu\n", static_cast<unsigned long long>(seed));
+    return seed;
+}
+
+/// A board with about `percent` % of its cells filled.
+BoardGrid RandomBoard(Testing::SweepRandom& rng, int percent) {
+    BoardGrid grid{};
+    for (auto& row : grid) {
+        for (int& cell : row) cell = rng.Range(0, 100) < percent ? 1 : 0;
+    }
+    return grid;
+}
+
+/// Replays the plan on `grid` and checks it against the situation; answers the reason it is not
+/// a real play, or an empty text.
+std::string Replay(const Situation& situation, const BoardGrid& grid, const Plan& plan) {
+    BlockGame game;
+    game.board = grid;
+    std::array<bool, 4> played{};
+    for (const Solver::Move& move : plan.moves) {
+        const bool fromBox = move.piece == Plan::SAVE_BOX_PIECE;
+        if (fromBox ? !situation.saveBox
+                    : move.piece < 0 || move.piece >= static_cast<int>(situation.tray.size()))
+            return "move of a piece that is not there: " + std::to_string(move.piece);
+        if (played[move.piece]) return "piece played twice: " + std::to_string(move.piece);
+        played[move.piece] = true;
+        const ShapeRotation given = fromBox ? *situation.saveBox : situation.tray[move.piece];
+        if (move.placed.shapeType != given.shapeType) return "another shape played";
+        if (!situation.turnsAllowed && move.placed.cubeRotation != given.cubeRotation)
+            return "turned without turns";
+        if (!game.IsFitBoardInPosition(move.x, move.y, move.placed.shapeType, move.placed.cubeRotation))
+            return "move does not fit at " + std::to_string(move.x) + "," + std::to_string(move.y);
+        game.SetBoard(move.x, move.y, move.placed.shapeType, move.placed.cubeRotation);
+    }
+    if (!(game.board.Blocked() == plan.blocked) || !(game.board.Filled() == plan.filled))
+        return "the moves leave another board than the plan claims";
+    if (!plan.complete) return "";
+    int left = 0;
+    for (std::size_t i = 0; i < situation.tray.size(); ++i) left += played[i] ? 0 : 1;
+    if (situation.saveBox && situation.saveBoxAllowed) left += played[Plan::SAVE_BOX_PIECE] ? 0 : 1;
+    if (left > (situation.saveBoxAllowed ? 1 : 0)) return "a complete plan leaves pieces unplayed";
+    if ((left == 1) != (plan.kept >= 0)) return "the kept piece does not match the unplayed one";
+    if (plan.kept >= 0 && played[plan.kept]) return "the kept piece was played";
+    return "";
+}
+
+TEST(Planner, PlansAreRealPlaysOnRandomBoards) {
+    Testing::SweepRandom rng(Seed());
+    Planner planner;
+    int complete = 0, incomplete = 0;
+    for (int round = 0; round < 240; ++round) {
+        const BoardGrid grid = RandomBoard(rng, rng.Range(0, 70));
+        Situation situation;
+        KeptGrid kept(grid);
+        situation.blocked = kept.Blocked();
+        situation.filled = kept.Filled();
+        const int pieces = rng.Range(1, 4);
+        for (int i = 0; i < pieces; ++i) situation.tray.push_back({rng.Range(0, 19), 90 * rng.Range(0, 4)});
+        situation.saveBoxAllowed = (round & 1) != 0;
+        situation.turnsAllowed = (round & 2) != 0;
+        if ((round & 4) != 0) situation.saveBox = ShapeRotation{rng.Range(0, 18), 90 * rng.Range(0, 4)};
+        const Plan plan = planner.Best(situation);
+        ASSERT_EQ(Replay(situation, grid, plan), "") << "round " << round << "\n" << BoardText::Text(grid);
+        (plan.complete ? complete : incomplete) += 1;
+    }
+    // The sweep must see both kinds of outcome to mean anything.
+    EXPECT_GT(complete, 50);
+    EXPECT_GT(incomplete, 5);
+}
+
+struct Case {
+    const char* name;
+    std::array<std::string_view, 9> board;
+    std::array<ShapeRotation, 3> tray;
+    int trayCount;
+    bool saveBox, turns;
+    bool complete;
+    int moves;
+    int kept;
+};
+
+TEST(Planner, FindsTheOneWayThrough) {
+    // ISOLATED: every empty cell shut in on all sides and corners, so only the single cell fits.
+    constexpr std::array<std::string_view, 9> ISOLATED = {"011110111", "111011110", "101111011",
+                                                          "111101111", "110111101", "011110111",
+                                                          "111011110", "101111011", "111101111"};
+    const Case cases[] = {
+        // The straight five fits nowhere until a single cell completes a line and clears it.
+        {"clearing first makes room",
+         {"111111110", "111101111", "110101111", "111100111", "111100100", "100010010", "111111011",
+          "101101111", "011111111"},
+         {{{0, 0}, {13, 0}}},
+         2,
+         false,
+         false,
+         true,
+         2,
+         -1},
+        {"nothing fits", ISOLATED, {{{7, 0}, {1, 0}}}, 2, false, false, false, 0, -1},
+        // One pair of empty cells side by side: the upright pair fits only when turned.
+        {"a turn is the way",
+         {"001110111", "111011110", "101111011", "111101111", "110111101", "011110111", "111011110",
+          "101111011", "111101111"},
+         {{{1, 0}}},
+         1,
+         false,
+         true,
+         true,
+         1,
+         -1},
+        {"no turn, no way",
+         {"001110111", "111011110", "101111011", "111101111", "110111101", "011110111", "111011110",
+          "101111011", "111101111"},
+         {{{1, 0}}},
+         1,
+         false,
+         false,
+         false,
+         0,
+         -1},
+        // The box takes the five and the single cell is played.
+        {"the box keeps what cannot be played", ISOLATED, {{{13, 0}, {0, 0}}}, 2, true, false, true, 1, 0},
+    };
+    Planner planner;
+    for (const Case& c : cases) {
+        const BoardGrid grid = Rows(c.board);
+        Situation situation;
+        KeptGrid kept(grid);
+        situation.blocked = kept.Blocked();
+        situation.filled = kept.Filled();
+        for (int i = 0; i < c.trayCount; ++i) situation.tray.push_back(c.tray[i]);
+        situation.saveBoxAllowed = c.saveBox;
+        situation.turnsAllowed = c.turns;
+        const Plan plan = planner.Best(situation);
+        EXPECT_EQ(Replay(situation, grid, plan), "") << c.name;
+        EXPECT_EQ(plan.complete, c.complete) << c.name;
+        EXPECT_EQ(static_cast<int>(plan.moves.size()), c.moves) << c.name;
+        EXPECT_EQ(plan.kept, c.kept) << c.name;
+    }
+}
+
+}  // namespace

@@ -81,7 +81,7 @@ double BoardValue::DeadChance(Mask blocked, Mask filled) const {
     return dead;
 }
 
-double BoardValue::Of(Mask blocked, Mask filled) const {
+double BoardValue::Shape(Mask filled) const {
     const Mask empty = ~filled & BoardBits::ALL;
     const int cells = BoardBits::Count(filled);
     constexpr Mask NOT_LAST_COLUMN = BoardBits::ALL & ~LAST_COLUMN;
@@ -93,7 +93,6 @@ double BoardValue::Of(Mask blocked, Mask filled) const {
     const Shut shut = ShutBy(filled);
     const int holes = BoardBits::Count(empty & shut.left & shut.right & shut.up & shut.down);
     double value = _weights.cells * cells + _weights.transitions * transitions + _weights.holes * holes;
-    if (_weights.deadForms != 0) value += _weights.deadForms * DeadChance(blocked, filled);
     if (_weights.blockedLines != 0) value += _weights.blockedLines * TouchedLines(filled);
     return -value;
 }

@@ -16,7 +16,7 @@ struct Weights {
     double cells = 1.0;         ///< filled cells
     double transitions = 1.0;   ///< filled/empty edges between neighbours, the walls counted as filled
     double holes = 6.0;         ///< empty cells shut in on all four sides
-    double deadForms = 200.0;   ///< chance that a dealt piece fits nowhere, times this
+    double deadForms = 200.0;   ///< chance that a dealt piece fits nowhere, times this (not below 0)
     double blockedLines = 0.0;  ///< rows, columns and squares with a cell in them
 };
 
@@ -28,7 +28,15 @@ public:
 
     /// The value of a board: `blocked` the cells a piece cannot cover, `filled` the cells that
     /// count towards a full line (the same cells in play).
-    double Of(Mask blocked, Mask filled) const;
+    double Of(Mask blocked, Mask filled) const { return Shape(filled) - Risk(blocked, filled); }
+
+    /// The value without the dead-forms term: never below Of, and a few nanoseconds, so a board
+    /// that cannot win even by it is dropped before its 47 fit questions.
+    double Shape(Mask filled) const;
+    /// The dead-forms term: its weight times DeadChance.
+    double Risk(Mask blocked, Mask filled) const {
+        return _weights.deadForms != 0 ? _weights.deadForms * DeadChance(blocked, filled) : 0.0;
+    }
 
     /// The chance that a dealt piece, drawn as a deal on this board would draw it, fits nowhere.
     double DeadChance(Mask blocked, Mask filled) const;

@@ -75,9 +75,16 @@ bool Planner::IsEnd(const Node& node) const {
     return left == 0 || (_saveBoxAllowed && left == 1);
 }
 
+double Planner::KeptBonus(const Node& node) const {
+    return node.depth < _pieceCount ? _keptBonus : 0.0;
+}
+
 double Planner::EndValue(const Node& node) const {
-    const bool keeps = node.depth < _pieceCount;
-    return node.value + (keeps ? _keptBonus : 0.0);
+    return node.value + KeptBonus(node);
+}
+
+bool Planner::Admits(double bound, int width) const {
+    return _next.size() < static_cast<std::size_t>(width) || Worse(bound, _next.front().value);
 }
 
 Plan Planner::Search(int width) {
@@ -128,16 +135,21 @@ void Planner::Expand(const Node& node, int width) {
                                            static_cast<std::uint8_t>(rotationIndex),
                                            static_cast<std::uint8_t>(anchor)};
                 child.turns = static_cast<std::uint8_t>(node.turns + turned);
-                child.value = _value.Of(child.blocked, child.filled) - _turnCost * child.turns;
-                if (IsEnd(child)) {
-                    const double end = EndValue(child);
-                    if (!_haveEnd || end > _bestEndValue) {
-                        _haveEnd = true;
-                        _bestEnd = child;
-                        _bestEndValue = end;
-                    }
+                // The shape part bounds the value from above: the fit questions of the risk part
+                // are asked only for a board that could still win a place with them.
+                const double shape = _value.Shape(child.filled) - _turnCost * child.turns;
+                const bool end = IsEnd(child);
+                const bool mayEnd = end && (!_haveEnd || shape + KeptBonus(child) > _bestEndValue);
+                const bool mayStay = child.depth < _pieceCount && Admits(shape, width);
+                if (!mayEnd && !mayStay) return;
+                child.value = shape - _value.Risk(child.blocked, child.filled);
+                const double endValue = EndValue(child);
+                if (mayEnd && (!_haveEnd || endValue > _bestEndValue)) {
+                    _haveEnd = true;
+                    _bestEnd = child;
+                    _bestEndValue = endValue;
                 }
-                if (child.depth < _pieceCount) Offer(child, width);
+                if (mayStay) Offer(child, width);
             });
         }
     }

@@ -95,6 +95,9 @@ private:
     void Expand(const Node& node, int width);
     void Offer(const Node& child, int width);
     double EndValue(const Node& node) const;
+    double KeptBonus(const Node& node) const;
+    /// Whether a board whose value is at most `bound` could still enter the next level.
+    bool Admits(double bound, int width) const;
     bool IsEnd(const Node& node) const;
     Plan PlanOf(const Node& node, bool complete) const;
 

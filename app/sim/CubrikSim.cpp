@@ -3,8 +3,10 @@
 // line by line. Draws come from one generator seeded once per run (one per game for the bot),
 // from the system's entropy unless --seed is given.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -22,7 +24,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: cubrik-sim bench [--games N] [--seed S]\n"
     "       cubrik-sim bot [--games N] [--seed S] [--threads T] [--max-trays M] [--turns on|off]\n"
-    "                      [--save-box on|off] [--moves FILE]\n"
+    "                      [--save-box on|off] [--moves FILE] [--weights NAME=X,...]\n"
     "       cubrik-sim repl [--seed S]\n";
 
 struct Options {
@@ -101,6 +103,40 @@ struct BotOptions {
     std::string movesFile;
 };
 
+/// Tuning: "cells=1,holes=6,beam=48" sets the planner's weights and widths by name.
+bool ParseWeights(std::string_view text, BotGame::Options& options) {
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view pair = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) return false;
+        const std::string_view name = pair.substr(0, equals);
+        char* end = nullptr;
+        const std::string number(pair.substr(equals + 1));
+        const double value = std::strtod(number.c_str(), &end);
+        if (number.empty() || *end != '\0' || !std::isfinite(value)) return false;
+        Solver::Weights& w = options.weights;
+        if (name == "cells")
+            w.cells = value;
+        else if (name == "transitions")
+            w.transitions = value;
+        else if (name == "holes")
+            w.holes = value;
+        else if (name == "dead")
+            w.deadForms = value;
+        else if (name == "lines")
+            w.blockedLines = value;
+        else if (name == "beam" && value >= 1 && value <= 4096)
+            options.width.beam = static_cast<int>(value);
+        else if (name == "fallback" && value >= 0 && value <= 65536)
+            options.width.fallbackBeam = static_cast<int>(value);
+        else
+            return false;
+    }
+    return true;
+}
+
 /// The bot's options; prints the fault and answers false on a bad one.
 bool ParseBotOptions(const std::vector<std::string_view>& args, BotOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -126,6 +162,9 @@ bool ParseBotOptions(const std::vector<std::string_view>& args, BotOptions& opti
             if (value != "on" && value != "off")
                 return Bad(name == "--turns" ? "--turns wants on or off" : "--save-box wants on or off");
             (name == "--turns" ? options.game.turns : options.game.saveBox) = value == "on";
+        } else if (name == "--weights") {
+            if (!ParseWeights(value, options.game))
+                return Bad("--weights wants name=number pairs split by commas");
         } else if (name == "--moves") {
             if (value.empty()) return Bad("--moves wants a file name");
             options.movesFile = std::string(value);

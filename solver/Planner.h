@@ -53,7 +53,7 @@ struct Plan {
 
 /// How widely the search looks.
 struct SearchWidth {
-    int beam = 48;            ///< boards kept after each level but the last
+    int beam = 128;           ///< boards kept after each level but the last
     int fallbackBeam = 2048;  ///< the width of a second search when the first found no way through
 };
 

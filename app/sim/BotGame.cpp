@@ -1,10 +1,10 @@
 // The bot's game loop and the run over many games on several threads.
 #include "app/sim/BotGame.h"
 
+#include <time.h>
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -20,6 +20,14 @@ namespace {
 using namespace Modules::BlockGame::Scripts;
 
 constexpr std::uint32_t HISTOGRAM_MICROS = 1'000'000;  // decisions past a second count as a second
+
+/// The processor time this thread has used, in microseconds: a decision's own cost, which other
+/// work on a shared machine does not inflate as it does the wall clock.
+std::int64_t ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
 
 std::string Rows(const BoardGrid& board) {
     std::string text = "[";
@@ -71,11 +79,10 @@ BotGame::Result BotGame::PlayOne(const Options& options, std::int64_t gameNumber
         situation.saveBox = held;
         situation.saveBoxAllowed = options.saveBox;
         situation.turnsAllowed = options.turns;
-        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t start = ThreadMicros();
         const Solver::Plan plan = planner.Best(situation);
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        micros[std::min<std::uint32_t>(static_cast<std::uint32_t>(spent.count()), HISTOGRAM_MICROS)] += 1;
+        const auto spent = static_cast<std::uint64_t>(std::max<std::int64_t>(ThreadMicros() - start, 0));
+        micros[std::min<std::uint64_t>(spent, HISTOGRAM_MICROS)] += 1;
         for (const Solver::Move& move : plan.moves) {
             assert(
                 game.IsFitBoardInPosition(move.x, move.y, move.placed.shapeType, move.placed.cubeRotation));

@@ -1,8 +1,8 @@
 // The planner's plans are real plays: every move fits on the board the moves before it leave,
 // the pieces are the ones given, each played once, the box keeps at most one, and replaying the
-// moves through the board model gives the board the plan claims. Seeded sweeps over random
-// boards and trays with every combination of the box and turns, then small boards that have
-// one way through.
+// moves through the board model (and through a round's intents) gives the board the plan
+// claims. Seeded sweeps over random boards and trays with every combination of the box and
+// turns, then small boards that have one way through.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +12,9 @@
 
 #include "board/BlockGame.h"
 #include "board/BoardBits.h"
+#include "round/RoundState.h"
 #include "solver/Planner.h"
+#include "solver/RoundSituation.h"
 #include "tests/board/BoardText.h"
 #include "tests/board/SweepRandom.h"
 
@@ -165,6 +167,38 @@ TEST(Planner, FindsTheOneWayThrough) {
         EXPECT_EQ(plan.complete, c.complete) << c.name;
         EXPECT_EQ(static_cast<int>(plan.moves.size()), c.moves) << c.name;
         EXPECT_EQ(plan.kept, c.kept) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Modules::Round::Scripts::RoundState;
+using Modules::Round::Scripts::TrayPiece;
+
+// A round's question and the plan played back as the round's own intents: every placement is
+// accepted, the kept piece goes into the box last, and the round's board is the plan's.
+TEST(Planner, PlansARoundItsIntentsAccept) {
+    Testing::SweepRandom rng(Seed() + 7);
+    for (int round = 0; round < 60; ++round) {
+        RoundState state(std::nullopt);
+        RoundState::Pieces pieces;
+        for (int k = 0; k < 3; ++k) pieces.push_back({rng.Range(0, 18), 90 * rng.Range(0, 4), 0, k});
+        ASSERT_TRUE(state.SetUp(RandomBoard(rng, rng.Range(0, 55)), pieces, 0));
+        if ((round & 1) != 0) ASSERT_TRUE(state.StoreInBox(rng.Range(0, 3)));
+        const Solver::RoundSituation question = Solver::SituationOf(state, false);
+        Planner planner;
+        const Plan plan = planner.Best(question.situation);
+        for (const Solver::Move& move : plan.moves)
+            ASSERT_TRUE(state.Place(question.PlaceOf(move.piece), move.x, move.y, 0)) << "round " << round;
+        if (plan.kept >= 0 && plan.kept != Plan::SAVE_BOX_PIECE)
+            ASSERT_TRUE(state.StoreInBox(question.PlaceOf(plan.kept))) << "round " << round;
+        EXPECT_TRUE(state.Game().board.Blocked() == plan.blocked) << "round " << round;
+        if (plan.complete) {
+            for (const TrayPiece& left : state.Tray())
+                EXPECT_EQ(left.place, Modules::Round::Scripts::SAVE_BOX) << "round " << round;
+        }
     }
 }
 

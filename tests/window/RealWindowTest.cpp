@@ -123,6 +123,12 @@ pid_t StartGame(const std::string& display, const fs::path& dataDir) {
     return pid;
 }
 
+/// Xlib's default handler ends the process on any error; a window the game makes and drops while
+/// the test walks the tree (BadWindow) is an ordinary race, so errors only make that call fail.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 class RealWindow : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -130,6 +136,7 @@ protected:
     }
 
     bool Connect(const std::string& name) {
+        XSetErrorHandler(IgnoreXError);
         for (int i = 0; i < 100 && !_display; ++i) {
             _display = XOpenDisplay(name.c_str());
             if (!_display) std::this_thread::sleep_for(50ms);

@@ -85,6 +85,12 @@ void InputRouter::QueueBackKey() {
 void InputRouter::QueueText(std::string utf8) {
     _queue.push_back({Kind::TEXT, 0, {}, std::move(utf8), Key::RETURN});
 }
+void InputRouter::QueueGameKey(std::string name) {
+    _queue.push_back({Kind::GAME_KEY, 0, {}, std::move(name), Key::RETURN});
+}
+void InputRouter::QueueHover(const Vector2& window) {
+    _queue.push_back({Kind::HOVER, 0, window, {}, Key::RETURN});
+}
 void InputRouter::QueueKey(Key key) {
     _queue.push_back({Kind::KEY, 0, {}, {}, key});
 }
@@ -184,7 +190,7 @@ void InputRouter::Type(const Queued& q) {
 }
 
 void InputRouter::DispatchQueued() {
-    _pointerDown = _pointerUp = _backDown = false;
+    _pointerDown = _pointerUp = _backDown = _hoverMoved = false;
     for (HeldPress& p : _presses) p.fresh = false;
     std::vector<Queued> queue;
     queue.swap(_queue);
@@ -209,6 +215,18 @@ void InputRouter::DispatchQueued() {
             case Kind::TEXT:
             case Kind::KEY:
                 Type(q);
+                break;
+            case Kind::GAME_KEY: {
+                // Letters and Enter belong to a text field while it has the focus.
+                if (_focus) break;
+                auto listeners = _gameKeyListeners;
+                for (auto& [id, fn] : listeners)
+                    if (fn) fn(q.text);
+                break;
+            }
+            case Kind::HOVER:
+                _hoverWindow = q.window;
+                _hoverMoved = true;
                 break;
         }
     }
@@ -250,6 +268,20 @@ int InputRouter::AddBackKeyListener(std::function<void()> listener) {
 
 void InputRouter::RemoveBackKeyListener(int id) {
     std::erase_if(_backListeners, [id](const auto& l) { return l.first == id; });
+}
+
+int InputRouter::AddGameKeyListener(std::function<void(std::string_view)> listener) {
+    _gameKeyListeners.emplace_back(_nextListener, std::move(listener));
+    return _nextListener++;
+}
+
+void InputRouter::RemoveGameKeyListener(int id) {
+    std::erase_if(_gameKeyListeners, [id](const auto& l) { return l.first == id; });
+}
+
+std::optional<Vector2> InputRouter::hoverWorldPosition() const {
+    if (!_hoverWindow || !_presses.empty()) return std::nullopt;
+    return _scene.viewport().WindowToWorld(*_hoverWindow);
 }
 
 void InputRouter::SetFocus(Component* receiver) {

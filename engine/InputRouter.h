@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -31,6 +33,11 @@ public:
     void QueueBackKey();
     void QueueText(std::string utf8);
     void QueueKey(Key key);
+    /// A key the game plays with, by name: "1".."3", "left", "right", "up", "down", "enter",
+    /// "space", "tab", "r", "s", "u", "h". Ignored while a text field has the focus.
+    void QueueGameKey(std::string name);
+    /// The pointer seen without a press (a mouse hovering), in window pixels.
+    void QueueHover(const Vector2& window);
 
     /// Routes what was queued, then sends OnDrag to every held press. Scene::Frame calls this.
     void DispatchQueued();
@@ -46,6 +53,13 @@ public:
     /// Called on every back key, in the order added; returns an id for removal.
     int AddBackKeyListener(std::function<void()> listener);
     void RemoveBackKeyListener(int id);
+    /// Called on every game key with its name, in the order added; returns an id for removal.
+    int AddGameKeyListener(std::function<void(std::string_view)> listener);
+    void RemoveGameKeyListener(int id);
+    /// Where the pointer hovers in world units, once it has hovered and while no press is held.
+    std::optional<Vector2> hoverWorldPosition() const;
+    /// The hover point moved this frame.
+    bool hoverMoved() const { return _hoverMoved; }
 
     /// The topmost input-taking object at a window point, or null.
     GameObject* Raycast(const Vector2& window) const;
@@ -70,7 +84,7 @@ public:
     }
 
 private:
-    enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, KEY };
+    enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, KEY, GAME_KEY, HOVER };
     struct Queued {
         Kind kind;
         int pointerId = 0;
@@ -107,6 +121,9 @@ private:
     std::vector<Queued> _queue;
     std::vector<HeldPress> _presses;
     std::vector<std::pair<int, std::function<void()>>> _backListeners;
+    std::vector<std::pair<int, std::function<void(std::string_view)>>> _gameKeyListeners;
+    std::optional<Vector2> _hoverWindow;
+    bool _hoverMoved = false;
     int _nextListener = 1;
     Component* _focus = nullptr;
     bool _multiTouch = false;

@@ -140,6 +140,13 @@ StepOutcome TapAt(ScriptTarget& target, ReferencePoint at) {
 void RegisterTap(ScriptCommands& commands, ScriptTarget& target, Platform::Scene& scene) {
     auto check = [](const ScriptStep& step) -> std::optional<std::string> {
         const std::string& words = step.args[0];
+        if (StartsWithWord(words, "cell")) {
+            std::istringstream in(words.substr(4));
+            std::string x, y, more;
+            in >> x >> y >> more;
+            if (!Cell(x) || !Cell(y) || !more.empty()) return "expected: tap cell X Y, with X and Y 0..8";
+            return std::nullopt;
+        }
         if (!StartsWithWord(words, "piece")) return std::nullopt;
         auto parsed = PlayScript::ParseTapPiece(words.substr(5));
         if (auto* error = std::get_if<std::string>(&parsed)) return *error;
@@ -153,6 +160,17 @@ void RegisterTap(ScriptCommands& commands, ScriptTarget& target, Platform::Scene
             if (!piece) return StepOutcome::Fail("no piece in tray slot " + std::to_string(k));
             const Platform::Vector2 r =
                 scene.viewport().WorldToReference(piece->gameObject().position().xy());
+            return TapAt(target, {r.x, r.y});
+        }
+        if (StartsWithWord(words, "cell")) {
+            std::istringstream in(words.substr(4));
+            std::string x, y;
+            in >> x >> y;
+            BoardManager* board = BoardManager::instance;
+            if (!board || board->blockConvertPositionList.size() < 9)
+                return StepOutcome::Fail("no board is shown");
+            const Platform::Vector2 r =
+                scene.viewport().WorldToReference(board->blockConvertPositionList[*Cell(y)][*Cell(x)].xy());
             return TapAt(target, {r.x, r.y});
         }
         std::string path = words;

@@ -25,6 +25,7 @@
 #include "play/EliminateEffect.h"
 #include "play/GuideTemplates.h"
 #include "play/LightTips.h"
+#include "play/PieceInput.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
 #include "play/SingleBoardBlock.h"
@@ -75,6 +76,8 @@ Tree Piece(Platform::Scene& s, int shape) {
     area.size = {8.0f, 8.0f};
     area.key = {0, 0, 400};
     root->AddComponent<TheBlock>();
+    // After the piece's own handler: a tap lifts it once the piece has had its press.
+    root->AddComponent<PieceTap>();
     return root;
 }
 
@@ -105,6 +108,12 @@ Tree Board(Platform::Scene& s) {
             markRow.CreateChild("marker").SetLocalPosition(at);
         }
     }
+    // Taps on board cells, for a piece lifted by a tap or a key; under every piece.
+    GameObject& taps = root->CreateChild("Taps");
+    auto& tapArea = taps.AddComponent<Platform::InputArea>();
+    tapArea.size = {9.0f * p, 9.0f * p};
+    tapArea.key = {0, 0, 1};
+    taps.AddComponent<PieceInput>();
     auto& board = root->AddComponent<BoardManager>();
     board.boardHighLightParent = &light;
     board.boardPositionsParent = &marks;

@@ -70,9 +70,12 @@ void Setting::Update() {
     ArchiveValue::SetBool({"setting", "vibration"}, toggleVibration->isOn());
     // Saved only on close: a player flicking a switch back and forth writes nothing until then.
     if (changed) Audio::LoadSetting();
-    if (toggleReduceMotion && toggleColourBlind && toggleLargeTray) {
-        ::Main::AccessSettings::Write(
-            {toggleReduceMotion->isOn(), toggleColourBlind->isOn(), toggleLargeTray->isOn()});
+    if (toggleReduceMotion && toggleColourBlind) {
+        Platform::AccessOptions options = ::Main::AccessSettings::Read();
+        options.reduceMotion = toggleReduceMotion->isOn();
+        options.colourBlind = toggleColourBlind->isOn();
+        if (toggleLargeTray) options.largeTray = toggleLargeTray->isOn();
+        ::Main::AccessSettings::Write(options);
         ::Main::AccessSettings::Apply();
     }
 }

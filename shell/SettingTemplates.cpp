@@ -2,6 +2,7 @@
 // the same sliding switch, whose knob carries a groove so its tilt reads as a turn.
 #include "shell/SettingTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -84,8 +85,17 @@ void BuildAccessPage(GameObject& root, Setting& setting, const std::shared_ptr<c
         &SwitchRow(page, "ItemReduceMotion", Localization::T("setting-reduce-motion"), 380, ui);
     setting.toggleColourBlind =
         &SwitchRow(page, "ItemColourBlind", Localization::T("setting-colour-blind"), 225, ui);
-    setting.toggleLargeTray =
-        &SwitchRow(page, "ItemLargeTray", Localization::T("setting-large-tray"), 70, ui);
+    UiFactory::Text(page, "KeysTitle", Localization::T("setting-keys-title"), {0, 75}, {700, 70}, 46, INK,
+                    true);
+    // One text a line: the table's text keeps its lines apart with newlines.
+    GameObject& keys = page.CreateChild("Keys");
+    const std::string lines = Localization::T("setting-keys");
+    float y = 0;
+    for (std::size_t from = 0; from <= lines.size(); y -= 62) {
+        const std::size_t to = std::min(lines.find('\n', from), lines.size());
+        UiFactory::Text(keys, "Line", lines.substr(from, to - from), {0, y}, {780, 58}, 36, INK);
+        from = to + 1;
+    }
     Setting* s = &setting;
     UiFactory::Button(page, "BtnBack", face, Localization::T("common-back"), {0, -470}, {480, 140}, 54,
                       [s] { s->OnShowAccess(false); });

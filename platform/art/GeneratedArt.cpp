@@ -63,6 +63,18 @@ PixelImage Lit(int px, const BoardColours& colours) {
     return img;
 }
 
+/// The cell a tap or a key has chosen: a light ring inside a dark one, open in the middle.
+PixelImage Cursor(int px, const BoardColours& colours) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.47f, r = px * 0.22f;
+    auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.04f, px * 0.08f); }, colours.litRim);
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.06f, px * 0.04f); }, colours.litFace);
+    return img;
+}
+
 /// Laid over a cell of a piece that fits nowhere: it dims the cell and crosses it with hatching
 /// inside an outline, so the state shows without its colour.
 PixelImage NoFit(int px) {
@@ -218,6 +230,7 @@ ArtAtlas BlockAtlas(float ppu, bool colourBlind) {
     packer.Add("highlight", Highlight(cell, colours), 1, 1);
     packer.Add("lit", Lit(cell, colours), 1, 1);
     packer.Add("nofit", NoFit(cell), 1, 1);
+    packer.Add("cursor", Cursor(cell, colours), 1, 1);
     packer.Add("shadow", Shadow(cell), 1, 1);
     packer.Add("board", Board(Px(9.5f, ppu)), 9.5f, 9.5f);
     ArtAtlas atlas;

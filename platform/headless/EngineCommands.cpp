@@ -3,6 +3,7 @@
 #include "platform/headless/EngineCommands.h"
 
 #include <cmath>
+#include <set>
 
 namespace Platform::Headless {
 
@@ -52,12 +53,21 @@ void EngineCommands::Register(ScriptCommands& commands, ScriptTarget& target) {
     });
     commands.Add(
         "key", {ArgKind::WORD},
-        [&target](const ScriptStep&) {
-            target.BackKey();
+        [&target](const ScriptStep& s) {
+            if (s.args[0] == "back")
+                target.BackKey();
+            else
+                target.GameKey(s.args[0]);
             return StepOutcome::Frames(1);
         },
         [](const ScriptStep& s) -> std::optional<std::string> {
-            if (s.args[0] != "back") return "the only key is 'back', not '" + s.args[0] + "'";
+            static const std::set<std::string> keys{"back",  "1",  "2",    "3",     "left",
+                                                    "right", "up", "down", "enter", "space",
+                                                    "tab",   "r",  "s",    "u",     "h"};
+            if (!keys.count(s.args[0]))
+                return "the keys are back, 1, 2, 3, left, right, up, down, enter, space, tab, r, s, u and h, "
+                       "not '" +
+                       s.args[0] + "'";
             return std::nullopt;
         });
     commands.Add("type", {ArgKind::REST}, [&target](const ScriptStep& s) {

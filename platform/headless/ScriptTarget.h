@@ -23,6 +23,8 @@ public:
     /// that path is active.
     virtual std::optional<ReferencePoint> ActiveObjectCentre(const std::string& path) = 0;
     virtual void BackKey() = 0;
+    /// A key the game plays with, by its name ("enter", "left", "1", ...).
+    virtual void GameKey(const std::string& name) { (void)name; }
     /// Text as typed on a keyboard (UTF-8), delivered to the focused input field.
     virtual void Type(const std::string& utf8) = 0;
     /// Draws the current frame and writes it as PNG; false with a message on failure.

@@ -118,6 +118,8 @@ void SdlEngine::PumpInput() {
         if (p.phase == PointerPhase::UP) router.QueueRelease(id, {p.x, p.y});
     }
     for (int i = 0; i < _batch.backPresses; ++i) router.QueueBackKey();
+    for (const std::string& key : _batch.gameKeys) router.QueueGameKey(key);
+    if (_batch.hover) router.QueueHover({_batch.hover->first, _batch.hover->second});
     if (!_batch.text.empty()) router.QueueText(_batch.text);
     static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT,  Key::RIGHT,
                                    Key::HOME,      Key::END,    Key::RETURN};

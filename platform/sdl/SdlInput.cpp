@@ -4,6 +4,56 @@
 
 namespace Platform::Sdl {
 
+namespace {
+
+/// The game's name of a key, or null for keys it does not play with. Held arrows repeat; the
+/// others act once a press.
+const char* GameKeyName(SDL_Keycode key, bool repeat) {
+    switch (key) {
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            break;
+    }
+    if (repeat) return nullptr;
+    switch (key) {
+        case SDLK_1:
+        case SDLK_KP_1:
+            return "1";
+        case SDLK_2:
+        case SDLK_KP_2:
+            return "2";
+        case SDLK_3:
+        case SDLK_KP_3:
+            return "3";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "enter";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_r:
+            return "r";
+        case SDLK_s:
+            return "s";
+        case SDLK_u:
+            return "u";
+        case SDLK_h:
+            return "h";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void SdlInput::SetWindowMetrics(float pixelsPerPoint, int widthPixels, int heightPixels) {
     _pixelsPerPoint = pixelsPerPoint;
     _width = widthPixels;
@@ -40,8 +90,12 @@ void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
             batch.pointers.push_back({PointerPhase::DOWN, _mouseX, _mouseY, -1});
             break;
         case SDL_MOUSEMOTION:
-            // Only drags matter to the game; hover moves would only fill the queue.
-            if (!_mouseDown || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            // A hover keeps only its last place: it moves a lifted piece's preview, once a frame.
+            if (!_mouseDown) {
+                batch.hover = std::make_pair(e.motion.x * k, e.motion.y * k);
+                break;
+            }
             _mouseX = e.motion.x * k, _mouseY = e.motion.y * k;
             batch.pointers.push_back({PointerPhase::MOVE, _mouseX, _mouseY, -1});
             break;
@@ -70,6 +124,7 @@ void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
             if (key == SDLK_HOME) batch.editKeys.push_back(EditKey::HOME);
             if (key == SDLK_END) batch.editKeys.push_back(EditKey::END);
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) batch.editKeys.push_back(EditKey::ENTER);
+            if (const char* name = GameKeyName(key, e.key.repeat != 0)) batch.gameKeys.emplace_back(name);
             break;
         }
         default:

@@ -7,7 +7,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform::Sdl {
@@ -25,6 +27,10 @@ struct PointerInput {
 struct InputBatch {
     std::vector<PointerInput> pointers;
     std::vector<EditKey> editKeys;
+    /// The game's keys by name ("1", "left", "enter", "r", ...), as InputRouter::QueueGameKey takes them.
+    std::vector<std::string> gameKeys;
+    /// The last place the mouse hovered without a button held, in window pixels.
+    std::optional<std::pair<float, float>> hover;
     std::string text;
     int backPresses = 0;
     bool toggleConsole = false;

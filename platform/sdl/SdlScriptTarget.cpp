@@ -143,6 +143,10 @@ std::optional<Headless::ReferencePoint> SdlScriptTarget::ActiveObjectCentre(cons
     return Headless::ReferencePoint{at.x, at.y};
 }
 
+void SdlScriptTarget::GameKey(const std::string& name) {
+    _engine.scene().input().QueueGameKey(name);
+}
+
 void SdlScriptTarget::BackKey() {
     _engine.scene().input().QueueBackKey();
 }

@@ -23,6 +23,7 @@ public:
     void Pointer(Headless::ScriptPointer phase, Headless::ReferencePoint at) override;
     std::optional<Headless::ReferencePoint> ActiveObjectCentre(const std::string& path) override;
     void BackKey() override;
+    void GameKey(const std::string& name) override;
     void Type(const std::string& utf8) override;
     bool Screenshot(const std::string& file, std::string& error) override;
     bool Dump(const std::string& file, std::string& error) override;

@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "platform/Clock.h"
 #include "play/NewbGuideManager.h"
+#include "play/PieceInput.h"
 #include "progress/ArchiveValue.h"
 #include "tests/play/PlayFixture.h"
 
@@ -72,6 +73,8 @@ TEST_F(GuideHints, SaveBoxHintAtMostTheDailyLimitThenAgainTheNextDay) {
         EXPECT_FALSE(Shown(Guide().guideSaveBoxFinger));
         EXPECT_TRUE(Guide().saveBoxText->text().empty());
         EXPECT_FALSE(Shown(Guide().mask));
+        // The tap also lifted the piece for tap-to-place; back home for the next press.
+        if (PieceInput::Current()) PieceInput::Current()->PutBack();
     }
     manager->ShowSaveBoxGuide();
     EXPECT_FALSE(Shown(Guide().guideSaveBoxFinger)) << "the day's hints are used up";

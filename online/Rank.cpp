@@ -236,12 +236,15 @@ void Rank::OnShare() {
     const std::string content =
         Platform::StringFormat::Format(::Main::Localization::T("share-content"), {scoreString, levelName});
     const std::string link = CreateShareUrlFormat(level, scoreString);
-    const Platform::ShareOutcome outcome =
-        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameShare(content, link, "", "", "");
+    // A copy to the clipboard shows nothing by itself, nor does a share that failed: say which it
+    // was. A share sheet on screen speaks for itself.
+    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameShare(
+        content, link, "", "", "", [](Platform::ShareOutcome outcome) {
+            if (!showToast || outcome == Platform::ShareOutcome::SHOWN) return;
+            showToast(::Main::Localization::T(outcome == Platform::ShareOutcome::COPIED ? "share-copied"
+                                                                                        : "share-failed"));
+        });
     Platform::Log::Write(content);
-    // A copy to the clipboard shows nothing by itself: say where the text went.
-    if (outcome == Platform::ShareOutcome::COPIED && showToast)
-        showToast(::Main::Localization::T("share-copied"));
 }
 
 std::string Rank::CountDownText(int secondOfDay) {

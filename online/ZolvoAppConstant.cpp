@@ -20,6 +20,7 @@ void ZolvoAppConstant::ApplySettings(const Platform::DeploymentSettings& setting
     SHARE_LINK = settings.Get("SHARE_LINK");
     SHARE_LINK_DEBUG_CN = settings.Get("SHARE_LINK_DEBUG_CN");
     SHARE_LINK_CN = settings.Get("SHARE_LINK_CN");
+    DESKTOP_ENVIRONMENT = settings.Get("DESKTOP_ENVIRONMENT");
 }
 
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

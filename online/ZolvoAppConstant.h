@@ -56,6 +56,10 @@ public:
     static inline std::string SHARE_LINK_CN =
         std::string(Platform::DeploymentSettings::Default("SHARE_LINK_CN"));
 
+    /// The environment the made-up user of the desktop run mode plays in.
+    static inline std::string DESKTOP_ENVIRONMENT =
+        std::string(Platform::DeploymentSettings::Default("DESKTOP_ENVIRONMENT"));
+
     /// Takes the deployment values. Start-up calls it through ZolvoAppEnvironment::ApplySettings,
     /// which also moves the record's package id along.
     static void ApplySettings(const Platform::DeploymentSettings& settings);

@@ -139,10 +139,17 @@ std::vector<std::int64_t> ZolvoAppInteraction::TakeNotedVibrations() {
     return std::exchange(notedVibrations, {});
 }
 
-Platform::ShareOutcome ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,
-                                                      const std::string& title, const std::string& thumbUrl,
-                                                      const std::string& packageName) {
-    if (!Hosted()) return shareSheet ? shareSheet->Share(content, url) : Platform::ShareOutcome::FAILED;
+void ZolvoAppInteraction::GameShare(const std::string& content, const std::string& url,
+                                    const std::string& title, const std::string& thumbUrl,
+                                    const std::string& packageName, Platform::ShareDone done) {
+    if (!Hosted()) {
+        if (shareSheet) {
+            shareSheet->Share(content, url, std::move(done));
+        } else if (done) {
+            done(Platform::ShareOutcome::FAILED);
+        }
+        return;
+    }
     Json object = Json::object();
     object["content"] = content;
     object["title"] = title;
@@ -150,7 +157,7 @@ Platform::ShareOutcome ZolvoAppInteraction::GameShare(const std::string& content
     object["url"] = url;
     object["package_name"] = packageName;
     CallNative("gameShare", Json::array({Compact(object)}));
-    return Platform::ShareOutcome::SHOWN;
+    if (done) done(Platform::ShareOutcome::SHOWN);
 }
 
 void ZolvoAppInteraction::UseShareSheet(Platform::ShareSheet* sheet) {

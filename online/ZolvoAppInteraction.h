@@ -47,11 +47,11 @@ public:
     static void NoteVibrations(bool on);
     /// The durations asked for since the last call, oldest first.
     static std::vector<std::int64_t> TakeNotedVibrations();
-    /// Hosted: the host's share sheet (SHOWN). Elsewhere the installed share sheet takes content
-    /// and url (FAILED when there is none).
-    static Platform::ShareOutcome GameShare(const std::string& content, const std::string& url,
-                                            const std::string& title, const std::string& thumbUrl,
-                                            const std::string& packageName);
+    /// Hosted: the host's share sheet (done gets SHOWN at once). Elsewhere the installed share sheet
+    /// takes content and url and tells done how it went (FAILED at once when there is none).
+    static void GameShare(const std::string& content, const std::string& url, const std::string& title,
+                          const std::string& thumbUrl, const std::string& packageName,
+                          Platform::ShareDone done = {});
     /// Where shares go without a host (not owned; null for none): the desktop's clipboard, a
     /// browser's share sheet.
     static void UseShareSheet(Platform::ShareSheet* sheet);

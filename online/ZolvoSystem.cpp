@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Guid.h"
@@ -148,6 +149,10 @@ void ZolvoSystem::RunDesktopHandshake(const Json& config) {
     environment["deviceCountry"] =
         Lower(countryIt != options.end() && countryIt->is_string() ? countryIt->get<std::string>() : "cn");
     if (!_desktopDeviceId.empty()) environment["deviceId"] = _desktopDeviceId;
+    // A deployment may let the made-up user play outside the debug environment (the page players
+    // open); the debug one needs no member, as "env" defaults to it.
+    if (ZolvoAppConstant::DESKTOP_ENVIRONMENT != ZolvoAppConstant::ENVIRONMENT_DEBUG)
+        environment["env"] = ZolvoAppConstant::DESKTOP_ENVIRONMENT;
     Json userInfo = Json::object();
     userInfo["fake"] = boolOption("isFake");
     userInfo["environment"] = environment;

@@ -2,6 +2,7 @@
 // naming the setting: unknown names, addresses that are not http or https, ports and counts out of range.
 #include "platform/DeploymentSettings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdlib>
@@ -33,7 +34,37 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// As a browser writes an origin: scheme, host and an optional port, nothing after them.
+bool IsOrigin(std::string_view origin) {
+    std::string_view rest;
+    if (StartsWith(origin, "https://")) {
+        rest = origin.substr(8);
+    } else if (StartsWith(origin, "http://")) {
+        rest = origin.substr(7);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest.front() == ':') return false;
+    for (const char c : rest) {
+        const bool fine = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                          c == ':' || c == '[' || c == ']';
+        if (!fine) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::vector<std::string> DeploymentSettings::SplitOrigins(std::string_view list) {
+    std::vector<std::string> origins;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t end = std::min(list.find_first_of(" ,\t\n", at), list.size());
+        if (end > at) origins.emplace_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return origins;
+}
 
 DeploymentSettings::DeploymentSettings() {
     for (const auto& [key, value] : DEFAULTS) _values.emplace(std::string(key), std::string(value));
@@ -81,6 +112,19 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             error = "RUN_MODE must be desktop, hosted or unhosted";
             return false;
         }
+    } else if (name == "DESKTOP_ENVIRONMENT") {
+        if (value != "debug" && value != "staging" && value != "production") {
+            error = "DESKTOP_ENVIRONMENT must be debug, staging or production";
+            return false;
+        }
+    } else if (name == "HOST_ORIGINS") {
+        for (const std::string& origin : SplitOrigins(value)) {
+            if (!IsOrigin(origin)) {
+                error = "HOST_ORIGINS takes origins such as https://host.example, not '" +
+                        origin.substr(0, 80) + "'";
+                return false;
+            }
+        }
     } else if (name == "SERVER_STORE") {
         if (value != "sqlite" && value != "scale") {
             error = "SERVER_STORE must be sqlite or scale";
@@ -96,8 +140,8 @@ bool DeploymentSettings::Set(std::string_view name, std::string value, std::stri
             return false;
         }
     } else if (value.empty() && name != "SERVER_DATABASE" && name != "HOST_SOCKET" &&
-               name != "SERVER_POSTGRES" && name != "SERVER_REDIS" && name != "SERVER_REDIS_PASSWORD" &&
-               name != "SERVER_TRUSTED_PROXIES") {
+               name != "HOST_ORIGINS" && name != "SERVER_POSTGRES" && name != "SERVER_REDIS" &&
+               name != "SERVER_REDIS_PASSWORD" && name != "SERVER_TRUSTED_PROXIES") {
         error = std::string(name) + " must not be empty";
         return false;
     }

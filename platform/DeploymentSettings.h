@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 32> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 34> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -40,6 +41,12 @@ public:
         {"RUN_MODE", "desktop"},
         /// The Unix socket of a hosted run's host; empty for stdin and stdout.
         {"HOST_SOCKET", ""},
+        /// The environment ("debug", "staging" or "production") the made-up user of the desktop
+        /// run mode plays in; the page built for players says "production".
+        {"DESKTOP_ENVIRONMENT", "debug"},
+        /// The origins of pages trusted to host the game's page, separated by spaces
+        /// ("https://host.example https://other.example"); none by default.
+        {"HOST_ORIGINS", ""},
         /// The environment whose basic-authentication pair the local server accepts.
         {"SERVER_ENVIRONMENT", "debug"},
         /// Where the local server keeps its database, relative to the data folder unless absolute.
@@ -90,6 +97,8 @@ public:
     bool Set(std::string_view name, std::string value, std::string& error);
     /// SERVER_PORT as a number, 1..65535.
     int Port() const;
+    /// The origins of a HOST_ORIGINS value (separated by spaces or commas).
+    static std::vector<std::string> SplitOrigins(std::string_view list);
 
 private:
     std::map<std::string, std::string, std::less<>> _values;

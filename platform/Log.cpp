@@ -26,6 +26,12 @@ void Log::Write(std::string_view entry) {
     for (LogSink* sink : Sinks()) sink->Write(entry);
 }
 
+void Log::Trace(std::string_view entry) {
+    std::lock_guard guard(SinkLock());
+    for (LogSink* sink : Sinks())
+        if (sink->TakesTraces()) sink->Write(entry);
+}
+
 void Log::AddSink(LogSink* sink) {
     std::lock_guard guard(SinkLock());
     Sinks().push_back(sink);

@@ -12,12 +12,17 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void Write(std::string_view entry) = 0;
+    /// Whether the play-by-play entries (the board, each move) reach this sink.
+    virtual bool TakesTraces() const { return true; }
 };
 
 class Log final {
 public:
     /// Sends one entry to every sink. Never pass tokens or MAC keys here.
     static void Write(std::string_view entry);
+    /// A play-by-play entry (the board, each move's score): only to the sinks that take them, so
+    /// that a page for players keeps the game's course out of its console.
+    static void Trace(std::string_view entry);
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
 };

@@ -47,7 +47,7 @@ Platform::Vector3 Scaled(const Platform::Vector3& v, float k) {
 }
 
 void LogScore(const Modules::BlockGame::Scripts::MoveScore& s) {
-    Platform::Log::Write("此次得分 【" + std::to_string(s.score) + "】 combo 【" + std::to_string(s.combo) +
+    Platform::Log::Trace("此次得分 【" + std::to_string(s.score) + "】 combo 【" + std::to_string(s.combo) +
                          "】 continuousCount 【" + std::to_string(s.continuousCount) + "】");
 }
 

@@ -416,7 +416,7 @@ void TheBlockManager::CheckGameIsOver() {
     CheckGuide();
     _round.TestMoves(PropsOwned());
     const bool over = _round.Over();
-    Platform::Log::Write("还剩下" + std::to_string(theBlocksScriptList.size()) + "个Block 游戏状态为【" +
+    Platform::Log::Trace("还剩下" + std::to_string(theBlocksScriptList.size()) + "个Block 游戏状态为【" +
                          (over ? "True" : "False") + " 】");
     if (!over || isGameOver) return;
     isGameOver = true;

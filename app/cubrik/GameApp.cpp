@@ -143,7 +143,7 @@ bool GameApp::WireOnline(const Options& options, std::string& error) {
 bool GameApp::WireServices(const Options& options, std::string& error) {
     Main::ArchiveManager::UseStore(&_store);
     Main::ArchiveManager::beforeSave = &RoundKeeper::WriteInto;
-    Modules::BlockGame::Scripts::Helper::SetLogWriter(&Platform::Log::Write);
+    Modules::BlockGame::Scripts::Helper::SetLogWriter(&Platform::Log::Trace);
     if (!WireOnline(options, error)) return false;
 
     if (options.headless) {
@@ -172,6 +172,10 @@ bool GameApp::WireServices(const Options& options, std::string& error) {
             channel, [done = std::move(done)](int result, const std::string&) { done(result); });
     };
     Guide4Controller::Use(&scene);
+    if (options.shareSheet) {
+        ZolvoAppInteraction::UseShareSheet(options.shareSheet);
+        return true;
+    }
     if (options.headless)
         _clipboard = std::make_unique<MemoryClipboard>();
     else

@@ -67,6 +67,8 @@ public:
         /// The HTTP transport and, in the hosted mode, the host link (see OnlineOptions).
         std::function<std::unique_ptr<Platform::Http>()> makeHttp;
         std::function<std::unique_ptr<Platform::HostLink>(const std::string&, std::string&)> openHost;
+        /// Where shares go without a host (not owned); null: the machine's clipboard.
+        Platform::ShareSheet* shareSheet = nullptr;
     };
 
     /// Null with error set when the deployment settings are bad.

@@ -32,6 +32,7 @@
 #include "platform/web/WebHttp.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebPreferenceStore.h"
+#include "platform/web/WebShareSheet.h"
 #include "progress/ArchiveManager.h"
 #include "shell/ToastController.h"
 
@@ -46,13 +47,23 @@ constexpr double LONGEST_FRAME_SECONDS = 0.25;
 // The storage notice waits until the menu is up, where a toast can be read.
 constexpr int NOTICE_FRAME = 30;
 
-/// The page's log goes to the browser's console (stderr there).
+/// The page's log goes to the browser's console (stderr there); the board and the moves only in a
+/// page built for debugging.
 class BrowserConsoleSink final : public LogSink {
 public:
     void Write(std::string_view entry) override {
         std::fwrite(entry.data(), 1, entry.size(), stderr);
         std::fputc('\n', stderr);
     }
+#ifdef CUBRIK_WEB_DEBUG
+    bool TakesTraces() const override {
+        return true;
+    }
+#else
+    bool TakesTraces() const override {
+        return false;
+    }
+#endif
 };
 
 /// What the address may choose: the run mode and the made-up user's region, as the desktop's
@@ -106,10 +117,10 @@ PageChoice ReadAddress(const std::string& query) {
     return choice;
 }
 
-/// The deployment settings served with the page, with every backend address they leave out
-/// pointed at the page's own origin: page and backend are one server.
-bool PrepareSettings(std::string& error) {
-    nlohmann::json served = nlohmann::json::object();
+/// The deployment settings served with the page, with every backend address and share link they
+/// leave out pointed at the page's own origin: page and backend are one server.
+bool PrepareSettings(nlohmann::json& served, std::string& error) {
+    served = nlohmann::json::object();
     std::ifstream in(Web::WebPage::SETTINGS_FILE, std::ios::binary);
     if (in) {
         served = nlohmann::json::parse(in, nullptr, false);
@@ -119,8 +130,12 @@ bool PrepareSettings(std::string& error) {
         }
     }
     const std::string origin = Web::WebPage::Origin() + "/";
-    for (const auto& [name, value] : DeploymentSettings::DEFAULTS)
-        if (name.starts_with("BASE_API_") && !served.contains(name)) served[std::string(name)] = origin;
+    for (const auto& [name, value] : DeploymentSettings::DEFAULTS) {
+        if (served.contains(name)) continue;
+        if (name.starts_with("BASE_API_")) served[std::string(name)] = origin;
+        if (name.starts_with("SHARE_LINK"))
+            served[std::string(name)] = origin + (name.ends_with("_CN") ? "tarn/invite" : "share");
+    }
     std::ofstream out(EFFECTIVE_SETTINGS, std::ios::binary | std::ios::trunc);
     out << served.dump();
     if (!out) {
@@ -130,11 +145,40 @@ bool PrepareSettings(std::string& error) {
     return true;
 }
 
+/// The run mode the page plays in. An embedding page becomes the host only when its origin is one
+/// the deployment trusts (HOST_ORIGINS); any other plays on its own, and the console says why.
+/// hostOrigin is the trusted host's origin in the hosted mode.
+std::optional<std::string> ChooseRunMode(const PageChoice& choice, const nlohmann::json& served,
+                                         std::string& hostOrigin) {
+    const auto text = [&](const char* name) {
+        const auto it = served.find(name);
+        return it != served.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string mode = choice.runMode.value_or(text("RUN_MODE"));
+    if (mode != "hosted") return choice.runMode;
+    const std::string origin = Web::WebHostLink::EmbeddingOrigin();
+    const auto trusted = DeploymentSettings::SplitOrigins(text("HOST_ORIGINS"));
+    if (!origin.empty() && std::find(trusted.begin(), trusted.end(), origin) != trusted.end()) {
+        hostOrigin = origin;
+        return std::string("hosted");
+    }
+    if (origin.empty()) {
+        Log::Write(
+            "Host link: the hosted run mode needs an embedding page whose origin the browser tells; "
+            "playing on its own");
+    } else {
+        Log::Write("Host link: the embedding page's origin " + origin.substr(0, 100) +
+                   " is not one of the trusted host origins (HOST_ORIGINS); playing on its own");
+    }
+    return std::string("desktop");
+}
+
 /// Everything that lives for the page's whole life; the browser calls Step once per frame.
 struct PageRun {
     std::unique_ptr<Sdl::SdlEngine> engine;
     DebugConsole console;
     std::unique_ptr<Web::WebPreferenceStore> store;
+    Web::WebShareSheet share;
     std::unique_ptr<Cubrik::GameApp> game;
     std::unique_ptr<Cubrik::WebAutomation> automation;
     double lastMs = 0;
@@ -150,6 +194,7 @@ void Step(void* argument) {
     const double seconds = run.frames == 0 ? Sdl::SdlEngine::FRAME_SECONDS
                                            : std::min((now - run.lastMs) / 1000.0, LONGEST_FRAME_SECONDS);
     run.lastMs = now;
+    run.share.Poll();
     run.engine->Frame(seconds);
     ++run.frames;
     // Wall time: the browser gives wasm no thread CPU clock.
@@ -176,10 +221,13 @@ int main() {
     Resources::SetRoot(Web::WebPage::RESOURCES);
     const PageChoice choice = ReadAddress(Web::WebPage::Query());
     std::string error;
-    if (!PrepareSettings(error)) {
+    nlohmann::json served;
+    if (!PrepareSettings(served, error)) {
         Log::Write("cubrik: " + error);
         return 1;
     }
+    std::string hostOrigin;
+    const std::optional<std::string> runMode = ChooseRunMode(choice, served, hostOrigin);
 
     // Leaked on purpose: the browser keeps calling Step after main returns.
     auto* run = new PageRun();
@@ -204,13 +252,14 @@ int main() {
     options.dataDir = DATA_FOLDER;
     options.console = &run->console;
     options.settingsFile = EFFECTIVE_SETTINGS;
-    options.runMode = choice.runMode;
+    options.runMode = runMode;
     options.oversea = choice.oversea;
     options.store = run->store.get();
     options.makeHttp = [] { return std::make_unique<Web::WebHttp>(); };
-    options.openHost = [](const std::string&, std::string&) -> std::unique_ptr<HostLink> {
-        return std::make_unique<Web::WebHostLink>();
+    options.openHost = [hostOrigin](const std::string&, std::string&) -> std::unique_ptr<HostLink> {
+        return std::make_unique<Web::WebHostLink>(hostOrigin);
     };
+    options.shareSheet = &run->share;
     run->game = Cubrik::GameApp::Start(engine, options, error);
     if (!run->game) {
         Log::Write("cubrik: " + error);

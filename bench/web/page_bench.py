@@ -48,11 +48,11 @@ def main(server_binary, web_root):
             page.drag(tray, x, y)
             browser.pump(4.5)  # the clear, its effects and the next step's set-up
         frames = browser.evaluate("Module.cubrikFrames.slice()")
-        print("page bytes sent (whole page, %d responses): %.2f MB  (goal <= 8 MB)" % (requests, sent / 1e6))
-        print("navigation to first drawn menu frame: %.0f ms  (goal <= 2000 ms; menu at frame %d)"
+        print("first visit bytes sent (%d responses): %.2f MB  (goal <= 1.5 MB)" % (requests, sent / 1e6))
+        print("navigation to first drawn menu frame, loopback: %.0f ms  (goal <= 1000 ms; menu at frame %d)"
               % (first_ms, menu["frame"]))
         print("game screen frame time while dragging and clearing (%d frames): median %.2f ms, p99 %.2f ms"
-              "  (goals <= 8 ms / <= 16 ms)" % (len(frames), statistics.median(frames), percentile(frames, 0.99)))
+              "  (goals <= 2 ms / <= 8 ms)" % (len(frames), statistics.median(frames), percentile(frames, 0.99)))
     finally:
         browser.close()
         server.stop()

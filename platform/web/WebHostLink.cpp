@@ -1,8 +1,10 @@
-// The host's origin is fixed at start from the ancestor origin or the referrer, and only the parent window's
+// The host's origin is read at start from the ancestor origin or the referrer, and only the parent window's
 // messages from it are taken; oversized, malformed or unasked-for answers are logged and dropped.
 #include "platform/web/WebHostLink.h"
 
 #include <emscripten.h>
+
+#include <cstdlib>
 
 #include "platform/Log.h"
 
@@ -14,19 +16,29 @@ using Json = nlohmann::ordered_json;
 
 WebHostLink* live = nullptr;
 
-// The host's origin is the embedding page's, as the browser reports it; a message from any other
-// window or origin is not the host's.
-EM_JS(bool, cubrik_host_listen, (), {
-    if (window.parent == window) return false;
+// The embedding page's origin, as the browser reports it (malloc'ed; "" when none).
+EM_JS(char*, cubrik_host_origin, (), {
     let origin = "";
     try {
-        if (window.location.ancestorOrigins && window.location.ancestorOrigins.length)
-            origin = window.location.ancestorOrigins[0];
-        else if (document.referrer)
-            origin = new URL(document.referrer).origin;
+        if (window.parent != window) {
+            if (window.location.ancestorOrigins && window.location.ancestorOrigins.length)
+                origin = window.location.ancestorOrigins[0];
+            else if (document.referrer)
+                origin = new URL(document.referrer).origin;
+        }
     } catch (e) {
     }
-    if (!origin || origin == "null") return false;
+    if (origin == "null") origin = "";
+    const size = lengthBytesUTF8(origin) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(origin, pointer, size);
+    return pointer;
+});
+
+// A message from any other window or origin is not the host's.
+EM_JS(bool, cubrik_host_listen, (const char* trusted), {
+    const origin = UTF8ToString(trusted);
+    if (window.parent == window || !origin) return false;
     Module.cubrikHostOrigin = origin;
     window.addEventListener(
         "message", function(event) {
@@ -51,9 +63,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void cubrik_host_arrived(const char* text) {
     WebHostLink::Arrived(text);
 }
 
-WebHostLink::WebHostLink() {
+std::string WebHostLink::EmbeddingOrigin() {
+    char* text = cubrik_host_origin();
+    std::string origin(text ? text : "");
+    std::free(text);
+    return origin;
+}
+
+WebHostLink::WebHostLink(const std::string& origin) {
     live = this;
-    _embedded = cubrik_host_listen();
+    _embedded = cubrik_host_listen(origin.c_str());
     if (!_embedded)
         Log::Write("Host link: the page is not embedded by a host page; calls to the host are dropped");
 }

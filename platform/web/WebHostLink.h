@@ -1,8 +1,9 @@
 // The host in the browser: the page that embeds the game (its parent window) speaks the messages
-// of docs/host-protocol.md over window.postMessage, each message one compact JSON text. Only
-// messages from the parent window and its origin are taken; the game's messages go to that
-// origin alone. The browser's event loop stands for the host's UI thread: remote-configuration
-// answers run their receivers as they arrive, between frames; callbacks wait for TakeCallbacks.
+// of docs/host-protocol.md over window.postMessage, each message one compact JSON text. The host
+// is trusted only on an origin the deployment names; then only messages from the parent window
+// and that origin are taken, and the game's messages go to that origin alone. The browser's event loop stands
+// for the host's UI thread: remote-configuration answers run their receivers as they arrive, between frames;
+// callbacks wait for TakeCallbacks.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,13 @@ namespace Platform::Web {
 
 class WebHostLink final : public HostLink {
 public:
-    /// Starts listening; without an embedding page calls are dropped (logged once).
-    WebHostLink();
+    /// The embedding page's origin as the browser reports it; "" when the page is not embedded or
+    /// the browser does not say.
+    static std::string EmbeddingOrigin();
+
+    /// Starts listening to the parent window on origin, which the caller has checked against the
+    /// trusted ones; without an embedding page calls are dropped (logged once).
+    explicit WebHostLink(const std::string& origin);
     ~WebHostLink() override;
     WebHostLink(const WebHostLink&) = delete;
     WebHostLink& operator=(const WebHostLink&) = delete;

@@ -51,6 +51,7 @@ const char* const GAME_KEYS[] = {"confirm-restart",
                                  "rank-empty",
                                  "rank-unreachable",
                                  "share-copied",
+                                 "share-failed",
                                  "confirm-replay-guide"};
 
 class LocalizationTest : public testing::Test {

@@ -2,8 +2,13 @@
 // on a fixed pattern, so a change in how text is hashed shows at once.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "platform/Guid.h"
 #include "platform/net/Crypto.h"
+#include "platform/net/OwnCrypto.h"
 #include "platform/net/RequestSignature.h"
 
 using Platform::Net::Crypto;
@@ -33,6 +38,33 @@ TEST(Crypto, Base64RoundTripsAndRefusesMalformedText) {
     for (const char* bad : {"Zg=", "Z===", "Zg==Zg==", "Zm9v!", "=Zm9", "Zm 9"}) {
         EXPECT_FALSE(Crypto::Base64Decode(bad).has_value()) << bad;
     }
+}
+
+TEST(Crypto, ThePagesOwnDigestsAndBase64AnswerAsOpenSslDoes) {
+    // Every length around the 64-byte blocks and their padding, with bytes of every value.
+    std::string bytes;
+    std::uint32_t state = 12345;
+    for (std::size_t length = 0; length <= 300; ++length) {
+        EXPECT_EQ(Platform::Net::Own::Sha1Hex(bytes), Crypto::Sha1Hex(bytes)) << length;
+        EXPECT_EQ(Platform::Net::Own::Sha256Hex(bytes), Crypto::Sha256Hex(bytes)) << length;
+        const std::string encoded = Crypto::Base64Encode(bytes);
+        EXPECT_EQ(Platform::Net::Own::Base64Encode(bytes), encoded) << length;
+        EXPECT_EQ(Platform::Net::Own::Base64Decode(encoded), std::optional<std::string>(bytes)) << length;
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(state >> 16));
+    }
+    for (const char* text :
+         {"Zg=", "Z===", "Zg==Zg==", "Zm9v!", "=Zm9", "Zm 9", "Zm=v", "", "Zm8=", "Zg=="}) {
+        EXPECT_EQ(Platform::Net::Own::Base64Decode(text), Crypto::Base64Decode(text)) << text;
+    }
+    EXPECT_TRUE(Platform::Net::Own::ConstantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(Platform::Net::Own::ConstantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(Platform::Net::Own::ConstantTimeEquals("abc", "ab"));
+    unsigned char random[600] = {};
+    Platform::Net::Own::RandomBytes(random, sizeof random);
+    int zeros = 0;
+    for (unsigned char b : random) zeros += b == 0;
+    EXPECT_LT(zeros, 20) << "600 random bytes are not nearly all zero";
 }
 
 TEST(Crypto, ConstantTimeEqualsComparesLengthAndBytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "online/ZolvoAppApi.h"
+#include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
@@ -69,6 +70,22 @@ TEST_F(ZolvoSystemTest, DesktopHandshakeNotifiesTwiceAroundTheDeviceLogin) {
     EXPECT_FALSE(AnyLogHolds("secret-token"));
     EXPECT_FALSE(AnyLogHolds("secret-key"));
     EXPECT_TRUE(host.calls.empty()) << "host calls are dropped on the desktop";
+}
+
+TEST_F(ZolvoSystemTest, DesktopHandshakePlaysInTheDeploymentsEnvironment) {
+    // The page built for players: its made-up user is in production, so no debug tools, and the
+    // login carries the production pair to the production address.
+    Platform::DeploymentSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Set("DESKTOP_ENVIRONMENT", "production", error));
+    ASSERT_TRUE(settings.Set("BASE_API_PRODUCTION_CN", "https://api.example.test/", error));
+    ZolvoAppConstant::ApplySettings(settings);
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    system.initialize(Json::parse(R"({"isOversea": false})"));
+    EXPECT_EQ(ZolvoAppEnvironment::environment, "production");
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].request.url, "https://api.example.test/tokens/device");
+    EXPECT_EQ(http.sent[0].request.basicAuthUser, ZolvoAppConstant::BASIC_AUTH_USERNAME_PRODUCTION);
 }
 
 TEST_F(ZolvoSystemTest, FailedDeviceLoginEndsAfterTheFirstNotificationAndChangesNothing) {

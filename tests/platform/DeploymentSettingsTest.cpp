@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/DeploymentSettings.h"
 #include "tests/support/TempFolder.h"
@@ -62,6 +63,10 @@ TEST(DeploymentSettings, BadFilesAreRefusedWholeAndLeaveEveryValue) {
         {R"({"BASE_API_DEBUG": "ftp://files.test/"})", "http"},
         {R"({"BANNER_SWITCH_KEY": "remote_banner"})", "_show_banner"},
         {R"({"BASIC_AUTH_PASSWORD_DEBUG": ""})", "must not be empty"},
+        {R"({"DESKTOP_ENVIRONMENT": "prod"})", "debug, staging or production"},
+        {R"({"HOST_ORIGINS": "https://host.test/games"})", "HOST_ORIGINS"},
+        {R"({"HOST_ORIGINS": "https://a.test *"})", "HOST_ORIGINS"},
+        {R"({"HOST_ORIGINS": "host.test"})", "HOST_ORIGINS"},
     };
     TempFolder folder;
     for (const auto& [text, reason] : cases) {
@@ -72,6 +77,17 @@ TEST(DeploymentSettings, BadFilesAreRefusedWholeAndLeaveEveryValue) {
         EXPECT_NE(error.find(reason), std::string::npos) << text << " -> " << error;
         EXPECT_EQ(settings.Get("BASE_API_DEBUG"), "http://127.0.0.1:8787/") << text;
     }
+}
+
+TEST(DeploymentSettings, HostOriginsAreAListOfOriginsAndNoneByDefault) {
+    DeploymentSettings settings;
+    EXPECT_TRUE(DeploymentSettings::SplitOrigins(settings.Get("HOST_ORIGINS")).empty());
+    std::string error;
+    ASSERT_TRUE(
+        settings.Set("HOST_ORIGINS", " https://host.test,http://127.0.0.1:8080  https://[::1]:9 ", error))
+        << error;
+    EXPECT_EQ(DeploymentSettings::SplitOrigins(settings.Get("HOST_ORIGINS")),
+              (std::vector<std::string>{"https://host.test", "http://127.0.0.1:8080", "https://[::1]:9"}));
 }
 
 TEST(DeploymentSettings, BadEnvironmentValueNamesTheVariable) {

@@ -355,7 +355,7 @@ TEST_F(RankScreenTest, ShareSendsLevelAndScoreWithTheLinkOfTheEnvironment) {
     EXPECT_EQ(share["title"], "");
 }
 
-TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysSo) {
+TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysWhatHappened) {
     struct Refusing final : Platform::Clipboard {
         bool SetText(const std::string&) override { return false; }
     };
@@ -375,15 +375,42 @@ TEST_F(RankScreenTest, ShareOnTheDesktopGoesToTheClipboardAndSaysSo) {
         ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::UseShareSheet(nullptr);
         const bool copied = target == &clipboard;
         const Main::Toast* toast = Main::Toast::instance;
-        const bool shown = toast && toast->gameObject().activeSelf();
-        EXPECT_EQ(shown, copied) << "a toast only for what reached the clipboard";
-        if (copied && shown) {
-            EXPECT_EQ(toast->textToast->text(), Main::Localization::T("share-copied"));
-        }
+        ASSERT_TRUE(toast && toast->gameObject().activeSelf()) << "the toast says how the share went";
+        EXPECT_EQ(toast->textToast->text(), Main::Localization::T(copied ? "share-copied" : "share-failed"))
+            << "copied only when the clipboard took it";
         Rank::instance->OnClose();
         Frames(200);  // the toast has gone
     }
     EXPECT_EQ(clipboard.text, content + "\n" + link);
+}
+
+TEST_F(RankScreenTest, ABrowserShareSaysWhatHappenedOnlyOnceItIsKnown) {
+    // A browser answers after the frame: the toast waits for the answer, and a sheet it showed
+    // needs no word.
+    struct Later final : Platform::ShareSheet {
+        void Share(const std::string&, const std::string&, Platform::ShareDone done) override {
+            pending = std::move(done);
+        }
+        Platform::ShareDone pending;
+    };
+    SeeIntroductionAlready();
+    for (const Platform::ShareOutcome outcome :
+         {Platform::ShareOutcome::SHOWN, Platform::ShareOutcome::COPIED}) {
+        Later sheet;
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::UseShareSheet(&sheet);
+        Open();
+        Tap("Rank(Clone)/BtnShare");
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::UseShareSheet(nullptr);
+        const auto toastShown = [] {
+            return Main::Toast::instance && Main::Toast::instance->gameObject().activeSelf();
+        };
+        EXPECT_FALSE(toastShown()) << "nothing is known yet";
+        ASSERT_TRUE(sheet.pending);
+        sheet.pending(outcome);
+        EXPECT_EQ(toastShown(), outcome == Platform::ShareOutcome::COPIED);
+        Rank::instance->OnClose();
+        Frames(200);
+    }
 }
 
 /// The rect of an object on the screen, as left, bottom, right, top in world units.

@@ -39,6 +39,9 @@ class Browser:
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-default-browser-check", "--mute-audio", "--remote-debugging-pipe",
+                # An embedded page of another site stays in this page's process, so its console
+                # lines reach this session.
+                "--disable-site-isolation-trials", "--disable-features=IsolateOrigins,site-per-process",
                 "--user-data-dir=" + self.profile, "about:blank"]
         # Chromium's sandbox refuses to run as root; as anyone else it stays on.
         if os.geteuid() == 0:
@@ -61,6 +64,8 @@ class Browser:
         self._next = 0
         self.events = []
         self.console = []
+        # Console errors, uncaught exceptions and the browser's own error entries.
+        self.errors = []
         self.session = None
         try:
             self.call("Browser.getVersion", timeout=20)
@@ -108,9 +113,20 @@ class Browser:
             self._event(reply)
 
     def _event(self, event):
-        if event.get("method") == "Runtime.consoleAPICalled":
+        method = event.get("method")
+        if method == "Runtime.consoleAPICalled":
             args = event["params"].get("args", [])
-            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            line = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+            self.console.append(line)
+            if event["params"].get("type") in ("error", "assert"):
+                self.errors.append("console.%s: %s" % (event["params"]["type"], line))
+        elif method == "Runtime.exceptionThrown":
+            details = event["params"].get("exceptionDetails", {})
+            self.errors.append("uncaught: %s %s" % (details.get("text", ""),
+                                                    details.get("exception", {}).get("description", "")))
+        elif method == "Log.entryAdded" and event["params"]["entry"].get("level") == "error":
+            entry = event["params"]["entry"]
+            self.errors.append("browser: %s %s" % (entry.get("text", ""), entry.get("url", "")))
         else:
             self.events.append(event)
 
@@ -131,6 +147,7 @@ class Browser:
                                  session=False)["sessionId"]
         self.call("Page.enable")
         self.call("Runtime.enable")
+        self.call("Log.enable")
         self.call("Network.enable")
         self.call("Emulation.setDeviceMetricsOverride", PHONE)
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})

@@ -1,10 +1,15 @@
 """The game's page in a real browser at a phone's viewport, against the real local backend:
 cubrik-server serves build/web beside its API from a temporary data folder, Debian's chromium
-opens the page with touch emulation, and real touches play. The page opens and draws its menu,
-the guide's first step is played by a touch drag and scores, a reload keeps the guide's progress
-and the best score, the back button on the game screen saves and leaves the page, opening it again
-continues, and the rank screen shows rows from the server. An address with values the page does
-not take runs on the defaults and says so in the log.
+opens the page with touch emulation, and real touches play. The page opens and draws its menu
+as players get it (no debug button, nothing of the board or the moves in the console), the first
+touch starts the sound, which pauses while the page is hidden, the guide's steps are played by
+touch drags and score, and a minute of play with sound passes without a console error or an
+uncaught exception. A reload keeps the guide's progress and the best score, the back button on
+the game screen saves and leaves the page, opening it again continues, the rank screen shows rows
+from the server, and its share goes to the browser's share sheet or else to the clipboard, the
+toast saying only what happened. An embedding page on an origin the deployment does not trust
+cannot be the host (the page plays on its own and says why), one it trusts can. An address with
+values the page does not take runs on the defaults and says so in the log.
 
 usage: phone_page_test.py SERVER WEB_ROOT LANGUAGE_FOLDER [SCREENSHOT_FOLDER]
 Exit 0 passed, 1 failed, 77 skipped (chromium cannot start at all)."""
@@ -44,16 +49,21 @@ def free_port():
         return s.getsockname()[1]
 
 
+# The page built for players signs with the production pair; the local backend takes that pair.
+PAIR = ("LocalDevProductionUserName01", "LocalDevProductionPassword01")
+SERVER_ENVIRONMENT = dict(os.environ, CUBRIK_SERVER_ENVIRONMENT="production")
+
+
 class Server:
     """cubrik-server on a free loopback port, its data in a temporary folder."""
 
-    def __init__(self, binary, web_root, folder):
-        self.port = free_port()
+    def __init__(self, binary, web_root, folder, port=None):
+        self.port = port or free_port()
         self.log_path = os.path.join(folder, "server.log")
-        self.log = open(self.log_path, "w")
+        self.log = open(self.log_path, "a")
         self.process = subprocess.Popen([binary, "--port", str(self.port), "--data-dir",
                                          os.path.join(folder, "server"), "--web-root", web_root],
-                                        stdout=self.log, stderr=self.log)
+                                        stdout=self.log, stderr=self.log, env=SERVER_ENVIRONMENT)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with open(self.log_path) as f:
@@ -73,7 +83,7 @@ class Server:
 def seed_player(port, device, name, score):
     """Another player on the same backend, through its API as the game signs it: a device login,
     a name, and the day's scores."""
-    user, password = "cubrik_user", "local_dev"  # the local backend's development pair
+    user, password = PAIR
     sha1 = lambda text: hashlib.sha1(text.encode()).hexdigest()
 
     def call(method, path, token, mac_key, own):
@@ -118,6 +128,9 @@ class Page:
     def mark_old(self):
         """Marks the document shown now, so that waiting for the next one never reads this one."""
         self.browser.evaluate("window.cubrikOldDocument = true")
+
+    def audio_state(self):
+        return self.browser.evaluate("Module.cubrikAudioContext ? Module.cubrikAudioContext.state : 'none'")
 
     def wait_first_frame(self):
         self.browser.wait_for("!window.cubrikOldDocument && window.cubrikFirstFrameMs !== undefined && "
@@ -197,7 +210,10 @@ def run(server_binary, web_root, languages, shots):
         except cdp.BrowserError as failure:
             print("SKIP: chromium cannot start at all: %s" % failure)
             return SKIP
-        server = Server(server_binary, web_root, folder)
+        # A copy of the page, so that the test can change its deployment settings.
+        root = os.path.join(folder, "web")
+        shutil.copytree(web_root, root)
+        server = Server(server_binary, root, folder)
         address = "http://127.0.0.1:%d/" % server.port
         others = [("Ada", 98000), ("Bo", 4200), ("一二三", 150)]
         for i, (name, score) in enumerate(others):
@@ -212,14 +228,20 @@ def run(server_binary, web_root, languages, shots):
         page.open("?region=moon&run-mode=sideways&colour=blue")
         menu_is_drawn(page, table, menu_keys)
         page.shot("menu-cn")
+        check(not page.active("Main(Clone)/BtnTest"), "the page for players shows the debug button")
         log = "\n".join(browser.console)
         for part in ("region takes domestic or oversea, not 'moon'",
                      "run-mode takes desktop, hosted or unhosted, not 'sideways'", "unknown member 'colour'"):
             check(part in log, "no log line says %r; the log: %s" % (part, log[-3000:]))
 
-        # The guide's first step, by a finger: the middle piece onto its target.
+        # The guide's first step, by a finger: the middle piece onto its target. The touch starts
+        # the sound.
         print("step: The guide's first step", flush=True)
+        browser.errors.clear()
         page.tap("Main(Clone)/BtnPlay")
+        sound_started = time.monotonic()
+        browser.wait_for("Module.cubrikAudioContext && Module.cubrikAudioContext.state === 'running'", 10,
+                         "the sound to start with the first touch")
         page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the guide's tray")
         browser.pump(1.0)
         page.drag(1, 4, 4)
@@ -229,6 +251,30 @@ def run(server_binary, web_root, languages, shots):
         check(scored["board"][4] == "000000000", "the first step's row did not clear: %s" % scored["board"])
         stepped = page.wait_until(lambda s: s["archive"]["newbie"]["force_guide_count"] >= 1, 10,
                                   "the guide's first step to be counted")
+        for line in browser.console:
+            check("----board----" not in line and "此次得分" not in line and "游戏状态" not in line,
+                  "the page for players logs the board or the moves: %r" % line)
+
+        # Hidden, the sound pauses; shown again, it goes on.
+        print("step: sound while hidden", flush=True)
+        visibility = ("Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true}); "
+                      "document.dispatchEvent(new Event('visibilitychange'))")
+        browser.evaluate(visibility % "hidden")
+        browser.wait_for("Module.cubrikAudioContext.state === 'suspended'", 5, "the sound to pause while hidden")
+        browser.evaluate(visibility % "visible")
+        browser.wait_for("Module.cubrikAudioContext.state === 'running'", 5, "the sound to go on when shown")
+
+        # A minute of play with the sound on: the guide's other two steps, then the round goes on.
+        print("step: a minute of play", flush=True)
+        for tray, x, y in [(1, 3, 3), (1, 4, 3)]:
+            page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the next guide step")
+            browser.pump(1.0)
+            page.drag(tray, x, y)
+            browser.pump(4.0)
+        browser.pump(max(0.0, 60.0 - (time.monotonic() - sound_started)))
+        check(page.audio_state() == "running", "the sound stopped during play: %s" % page.audio_state())
+        check(not browser.errors, "console errors during a minute of play: %s" % browser.errors[:5])
+        stepped = page.snapshot()
 
         # A reload keeps what the drop earned.
         print("step: A reload keeps what the drop earned.", flush=True)
@@ -282,6 +328,28 @@ def run(server_binary, web_root, languages, shots):
         names = [row.get("name") for row in rank["rank"]["rows"]]
         check(names[:3] == [name for name, _ in others], "the rank rows are not the server's: %s" % rank["rank"])
 
+        # Sharing without a share sheet (a desktop browser's): onto the clipboard, and the toast says so.
+        print("step: share", flush=True)
+        browser.call("Browser.grantPermissions", {"origin": address.rstrip("/"), "permissions": [
+            "clipboardReadWrite", "clipboardSanitizedWrite"]}, session=False)
+        browser.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        page.tap("Rank(Clone)/BtnShare")
+        page.wait_until(lambda s: table["share-copied"] in [o.get("text") for o in s["objects"]], 10,
+                        "the toast that the share was copied")
+        copied = browser.evaluate("navigator.clipboard.readText()")
+        check(copied and "Cubrik" in copied and (address + "tarn/invite?level=") in copied,
+              "the clipboard does not hold the share: %r" % copied)
+        browser.pump(3.0)  # the toast has gone
+        # With a share sheet (a phone's): the sheet shows it, and no toast speaks over it.
+        browser.evaluate("navigator.share = function (offer) { window.cubrikShared = offer; return Promise.resolve(); }")
+        page.tap("Rank(Clone)/BtnShare")
+        shared = browser.wait_for("window.cubrikShared", 10, "the share sheet")
+        check((address + "tarn/invite?level=") in shared.get("url", "") and "Cubrik" in shared.get("text", ""),
+              "the share sheet got %s" % shared)
+        browser.pump(0.5)
+        toasts = [t for t in page.texts() if t in (table["share-copied"], table["share-failed"])]
+        check(not toasts, "a toast speaks over the share sheet: %s" % toasts)
+
         # The other language, for the screenshots a player would see.
         print("step: The other language", flush=True)
         page.open("?region=oversea")
@@ -304,13 +372,47 @@ def run(server_binary, web_root, languages, shots):
         page.tap("Main(Clone)/BtnPlay")
         page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "a round without storage")
         browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": refusal})
-        print("passed: menu drawn, guide step by touch scored 109, reload kept it, back saved and left, "
-              "ranks shown (%d rows), no storage said once" % len(rank["rank"]["rows"]))
+
+        # An embedding page on another origin asks for the hosted mode: refused, as the deployment
+        # trusts no host origin; the page plays on its own and says why. Once the deployment
+        # trusts that origin, the page is hosted and tells its host it is ready.
+        print("step: hosts", flush=True)
+        host_origin = "http://localhost:%d" % server.port
+        with open(os.path.join(root, "host.html"), "w") as f:
+            f.write('<!doctype html><iframe src="%s?run-mode=hosted" style="width:390px;height:700px">'
+                    '</iframe><script>window.messages = []; addEventListener("message", function (e) '
+                    '{ window.messages.push(String(e.data)); });</script>' % address)
+        browser.console.clear()
+        browser.navigate(host_origin + "/host.html")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and not any("userinfo:" in line for line in browser.console):
+            browser.pump(0.2)
+        log = "\n".join(browser.console)
+        check("is not one of the trusted host origins (HOST_ORIGINS); playing on its own" in log and
+              host_origin in log, "no log line says why the host was refused: %s" % log[-3000:])
+        check("userinfo:" in log, "the refused page did not play on its own: %s" % log[-3000:])
+        check(not any("gameInitCompleted" in m for m in browser.evaluate("window.messages")),
+              "the refused host heard from the game")
+        settings_path = os.path.join(root, "settings.json")
+        with open(settings_path) as f:
+            settings = json.load(f)
+        with open(settings_path, "w") as f:
+            json.dump(dict(settings, HOST_ORIGINS=host_origin), f)
+        browser.navigate(host_origin + "/host.html")
+        browser.wait_for("window.messages.some(function (m) { return m.indexOf('gameInitCompleted') >= 0; })", 60,
+                         "the trusted host to hear that the game is ready")
+        with open(settings_path, "w") as f:
+            json.dump(settings, f)
+        print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
+              "minute of play without console errors, guide step by touch scored 109, reload kept it, back "
+              "saved and left, ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
+              "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0
     except (Failure, cdp.BrowserError) as failure:
         print("FAILED: %s" % failure[:1500] if isinstance(failure, str) else "FAILED: %s" % str(failure)[:1500])
         if browser:
             print("page log (last lines):\n" + "\n".join(browser.console[-40:]))
+            print("page errors:\n" + "\n".join(browser.errors[-20:]))
         if server:
             print("server log:\n" + open(server.log_path).read()[-3000:])
         return 1

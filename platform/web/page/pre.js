@@ -4,3 +4,9 @@
 function autoResumeAudioContext(context) {
   Module["cubrikAudioContext"] = context;
 }
+
+// SDL's audio callback calls dynCall, which this toolchain links only on request (and a request
+// naming it does not survive the build's quoting); the callback's own signature needs nothing of it.
+function dynCall(signature, pointer, args) {
+  return getWasmTableEntry(pointer).apply(null, args || []);
+}

@@ -118,7 +118,7 @@ void ZolvoAppApi::SendPatchRequest(const std::string& uri, const Json& parameter
     Send(uri, Platform::HttpMethod::PATCH, parameters, useBasicAuth, std::move(done));
 }
 
-void ZolvoAppApi::loginInByDeviceId(ReplyCallback done) {
+void ZolvoAppApi::LoginByDeviceId(ReplyCallback done) {
     SendPostRequest("tokens/device", Json::object(), true, std::move(done));
 }
 

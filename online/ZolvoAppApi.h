@@ -40,7 +40,7 @@ public:
                                  bool useBasicAuth, ReplyCallback done);
 
     /// POST "tokens/device", basic-auth signed; the reply holds id, uid, username, token, mac_key.
-    static void loginInByDeviceId(ReplyCallback done);
+    static void LoginByDeviceId(ReplyCallback done);
     /// PATCH "users/{uid}" with "username".
     static void UpdateUsername(const std::string& username, ReplyCallback done = nullptr);
     static void obtainCashReward(std::int64_t rewardAmount, ReplyCallback done = nullptr);

@@ -159,7 +159,7 @@ void ZolvoSystem::RunDesktopHandshake(const Json& config) {
     NativeSetUserInfo(userInfo.dump());
 
     std::weak_ptr<bool> alive = _alive;
-    ZolvoAppApi::loginInByDeviceId([this, alive](const std::string& body) {
+    ZolvoAppApi::LoginByDeviceId([this, alive](const std::string& body) {
         if (!alive.expired()) OnDeviceLogin(body);
     });
 }

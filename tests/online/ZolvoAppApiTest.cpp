@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ZolvoAppApiTest, LoginIsBasicAuthSignedWithAnEmptyTokenFirst) {
     std::string received = "unset";
-    ZolvoAppApi::loginInByDeviceId([&](const std::string& body) { received = body; });
+    ZolvoAppApi::LoginByDeviceId([&](const std::string& body) { received = body; });
     ASSERT_EQ(http.sent.size(), 1u);
     const auto& request = http.sent[0].request;
     EXPECT_EQ(request.method, HttpMethod::POST);

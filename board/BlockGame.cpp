@@ -34,8 +34,9 @@ constexpr bool OnBoard(const Position& p) {
     return p.x >= 0 && p.x < 9 && p.y >= 0 && p.y < 9;
 }
 
-// Beyond this an anchor's cells would overflow an int; no caller comes near it.
-constexpr int ANCHOR_LIMIT = 1 << 30;
+// Beyond this an anchor's cells would overflow an int; no caller comes near it. Only the
+// asserts read it, so a build without them (the page) leaves it unused.
+[[maybe_unused]] constexpr int ANCHOR_LIMIT = 1 << 30;
 
 }  // namespace
 

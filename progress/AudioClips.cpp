@@ -24,7 +24,7 @@ double N(int midi) {
 // that overlap in play stay consonant.
 constexpr int C4 = 60, G3 = 55, C3 = 48, A2 = 45, F2 = 41, G2 = 43;
 constexpr int D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81, B5 = 83, C5 = 72;
-constexpr int C6 = 84, D6 = 86, E6 = 88, G6 = 91, A4 = 69, B4 = 71, G4 = 67, F4 = 65, E4 = 64;
+constexpr int C6 = 84, E6 = 88, G6 = 91, A4 = 69, B4 = 71, G4 = 67, F4 = 65, E4 = 64;
 
 const Envelope PLUCK{0.003f, 0.18f, 0.0f, 0.08f};
 const Envelope RING{0.004f, 0.45f, 0.0f, 0.25f};

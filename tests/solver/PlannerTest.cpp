@@ -186,14 +186,18 @@ TEST(Planner, PlansARoundItsIntentsAccept) {
         RoundState::Pieces pieces;
         for (int k = 0; k < 3; ++k) pieces.push_back({rng.Range(0, 18), 90 * rng.Range(0, 4), 0, k});
         ASSERT_TRUE(state.SetUp(RandomBoard(rng, rng.Range(0, 55)), pieces, 0));
-        if ((round & 1) != 0) ASSERT_TRUE(state.StoreInBox(rng.Range(0, 3)));
+        if ((round & 1) != 0) {
+            ASSERT_TRUE(state.StoreInBox(rng.Range(0, 3)));
+        }
         const Solver::RoundSituation question = Solver::SituationOf(state, false);
         Planner planner;
         const Plan plan = planner.Best(question.situation);
-        for (const Solver::Move& move : plan.moves)
+        for (const Solver::Move& move : plan.moves) {
             ASSERT_TRUE(state.Place(question.PlaceOf(move.piece), move.x, move.y, 0)) << "round " << round;
-        if (plan.kept >= 0 && plan.kept != Plan::SAVE_BOX_PIECE)
+        }
+        if (plan.kept >= 0 && plan.kept != Plan::SAVE_BOX_PIECE) {
             ASSERT_TRUE(state.StoreInBox(question.PlaceOf(plan.kept))) << "round " << round;
+        }
         EXPECT_TRUE(state.Game().board.Blocked() == plan.blocked) << "round " << round;
         if (plan.complete) {
             for (const TrayPiece& left : state.Tray())

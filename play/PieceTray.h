@@ -46,8 +46,11 @@ public:
     std::vector<LightTips*> lightTipsList;
     /// The guide overlay made beneath the tray.
     NewbGuideManager* newbGuideManager = nullptr;
-    /// The piece whose drop the undo button would take back.
-    TheBlock* canRevokeTheBlock = nullptr;
+    /// The piece whose drop the undo button would take back: the last drop, while the round
+    /// offers it back.
+    TheBlock* RevokablePiece() const { return _round.Undo() ? _lastDrop : nullptr; }
+    /// The piece the round's last accepted drop moved onto the board.
+    void SetLastDrop(TheBlock* piece) { _lastDrop = piece; }
     /// The lines cleared by the last drop.
     Modules::BlockGame::Scripts::EliminateList eliminateList;
     /// The combo and the streak effect.
@@ -76,6 +79,7 @@ public:
 
 protected:
     Modules::Round::Scripts::RoundState _round;
+    TheBlock* _lastDrop = nullptr;
 
 private:
     static inline PieceTray* _current = nullptr;

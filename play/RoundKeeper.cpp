@@ -424,7 +424,7 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     manager.blockIsMoveFinish = true;
     manager.TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
     if (undone) {
-        manager.canRevokeTheBlock = undone;
+        manager.SetLastDrop(undone);
         screen->ChangeRevokeButtonStatus(true);
     }
     Platform::Log::Write("Round: continued the kept round, score " + std::to_string(round.score));

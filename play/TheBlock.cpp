@@ -357,8 +357,11 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
         SaveBoxManager& box = *manager->saveBoxManager;
         target = box.SaveBoxPosition();
         if (place != Modules::Round::Scripts::SAVE_BOX) {
-            if (!manager->Round().StoreInBox(place))
-                Platform::Log::Write("Round: the save box refused a piece");
+            const auto stored = manager->Round().StoreInBox(place);
+            if (!stored) Platform::Log::Write("Round: the save box refused a piece");
+            // An undone drop of the box's former piece would put it back into a box that is taken now.
+            if (stored.undoWithdrawn)
+                if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
             if (box.saveBoxTheBlock && box.saveBoxTheBlock != this) box.saveBoxTheBlock->place = place;
             place = Modules::Round::Scripts::SAVE_BOX;
         }
@@ -366,12 +369,6 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
             box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
         box.saveBoxTheBlock = this;
         ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameLogEvent("tarn_savebox_count", "");
-        // An undone drop of the box's former piece would put it back into a box that is taken now.
-        TheBlock* candidate = manager->canRevokeTheBlock;
-        if (candidate && candidate != this && manager->InSaveBox(candidate->defaultPosition)) {
-            manager->canRevokeTheBlock = nullptr;
-            if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
-        }
     }
     gameObject().SetPosition(target);
     ResetCellsToTray(GuideFinished() ? MouseDragUpBlockSorting : 110);
@@ -387,7 +384,9 @@ void TheBlock::AfterRelease(bool dropped) {
     if (dropped) {
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
             const SingleBlock& anchor = *singleBlockScriptList.front();
-            if (!manager->Round().Place(place, anchor.x, anchor.y, Main::PropsManager::GetRotatePropsCount()))
+            if (manager->Round().Place(place, anchor.x, anchor.y, Main::PropsManager::GetRotatePropsCount()))
+                manager->SetLastDrop(this);
+            else
                 Platform::Log::Write("Round: the drop was refused");
             list.erase(it);
             // A turn is paid when the piece lands, once, however many quarter turns it took.
@@ -405,15 +404,8 @@ void TheBlock::AfterRelease(bool dropped) {
     auto revoke = [&](bool on) {
         if (screen) screen->ChangeRevokeButtonStatus(on);
     };
-    SaveBoxManager* box = manager->saveBoxManager;
-    if (manager->canRevokeTheBlock && box && box->saveBoxTheBlock &&
-        manager->canRevokeTheBlock != box->saveBoxTheBlock && dropped) {
-        revoke(false);
-        manager->canRevokeTheBlock = nullptr;
-    }
     if (left == 0 || !canEliminateBlockList.empty()) {
         revoke(false);
-        manager->canRevokeTheBlock = nullptr;
         if (left == 0)
             manager->CreateBlocks(3);
         else
@@ -421,8 +413,7 @@ void TheBlock::AfterRelease(bool dropped) {
         return;
     }
     if (!dropped) return;
-    revoke(true);
-    manager->canRevokeTheBlock = this;
+    revoke(manager->RevokablePiece() != nullptr);
     manager->CheckGameIsOver();
 }
 

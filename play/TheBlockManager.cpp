@@ -221,7 +221,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
     }
     theBlocksScriptList.clear();
     std::erase_if(fitSingleBlockList, [](const SingleBlock* cell) { return !cell->falling; });
-    canRevokeTheBlock = nullptr;
+    _lastDrop = nullptr;
     for (auto& row : slots->singleBoardBlockScriptsList)
         for (SingleBoardBlock* slot : row) {
             slot->isConvert = false;
@@ -298,7 +298,7 @@ void TheBlockManager::DeleteEmptyBlocks() {
         // Nothing may keep the piece once it is gone: the guide's pre-filled cells stand in the
         // tray list until they are cleared, and every later walk of that list would reach it.
         if (auto* piece = child.GetComponent<TheBlock>()) {
-            if (piece == canRevokeTheBlock) canRevokeTheBlock = nullptr;
+            if (piece == _lastDrop) _lastDrop = nullptr;
             std::erase(theBlocksScriptList, piece);
         }
         scene()->Destroy(child);
@@ -337,12 +337,11 @@ void TheBlockManager::SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rota
 }
 
 void TheBlockManager::OnClickRevoke() {
-    if (canRevokeTheBlock) {
+    if (TheBlock* piece = RevokablePiece()) {
         if (!_round.TakeBack()) Platform::Log::Write("Round: nothing to take back");
-        TheBlock* piece = canRevokeTheBlock;
+        _lastDrop = nullptr;
         theBlocksScriptList.push_back(piece);
         piece->OnClickRevoke();
-        canRevokeTheBlock = nullptr;
     }
     if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
     KeepRound();
@@ -422,7 +421,6 @@ void TheBlockManager::CheckGameIsOver() {
     isGameOver = true;
     RoundScreen* screen = RoundScreen::Current();
     if (screen) screen->ChangeRevokeButtonStatus(false);
-    canRevokeTheBlock = nullptr;
     if (Main::BaseBehaviour::setOpenUIWindow) Main::BaseBehaviour::setOpenUIWindow(true);
     // Owned by this manager: a round left during the pause opens no game-end screen.
     scene()->timers().After(

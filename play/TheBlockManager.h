@@ -97,7 +97,7 @@ public:
     /// After a turned piece was placed and its prop spent: with none left, rotate mode ends and
     /// the props window opens.
     void EndRotateModeWithoutProps() override;
-    /// Takes back the drop of canRevokeTheBlock, with its score.
+    /// Takes back the drop of RevokablePiece(), with its score.
     void OnClickRevoke();
     /// Paints every tray piece by whether it fits; true when nothing fits, not even after a
     /// turn that an owned rotate prop would pay for.

@@ -233,6 +233,14 @@ Answer RoundState::TakeBack() {
     return answer;
 }
 
+Answer RoundState::WithdrawUndo() {
+    if (!_undo) return Refuse(Refusal::NOTHING_TO_UNDO);
+    Answer answer;
+    answer.undoWithdrawn = true;
+    _undo.reset();
+    return answer;
+}
+
 Answer RoundState::TestMoves(int propsOwned) {
     Answer answer;
     if (!_over) RunMoveTest(answer, propsOwned);

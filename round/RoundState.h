@@ -174,6 +174,8 @@ public:
     Answer StoreInBox(int place);
     /// Takes the last drop back with its score; a turned piece's prop comes back.
     Answer TakeBack();
+    /// The last drop can no longer be taken back (a level was completed with it).
+    Answer WithdrawUndo();
     /// The move test alone, as after a round is continued: with no move left the round ends.
     Answer TestMoves(int propsOwned);
     /// The end of the round is shown: it offers the revival once a round, taken or not.

@@ -46,7 +46,7 @@ void Game::Awake() {
     };
     ::Main::RewardWindowHooks::forgetUndo = [] {
         if (!TheBlockManager::Instance) return;
-        TheBlockManager::Instance->canRevokeTheBlock = nullptr;
+        TheBlockManager::Instance->Round().WithdrawUndo();
         if (instance) instance->ChangeRevokeButtonStatus(false);
     };
     root = gameObject().Find("Root");

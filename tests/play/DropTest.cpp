@@ -52,7 +52,7 @@ TEST_F(DropTest, ClearingARowAndAColumnScoresFlashesAndDropsTheCellsAway) {
     EXPECT_TRUE(manager->eliminateList.eliminateListSudoku.empty());
     EXPECT_EQ(Score(), expectedScore);
     EXPECT_GT(expectedScore, 17 * 10);
-    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_FALSE(screen.revokeShown);
     EXPECT_EQ(BoardCells(), 17u);  // the cleared cells wait for the 0.12 s slide
     Frames(8 + 17 + 2);
@@ -143,7 +143,7 @@ TEST_P(MissTest, APieceThatDoesNotFitGoesHomeUnchanged) {
         EXPECT_FALSE(cell->isFit);
     }
     EXPECT_EQ(Score(), 0);
-    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_EQ(manager->RevokablePiece(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, MissTest,
@@ -176,14 +176,14 @@ TEST_F(DropTest, TheLastFreePieceIntoTheEmptySaveBoxDealsThreeMore) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1});
     DragToBoard(TrayDrag::TrayPiece(0), 0, 0);
     DragToBoard(TrayDrag::TrayPiece(0), 8, 8);
-    ASSERT_NE(manager->canRevokeTheBlock, nullptr);
+    ASSERT_NE(manager->RevokablePiece(), nullptr);
     TheBlock* last = TrayDrag::TrayPiece(0);
     for (int s : {BlockShape::SHAPE_3_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_3_1}) rules.QueuePiece(s);
     DragToSaveBox(last);
 
     EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, last);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 4u);
-    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_FALSE(screen.revokeShown);
     Frames(60);
     EXPECT_TRUE(manager->blockIsMoveFinish);
@@ -200,7 +200,7 @@ TEST_F(DropTest, UndoRestoresBoardTrayAndScore) {
     DragToBoard(piece, 2, 2);
     EXPECT_EQ(screen.game.board[2][2] + screen.game.board[3][2] + screen.game.board[4][2], 3);
     EXPECT_EQ(Score(), 30);
-    EXPECT_EQ(manager->canRevokeTheBlock, piece);
+    EXPECT_EQ(manager->RevokablePiece(), piece);
     EXPECT_TRUE(screen.revokeShown);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 2u);
 
@@ -208,7 +208,7 @@ TEST_F(DropTest, UndoRestoresBoardTrayAndScore) {
     EXPECT_EQ(Rows(), kEmpty);
     EXPECT_EQ(Score(), 0);
     EXPECT_FALSE(screen.revokeShown);
-    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 3u);
     EXPECT_NEAR(piece->gameObject().position().x, home.x, 1e-4f);
     EXPECT_TRUE(piece->Pickable());
@@ -227,7 +227,7 @@ TEST_F(DropTest, UndoOfTheHeldPiecesDropPutsItBackIntoTheSaveBox) {
     DragToSaveBox(piece);
     DragToBoard(TrayDrag::SaveBoxPiece(), 3, 3);
     EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, nullptr);
-    EXPECT_EQ(manager->canRevokeTheBlock, piece);
+    EXPECT_EQ(manager->RevokablePiece(), piece);
     manager->OnClickRevoke();
     EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, piece);
     EXPECT_TRUE(manager->InSaveBox(piece->gameObject().position()));
@@ -239,11 +239,11 @@ TEST_F(DropTest, FillingTheBoxAgainWithdrawsTheUndoOfItsFormerPiece) {
     TheBlock* first = TrayDrag::TrayPiece(0);
     DragToSaveBox(first);
     DragToBoard(TrayDrag::SaveBoxPiece(), 3, 3);
-    ASSERT_EQ(manager->canRevokeTheBlock, first);
+    ASSERT_EQ(manager->RevokablePiece(), first);
     TheBlock* second = TrayDrag::TrayPiece(0);
     DragToSaveBox(second);
     EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);
-    EXPECT_EQ(manager->canRevokeTheBlock, nullptr);
+    EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_FALSE(screen.revokeShown);
     manager->OnClickRevoke();  // nothing offered: nothing changes
     EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);

@@ -93,7 +93,7 @@ TEST_F(PieceInputTest, ATapLiftsAPieceAndATapOnACellPlacesIt) {
     TapCell(8, 8);
     EXPECT_EQ(Rows()[8], "000000001");
     EXPECT_TRUE(single->IsFitBoard);
-    EXPECT_EQ(manager->canRevokeTheBlock, single) << "the undo offer follows the drop as for a drag";
+    EXPECT_EQ(manager->RevokablePiece(), single) << "the undo offer follows the drop as for a drag";
 
     // A tap on a taken cell: home, nothing placed.
     TheBlock* pair = TrayDrag::TrayPiece(0);

@@ -252,6 +252,13 @@ TEST(RoundIntents, RefuseWithoutChangingTheRound) {
              r.TakeBack();
              return r.TakeBack();
          }},
+        {"undo after it was withdrawn", Refusal::NOTHING_TO_UNDO,
+         [](RoundState& r) {
+             r.Place(1, 4, 4, 3);
+             if (!r.WithdrawUndo()) return Answer{};
+             return r.TakeBack();
+         }},
+        {"withdrawing no offer", Refusal::NOTHING_TO_UNDO, [](RoundState& r) { return r.WithdrawUndo(); }},
         {"a turn outside rotate mode", Refusal::NOT_IN_ROTATE_MODE, [](RoundState& r) { return r.Turn(0); }},
         {"rotate mode without props", Refusal::NO_PROPS,
          [](RoundState& r) { return r.SetRotateMode(true, 0); }},

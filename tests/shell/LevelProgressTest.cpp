@@ -9,6 +9,8 @@
 #include "engine/Text.h"
 #include "platform/localization/Localization.h"
 #include "play/TheBlock.h"
+#include "play/TheBlockManager.h"
+#include "play/TrayDrag.h"
 #include "progress/GameDayBestScore.h"
 #include "progress/GameNoticeScoreDay.h"
 #include "progress/GameNoticeScoreDayHighest.h"
@@ -70,6 +72,24 @@ protected:
         Frames(2);
     }
     GameProgress& Progress() { return *GameProgress::instance; }
+    /// Drops the first tray piece on the first cell where it fits, through its own press.
+    static void DropFirstPiece() {
+        TheBlockManager& manager = *TheBlockManager::Instance;
+        TheBlock& piece = *manager.theBlocksScriptList.at(0);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                if (!manager.Round().Game().IsFitBoardInPosition(x, y, piece.theBlockShape,
+                                                                 piece.lateCubeRotation))
+                    continue;
+                Platform::PointerEvent e;
+                e.worldPosition = piece.gameObject().position().xy();
+                piece.OnPointerDown(e);
+                e.worldPosition = TrayDrag::ToBoard(piece, x, y).back().world;
+                piece.OnDrag(e);
+                piece.OnPointerUp(e);
+                return;
+            }
+    }
     static bool Open(const Main::BaseBehaviour* window) {
         return window && window->gameObject().activeInHierarchy();
     }
@@ -110,7 +130,8 @@ TEST_P(LevelUpOpens, HalfASecondAfterTheMoveOnceForItsFinalLevel) {
     Begin(c.from);
     Play();
     // A drop that could still be undone, and its button.
-    TheBlockManager::Instance->canRevokeTheBlock = TheBlockManager::Instance->theBlocksScriptList.at(0);
+    DropFirstPiece();
+    ASSERT_NE(TheBlockManager::Instance->RevokablePiece(), nullptr);
     Game::instance->ChangeRevokeButtonStatus(true);
 
     Progress().IncrScore(c.by);
@@ -123,7 +144,7 @@ TEST_P(LevelUpOpens, HalfASecondAfterTheMoveOnceForItsFinalLevel) {
     EXPECT_EQ(Logged(c.log), 1);
     EXPECT_EQ(Logged("Level Up"), 1);
     EXPECT_TRUE(Game::instance->OpenUIWindow());
-    EXPECT_EQ(TheBlockManager::Instance->canRevokeTheBlock, nullptr) << "a completed level cannot be undone";
+    EXPECT_EQ(TheBlockManager::Instance->RevokablePiece(), nullptr) << "a completed level cannot be undone";
     EXPECT_FALSE(Active("Game(Clone)/Root/Btn_Revoke"));
     Frames(60);
     EXPECT_EQ(Progress().trophy1.level, c.level);

@@ -4,22 +4,28 @@
 // 127.0.0.1 (or the --listen address) until SIGINT or SIGTERM; --web-root DIR also serves the
 // game's page from DIR at "/"; --tls-cert and --tls-key serve HTTPS. A store that cannot be
 // reached, or a certificate that cannot be used, ends it at start with status 1.
+// `cubrik-server admin COMMAND` runs one operator command on the same stores and exits.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <arpa/inet.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/net/Crypto.h"
+#include "server/AdminCommand.h"
 #include "server/BackendServer.h"
 #include "server/StoreSettings.h"
 
@@ -41,8 +47,16 @@ int Usage() {
     std::fputs(
         "usage: cubrik-server [--data-dir DIR] [--settings FILE] [--port N] [--connections-per-client N]"
         " [--verbose]\n"
-        "                     [--web-root DIR] [--listen ADDRESS] [--tls-cert FILE --tls-key FILE]\n",
+        "                     [--web-root DIR] [--listen ADDRESS] [--tls-cert FILE --tls-key FILE]\n"
+        "       cubrik-server admin [--data-dir DIR] [--settings FILE] COMMAND\n",
         stderr);
+    return 2;
+}
+
+int AdminUsage() {
+    std::fprintf(stderr,
+                 "usage: cubrik-server admin [--data-dir DIR] [--settings FILE] COMMAND\ncommands:\n%s",
+                 Server::AdminCommand::Usage());
     return 2;
 }
 
@@ -91,30 +105,78 @@ bool IsLoopback(const std::string& address) {
     return ::inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) return Usage();
+/// The data folder made ready (options.dataDir becomes its path) and the settings read; false
+/// with the reason printed.
+bool LoadSettings(Options& options, Platform::DeploymentSettings& settings) {
     const auto folder = Platform::DataFolder::Prepare(
         options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir));
     if (!folder) {
         std::fprintf(stderr, "cubrik-server: %s\n", folder.ErrorMessage().c_str());
-        return 1;
+        return false;
     }
     options.dataDir = folder.Value().string();
-    std::error_code ec;
-    if (!options.webRoot.empty() && !std::filesystem::is_directory(options.webRoot, ec)) {
-        std::fprintf(stderr, "cubrik-server: --web-root %s is not a folder\n", options.webRoot.c_str());
-        return 1;
-    }
-    Platform::DeploymentSettings settings;
     std::string error;
     const std::string settingsFile = options.settingsFile.empty()
                                          ? options.dataDir + "/" + std::string(settings.SETTINGS_FILE_NAME)
                                          : options.settingsFile;
     if (!settings.LoadFile(settingsFile, error) || !settings.ApplyEnvironment(error)) {
         std::fprintf(stderr, "cubrik-server: bad settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Who runs an admin command, for the record of actions: the user behind sudo, else the login.
+std::string OperatorName() {
+    for (const char* name : {"SUDO_USER", "USER", "LOGNAME"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "uid " + std::to_string(::getuid());
+}
+
+int Admin(int argc, char** argv) {
+    Options options;
+    int first = 2;
+    for (; first < argc; ++first) {
+        const std::string_view arg = argv[first];
+        if ((arg == "--data-dir" || arg == "--settings") && first + 1 < argc) {
+            (arg == "--data-dir" ? options.dataDir : options.settingsFile) = argv[++first];
+        } else if (arg.starts_with("--")) {
+            return AdminUsage();
+        } else {
+            break;
+        }
+    }
+    if (first >= argc) return AdminUsage();
+    Platform::DeploymentSettings settings;
+    if (!LoadSettings(options, settings)) return 1;
+    try {
+        Server::OpenStores stores(Server::StoreSettings::From(settings, options.dataDir));
+        Server::BackendStore bundle = stores.Bundle();
+        Server::AdminCommand command({bundle.users, bundle.boards, stores.Admin()}, OperatorName(), std::cout,
+                                     std::cerr);
+        const int status = command.Run(std::vector<std::string>(argv + first, argv + argc),
+                                       Platform::Clock::Current().UnixSeconds());
+        if (status == 2) AdminUsage();
+        return status;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "cubrik-server admin: the store is unavailable: %s\n", failure.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "admin") return Admin(argc, argv);
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return Usage();
+    Platform::DeploymentSettings settings;
+    if (!LoadSettings(options, settings)) return 1;
+    std::error_code ec;
+    if (!options.webRoot.empty() && !std::filesystem::is_directory(options.webRoot, ec)) {
+        std::fprintf(stderr, "cubrik-server: --web-root %s is not a folder\n", options.webRoot.c_str());
         return 1;
     }
     Platform::Net::Crypto::InstallAsGuidSource();

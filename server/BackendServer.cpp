@@ -283,6 +283,10 @@ bool BackendServer::IsGuessable(const std::string& deviceId) {
            deviceId.find_first_not_of(deviceId.front()) == std::string::npos;
 }
 
+bool BackendServer::IsValidUsername(const std::string& username) {
+    return !username.empty() && username.size() <= MAX_USERNAME_BYTES && IsCleanText(username);
+}
+
 void BackendServer::Login(Context& context, HttpResponse& response) {
     const std::string& deviceId = context.params["device_id"];
     if (deviceId.empty() || !IsCleanText(deviceId))
@@ -324,9 +328,8 @@ void BackendServer::UpdateUser(Context& context, HttpResponse& response) {
     const auto it = context.params.find("username");
     if (it == context.params.end()) return Refuse(response, 400, "missing username");
     const std::string& username = it->second;
-    if (username.empty() || username.size() > MAX_USERNAME_BYTES || !IsCleanText(username)) {
+    if (!IsValidUsername(username))
         return Refuse(response, 400, "username must be 1 to 64 bytes of printable UTF-8");
-    }
     if (!_store.users.SetUsername(*uid, username)) return Refuse(response, 404, "no such user");
     _store.boards.UsernameChanged(context.user->id, username);
     _pages.Clear();
@@ -392,9 +395,12 @@ void BackendServer::RankPage(Context& context, HttpResponse& response) {
     std::uint64_t version = 0;
     const std::string cacheKey = key + "|" + day;
     // Another process's uploads would not reach this process's cache.
+    const std::int64_t now = Now();
     if (_store.singleProcess) cached = _pages.Find(cacheKey, version);
+    if (cached && now - cached->builtAt >= PAGE_MAX_AGE_SECONDS) cached.reset();
     if (!cached) {
         auto built = std::make_shared<RankPageCache::Page>();
+        built->builtAt = now;
         Json rankData = Json::array();
         for (const RankEntry& entry : _store.boards.TopPage(key, day, PAGE_SIZE)) {
             Json user = Json::object();

@@ -62,6 +62,9 @@ public:
     static constexpr std::size_t MAX_VALUE_BYTES = 512;
     static constexpr std::size_t MAX_USERNAME_BYTES = 64;
     static constexpr int PAGE_SIZE = 100;
+    /// A first page kept in memory is read again after this long, so that changes made beside
+    /// the server (cubrik-server admin) show.
+    static constexpr std::int64_t PAGE_MAX_AGE_SECONDS = 5;
     /// The highest score either store keeps exactly (2^53 - 1); higher uploads get 422.
     static constexpr std::int64_t MAX_SCORE = (std::int64_t{1} << 53) - 1;
     static constexpr std::int64_t ADDRESS_WINDOW_SECONDS = 300;
@@ -89,6 +92,9 @@ public:
     /// Whether a device id is too easy to guess for a new account: shorter than
     /// MIN_NEW_DEVICE_ID_BYTES, or one character repeated.
     static bool IsGuessable(const std::string& deviceId);
+
+    /// 1 to MAX_USERNAME_BYTES bytes of well-formed UTF-8 without control characters.
+    static bool IsValidUsername(const std::string& username);
 
     struct Context;
 

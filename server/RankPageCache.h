@@ -19,6 +19,8 @@ public:
         std::vector<std::int64_t> scores;
         /// The "rank_data" array as JSON text.
         std::string rankData;
+        /// Unix seconds the page was read from the store.
+        std::int64_t builtAt = 0;
     };
 
     /// The cached page of key, or null; version is what Store must be given afterwards.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "server/GameDay.h"
 
@@ -77,6 +78,11 @@ CREATE TABLE IF NOT EXISTS replay_memory (id INT PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS ahead_nonces (
     random_str TEXT PRIMARY KEY,
     expires_at BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS admin_log (
+    id BIGSERIAL PRIMARY KEY,
+    at BIGINT NOT NULL,
+    line TEXT NOT NULL
 );
 COMMIT;
 )sql";
@@ -632,6 +638,92 @@ void ScaleBackendStore::CopyIntoRedis() {
                 });
         }
     }
+}
+
+std::optional<UserDetails> ScaleBackendStore::FindByUid(std::int64_t uid) {
+    return FindUser("uid", uid);
+}
+
+std::optional<UserDetails> ScaleBackendStore::FindById(std::int64_t id) {
+    return FindUser("id", id);
+}
+
+std::optional<UserDetails> ScaleBackendStore::FindUser(const char* column, std::int64_t value) {
+    const auto found = _pg.Exec(std::string("SELECT ") + USER_COLUMNS +
+                                    ", created_at, scores_at FROM users WHERE " + column + " = $1::bigint",
+                                {std::to_string(value)});
+    const auto user = UserFrom(found);
+    if (!user) return std::nullopt;
+    return UserDetails{*user, found.Integer(0, 6), found.Integer(0, 7)};
+}
+
+std::vector<ScoreRecord> ScaleBackendStore::ScoresOf(std::int64_t userId) {
+    // PostgreSQL holds every record; Redis only what the boards show now.
+    const auto rows = _pg.Exec(
+        "SELECT board, NULL::int AS n, score FROM best_scores WHERE user_id = $1::bigint "
+        "UNION ALL SELECT board, day - DATE '1970-01-01', score FROM daily_scores WHERE user_id = $1::bigint "
+        "ORDER BY 2 NULLS FIRST, 1",
+        {std::to_string(userId)});
+    std::vector<ScoreRecord> records;
+    for (int row = 0; row < rows.Rows(); ++row) {
+        const auto dayNumber = rows.Value(row, 1);
+        records.push_back(ScoreRecord{
+            rows.Text(row, 0), dayNumber ? GameDay::Key(std::strtoll(dayNumber->c_str(), nullptr, 10)) : "",
+            rows.Integer(row, 2)});
+    }
+    return records;
+}
+
+std::int64_t ScaleBackendStore::RemoveScores(std::int64_t userId, std::int64_t nowSeconds) {
+    const std::string id = std::to_string(userId);
+    const auto removed = _pg.Exec(
+        "WITH best AS (DELETE FROM best_scores WHERE user_id = $1::bigint RETURNING board, NULL::int AS n), "
+        "daily AS (DELETE FROM daily_scores WHERE user_id = $1::bigint "
+        "RETURNING board, day - DATE '1970-01-01' AS n), "
+        "touched AS (UPDATE users SET scores_at = $2::bigint WHERE id = $1::bigint) "
+        "SELECT board, n FROM best UNION ALL SELECT board, n FROM daily",
+        {id, std::to_string(nowSeconds)});
+    std::vector<RedisPool::Command> commands;
+    for (int row = 0; row < removed.Rows(); ++row) {
+        const auto dayNumber = removed.Value(row, 1);
+        const std::string day = dayNumber ? GameDay::Key(std::strtoll(dayNumber->c_str(), nullptr, 10)) : "";
+        commands.push_back({"ZREM", BoardKey(removed.Text(row, 0), day), id});
+    }
+    // Every process reads its cached pages again.
+    commands.push_back({"INCR", NAMES_VERSION_KEY});
+    for (const Reply& reply : _redis.Pipeline(commands)) {
+        if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
+    }
+    return removed.Rows();
+}
+
+bool ScaleBackendStore::SetBanned(std::int64_t uid, bool banned) {
+    const auto updated =
+        _pg.Exec("UPDATE users SET banned = $2::boolean WHERE uid = $1::bigint RETURNING token_hash",
+                 {std::to_string(uid), banned ? "true" : "false"});
+    if (updated.Rows() == 0) return false;
+    if (const auto tokenHash = updated.Value(0, 0)) {
+        _redis.Call({"DEL", TokenKey(*tokenHash)});
+        // A lookup that read PostgreSQL just before the change may still put the old flag back
+        // into the cache; such a lookup ends within the store's timeout, so delete once more after it.
+        std::this_thread::sleep_for(_settings.timeout + std::chrono::milliseconds(100));
+        _redis.Call({"DEL", TokenKey(*tokenHash)});
+    }
+    return true;
+}
+
+void ScaleBackendStore::RecordAction(const AdminAction& action) {
+    _pg.Exec("INSERT INTO admin_log (at, line) VALUES ($1::bigint, $2)",
+             {std::to_string(action.at), action.line});
+}
+
+std::vector<AdminAction> ScaleBackendStore::RecentActions(int limit) {
+    const auto rows =
+        _pg.Exec("SELECT at, line FROM admin_log ORDER BY id DESC LIMIT $1::int", {std::to_string(limit)});
+    std::vector<AdminAction> actions;
+    for (int row = 0; row < rows.Rows(); ++row)
+        actions.push_back(AdminAction{rows.Integer(row, 0), rows.Text(row, 1)});
+    return actions;
 }
 
 }  // namespace Server

@@ -36,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/AdminStore.h"
 #include "server/BoardStore.h"
 #include "server/NonceStore.h"
 #include "server/PgPool.h"
@@ -44,7 +45,7 @@
 
 namespace Server {
 
-class ScaleBackendStore final : public UserStore, public BoardStore, public NonceStore {
+class ScaleBackendStore final : public UserStore, public BoardStore, public NonceStore, public AdminStore {
 public:
     struct Settings final {
         /// libpq connection string.
@@ -81,6 +82,14 @@ public:
     Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t expiresAt,
                   std::int64_t nowSeconds, std::int64_t periodSeconds, std::int64_t budget) override;
 
+    std::optional<UserDetails> FindByUid(std::int64_t uid) override;
+    std::optional<UserDetails> FindById(std::int64_t id) override;
+    std::vector<ScoreRecord> ScoresOf(std::int64_t userId) override;
+    std::int64_t RemoveScores(std::int64_t userId, std::int64_t nowSeconds) override;
+    bool SetBanned(std::int64_t uid, bool banned) override;
+    void RecordAction(const AdminAction& action) override;
+    std::vector<AdminAction> RecentActions(int limit) override;
+
     /// Copies boards and names from PostgreSQL into Redis when Redis has lost them; true when it
     /// copied. Run by the watcher; public for tests and the bench.
     bool RestoreRedis();
@@ -93,6 +102,8 @@ public:
 
 private:
     void SetUpSchema();
+    /// column is "uid" or "id".
+    std::optional<UserDetails> FindUser(const char* column, std::int64_t value);
     /// A Redis server met for the first time: its memory of used values starts now (or, fresh,
     /// covers everything) and the boards are copied again.
     void MeetRedis(const std::string& runId, bool fresh, const RedisPool::Run& run);

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/net/Crypto.h"
@@ -50,6 +51,11 @@ CREATE TABLE IF NOT EXISTS budgets (
     used INTEGER NOT NULL
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS budgets_end ON budgets (period_end);
+CREATE TABLE IF NOT EXISTS admin_log (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    at INTEGER NOT NULL,
+    line TEXT NOT NULL
+);
 )sql";
 
 // Files of earlier versions, one step per version (PRAGMA user_version): device ids become their
@@ -515,6 +521,85 @@ std::int64_t SqliteBackendStore::DailyRowCount() {
 std::int64_t SqliteBackendStore::NonceCount() {
     Lease connection(*this);
     return connection->Integer(connection->Prepare("SELECT COUNT(*) FROM nonces"));
+}
+
+std::optional<UserDetails> SqliteBackendStore::FindByUid(std::int64_t uid) {
+    return FindUser("uid", uid);
+}
+
+std::optional<UserDetails> SqliteBackendStore::FindById(std::int64_t id) {
+    return FindUser("id", id);
+}
+
+std::optional<UserDetails> SqliteBackendStore::FindUser(const char* column, std::int64_t value) {
+    Lease connection(*this);
+    sqlite3_stmt* select = connection->Prepare(std::string(column) == "uid"
+                                                   ? "SELECT id, uid, username, mac_key, device_id, banned, "
+                                                     "created_at, scores_at FROM users WHERE uid = ?1"
+                                                   : "SELECT id, uid, username, mac_key, device_id, banned, "
+                                                     "created_at, scores_at FROM users WHERE id = ?1",
+                                               value);
+    if (!connection->Row(select)) return std::nullopt;
+    const UserDetails details{UserFrom(select), sqlite3_column_int64(select, 6),
+                              sqlite3_column_int64(select, 7)};
+    sqlite3_reset(select);
+    return details;
+}
+
+std::vector<ScoreRecord> SqliteBackendStore::ScoresOf(std::int64_t userId) {
+    Lease connection(*this);
+    sqlite3_stmt* select =
+        connection->Prepare("SELECT board, day, score FROM scores WHERE user_id = ?1", userId);
+    std::vector<ScoreRecord> records;
+    while (connection->Row(select))
+        records.push_back(ScoreRecord{Text(select, 0), Text(select, 1), sqlite3_column_int64(select, 2)});
+    sqlite3_reset(select);
+    // Day keys do not sort as text ("2026-10-1" before "2026-9-30").
+    std::sort(records.begin(), records.end(), [](const ScoreRecord& a, const ScoreRecord& b) {
+        const auto dayA = GameDay::Number(a.day).value_or(-1), dayB = GameDay::Number(b.day).value_or(-1);
+        return dayA != dayB ? dayA < dayB : a.board < b.board;
+    });
+    return records;
+}
+
+std::int64_t SqliteBackendStore::RemoveScores(std::int64_t userId, std::int64_t nowSeconds) {
+    std::int64_t removed = 0;
+    Write([&](Connection& connection) {
+        removed = connection.Run(connection.Prepare("DELETE FROM scores WHERE user_id = ?1", userId));
+        connection.Run(
+            connection.Prepare("UPDATE users SET scores_at = ?1 WHERE id = ?2", nowSeconds, userId));
+        return true;
+    });
+    return removed;
+}
+
+bool SqliteBackendStore::SetBanned(std::int64_t uid, bool banned) {
+    bool changed = false;
+    Write([&](Connection& connection) {
+        changed = connection.Run(connection.Prepare("UPDATE users SET banned = ?1 WHERE uid = ?2",
+                                                    std::int64_t{banned ? 1 : 0}, uid)) > 0;
+        return changed;
+    });
+    return changed;
+}
+
+void SqliteBackendStore::RecordAction(const AdminAction& action) {
+    Write([&](Connection& connection) {
+        connection.Run(
+            connection.Prepare("INSERT INTO admin_log (at, line) VALUES (?1, ?2)", action.at, action.line));
+        return true;
+    });
+}
+
+std::vector<AdminAction> SqliteBackendStore::RecentActions(int limit) {
+    Lease connection(*this);
+    sqlite3_stmt* select =
+        connection->Prepare("SELECT at, line FROM admin_log ORDER BY id DESC LIMIT ?1", limit);
+    std::vector<AdminAction> actions;
+    while (connection->Row(select))
+        actions.push_back(AdminAction{sqlite3_column_int64(select, 0), Text(select, 1)});
+    sqlite3_reset(select);
+    return actions;
 }
 
 }  // namespace Server

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/AdminStore.h"
 #include "server/BoardStore.h"
 #include "server/NonceStore.h"
 #include "server/UserStore.h"
@@ -28,7 +29,7 @@ struct sqlite3;
 
 namespace Server {
 
-class SqliteBackendStore final : public UserStore, public BoardStore, public NonceStore {
+class SqliteBackendStore final : public UserStore, public BoardStore, public NonceStore, public AdminStore {
 public:
     static constexpr int DEFAULT_RETENTION_DAYS = 7;
 
@@ -52,6 +53,14 @@ public:
     Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t expiresAt,
                   std::int64_t nowSeconds, std::int64_t periodSeconds, std::int64_t budget) override;
 
+    std::optional<UserDetails> FindByUid(std::int64_t uid) override;
+    std::optional<UserDetails> FindById(std::int64_t id) override;
+    std::vector<ScoreRecord> ScoresOf(std::int64_t userId) override;
+    std::int64_t RemoveScores(std::int64_t userId, std::int64_t nowSeconds) override;
+    bool SetBanned(std::int64_t uid, bool banned) override;
+    void RecordAction(const AdminAction& action) override;
+    std::vector<AdminAction> RecentActions(int limit) override;
+
     /// Rows of the daily boards still stored (tests and the bench).
     std::int64_t DailyRowCount();
     /// Used nonces still stored (tests and the bench).
@@ -63,6 +72,8 @@ private:
     class Lease;
     std::unique_ptr<Connection> Open() const;
     void Migrate(Connection& connection);
+    /// column is "uid" or "id".
+    std::optional<UserDetails> FindUser(const char* column, std::int64_t value);
     /// Notes a day that received rows; days past the retention join the purge list.
     void NoteDay(Connection& connection, const std::string& day);
     void PurgeSome(Connection& connection);

@@ -44,4 +44,9 @@ BackendStore OpenStores::Bundle() {
     return BackendStore{*_sqlite, *_sqlite, *_sqlite, true};
 }
 
+AdminStore& OpenStores::Admin() {
+    if (_scale) return *_scale;
+    return *_sqlite;
+}
+
 }  // namespace Server

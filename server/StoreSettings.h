@@ -37,6 +37,8 @@ public:
     explicit OpenStores(const StoreSettings& settings);
 
     BackendStore Bundle();
+    /// The operator's view of the same stores (cubrik-server admin).
+    AdminStore& Admin();
     /// For log lines: which stores, without credentials.
     std::string Description() const { return _description; }
 

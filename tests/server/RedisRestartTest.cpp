@@ -10,96 +10,25 @@
 #include <memory>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Clock.h"
 #include "platform/net/Crypto.h"
-#include "platform/net/CurlHttp.h"
-#include "platform/net/RequestSignature.h"
 #include "server/BackendServer.h"
 #include "server/GameDay.h"
 #include "server/RedisPool.h"
 #include "server/ScaleBackendStore.h"
+#include "tests/support/SignedRequests.h"
 #include "tests/support/StoreServers.h"
 
 namespace {
 
-using Json = nlohmann::json;
 using Platform::Net::Crypto;
-using Platform::Net::RequestSignature;
-
-constexpr const char* USER = "cubrik_user";
-constexpr const char* PASSWORD = "local_dev";
-
-struct Session final {
-    std::string token, macKey, deviceId;
-};
-
-struct Reply final {
-    int status = 0;
-    Json body;
-};
-
-struct Prepared final {
-    Platform::HttpMethod method = Platform::HttpMethod::GET;
-    std::string path;
-    std::vector<std::pair<std::string, std::string>> query;
-};
-
-/// A request as the game signs it, its timestamp ahead of the clock by ahead seconds.
-Prepared Signed(Platform::HttpMethod method, const std::string& path, const Session* session,
-                const std::string& deviceId, const std::vector<std::pair<std::string, std::string>>& own,
-                std::int64_t ahead = 0) {
-    const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds() + ahead;
-    const std::string randomStr = Crypto::RandomGuid();
-    const std::string key = session ? session->macKey : RequestSignature::BasicAuthMacKey(USER, PASSWORD);
-    const std::string prefix = session ? RequestSignature::UserPrefix(session->token) : "";
-    Prepared prepared{method, path, {}};
-    prepared.query = {{"token", session ? session->token : ""},
-                      {"timestamp", std::to_string(timestamp)},
-                      {"random_str", randomStr},
-                      {"mac", RequestSignature::Compute(prefix, timestamp, randomStr, key)},
-                      {"device_id", deviceId},
-                      {"shumei_device_id", "sm"},
-                      {"app_channel", "c"},
-                      {"app_version", "1.2.0"},
-                      {"device_country", "us"}};
-    prepared.query.insert(prepared.query.end(), own.begin(), own.end());
-    return prepared;
-}
-
-Reply Send(int port, const Prepared& prepared) {
-    Platform::HttpRequest request;
-    request.method = prepared.method;
-    request.url = "http://127.0.0.1:" + std::to_string(port) + prepared.path;
-    request.query = prepared.query;
-    request.basicAuthUser = USER;
-    request.basicAuthPassword = PASSWORD;
-    Platform::Net::CurlHttp http;
-    Reply reply;
-    bool done = false;
-    http.Send(request, [&](const Platform::HttpReply& got) {
-        reply.status = got.status;
-        reply.body = Json::parse(got.body, nullptr, false);
-        done = true;
-    });
-    for (int i = 0; i < 2000 && !done; ++i) {
-        http.Wait(10);
-        http.Poll();
-    }
-    return reply;
-}
-
-Prepared UploadOf(const Session& session, std::int64_t sum, std::int64_t ahead = 0) {
-    return Signed(Platform::HttpMethod::POST, "/scores", &session, session.deviceId,
-                  {{"today_sum_score", std::to_string(sum)}, {"history_sum_score", std::to_string(sum)}},
-                  ahead);
-}
-
-Prepared PageOf(const Session& session, std::int64_t ahead = 0) {
-    return Signed(Platform::HttpMethod::GET, "/scores/rank", &session, session.deviceId,
-                  {{"rank_key", "history_sum_score"}, {"page", "1"}}, ahead);
-}
+using Testing::PageOf;
+using Testing::Prepared;
+using Testing::Send;
+using Testing::Session;
+using Testing::Signed;
+using Testing::UploadOf;
+using Reply = Testing::SignedReply;
 
 /// Sent until the answer is not 503 (the first call after a restart meets a dead connection).
 Reply SendPast503(int port, const std::function<Prepared()>& make) {
@@ -137,8 +66,8 @@ protected:
         store = std::make_unique<Server::ScaleBackendStore>(settings);
         Server::ServerOptions options;
         options.port = 0;
-        options.basicAuthUser = USER;
-        options.basicAuthPassword = PASSWORD;
+        options.basicAuthUser = Testing::BASIC_USER;
+        options.basicAuthPassword = Testing::BASIC_PASSWORD;
         options.log = [](const std::string&) {};
         server = std::make_unique<Server::BackendServer>(Server::BackendStore{*store, *store, *store, false},
                                                          options);
@@ -153,10 +82,9 @@ protected:
     }
 
     Session Login(const std::string& deviceId) {
-        const Reply reply =
-            Send(port, Signed(Platform::HttpMethod::POST, "/tokens/device", nullptr, deviceId, {}));
+        const Reply reply = Send(port, Signed("POST", "/tokens/device", nullptr, deviceId));
         EXPECT_EQ(reply.status, 200) << reply.body.dump();
-        return Session{reply.body.value("token", ""), reply.body.value("mac_key", ""), deviceId};
+        return Testing::SessionOf(reply, deviceId);
     }
 
     Testing::PostgresServer postgres;
@@ -209,7 +137,7 @@ TEST_P(RedisRestart, UsedRequestsStayRefusedAndBoardsComeBackWhole) {
     int refused = 0;
     for (;;) {
         // Signed ahead of the restart's moment, as every request is once the clock margin has passed.
-        page = Send(port, PageOf(ann, 10));
+        page = Send(port, PageOf(ann, "history_sum_score", 10));
         if (page.status == 200 || std::chrono::steady_clock::now() > deadline) break;
         EXPECT_EQ(page.status, 503) << page.body.dump();
         ++refused;

@@ -16,14 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Clock.h"
 #include "platform/net/Crypto.h"
-#include "platform/net/CurlHttp.h"
-#include "platform/net/RequestSignature.h"
 #include "server/BackendServer.h"
 #include "server/ScaleBackendStore.h"
 #include "server/SqliteBackendStore.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/SignedRequests.h"
 #include "tests/support/StoreServers.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,98 +29,27 @@ namespace {
 
 using Json = nlohmann::json;
 using Platform::Net::Crypto;
-using Platform::Net::RequestSignature;
-
-constexpr const char* USER = "cubrik_user";
-constexpr const char* PASSWORD = "local_dev";
-
-struct Session final {
-    std::int64_t id = 0, uid = 0;
-    std::string token, macKey, deviceId;
-};
-
-/// A device id as long and random-looking as a new account needs, named for the test.
-std::string DeviceId(const std::string& name) {
-    return name + "-5f0c7d1e-9a3b-4c28";
-}
-
-struct Reply final {
-    int status = 0;
-    Json body;
-};
-
-/// A request as the game signs it, for any server's port; the same one may be sent again (a replay).
-struct Prepared final {
-    Platform::HttpMethod method = Platform::HttpMethod::GET;
-    std::string path;
-    std::vector<std::pair<std::string, std::string>> query;
-};
-
-Prepared Signed(const char* method, const std::string& path, const Session* session,
-                const std::string& deviceId,
-                const std::vector<std::pair<std::string, std::string>>& own = {}) {
-    const std::int64_t timestamp = Platform::Clock::Current().UnixSeconds();
-    const std::string randomStr = Crypto::RandomGuid();
-    const std::string key = session ? session->macKey : RequestSignature::BasicAuthMacKey(USER, PASSWORD);
-    const std::string prefix = session ? RequestSignature::UserPrefix(session->token) : "";
-    Prepared prepared;
-    prepared.method = std::string(method) == "GET"    ? Platform::HttpMethod::GET
-                      : std::string(method) == "POST" ? Platform::HttpMethod::POST
-                                                      : Platform::HttpMethod::PATCH;
-    prepared.path = path;
-    prepared.query = {{"token", session ? session->token : ""},
-                      {"timestamp", std::to_string(timestamp)},
-                      {"random_str", randomStr},
-                      {"mac", RequestSignature::Compute(prefix, timestamp, randomStr, key)},
-                      {"device_id", deviceId},
-                      {"shumei_device_id", "sm"},
-                      {"app_channel", "c"},
-                      {"app_version", "1.2.0"},
-                      {"device_country", "us"}};
-    prepared.query.insert(prepared.query.end(), own.begin(), own.end());
-    return prepared;
-}
-
-Reply Send(int port, const Prepared& prepared) {
-    Platform::HttpRequest request;
-    request.method = prepared.method;
-    request.url = "http://127.0.0.1:" + std::to_string(port) + prepared.path;
-    request.query = prepared.query;
-    request.basicAuthUser = USER;
-    request.basicAuthPassword = PASSWORD;
-    Platform::Net::CurlHttp http;
-    Reply reply;
-    bool done = false;
-    http.Send(request, [&](const Platform::HttpReply& got) {
-        reply.status = got.status;
-        reply.body = Json::parse(got.body, nullptr, false);
-        done = true;
-    });
-    for (int i = 0; i < 2000 && !done; ++i) {
-        http.Wait(10);
-        http.Poll();
-    }
-    return reply;
-}
+using Testing::DeviceId;
+using Testing::Prepared;
+using Testing::Send;
+using Testing::Session;
+using Testing::Signed;
+using Reply = Testing::SignedReply;
 
 /// Logs in the device named name (made long by DeviceId).
 Session Login(int port, const std::string& name) {
     const std::string deviceId = DeviceId(name);
     const Reply reply = Send(port, Signed("POST", "/tokens/device", nullptr, deviceId));
     EXPECT_EQ(reply.status, 200) << reply.body.dump();
-    if (reply.status != 200) return {};
-    return Session{reply.body["id"], reply.body["uid"], reply.body["token"], reply.body["mac_key"], deviceId};
+    return Testing::SessionOf(reply, deviceId);
 }
 
 Reply Rank(int port, const Session& session, const std::string& key = "history_sum_score") {
-    return Send(
-        port, Signed("GET", "/scores/rank", &session, session.deviceId, {{"rank_key", key}, {"page", "1"}}));
+    return Send(port, Testing::PageOf(session, key));
 }
 
 Reply Upload(int port, const Session& session, std::int64_t sum) {
-    return Send(
-        port, Signed("POST", "/scores", &session, session.deviceId,
-                     {{"today_sum_score", std::to_string(sum)}, {"history_sum_score", std::to_string(sum)}}));
+    return Send(port, Testing::UploadOf(session, sum));
 }
 
 /// The server in this process on one deployment's stores, restartable.
@@ -153,8 +80,8 @@ protected:
         }
         Server::ServerOptions options;
         options.port = 0;
-        options.basicAuthUser = USER;
-        options.basicAuthPassword = PASSWORD;
+        options.basicAuthUser = Testing::BASIC_USER;
+        options.basicAuthPassword = Testing::BASIC_PASSWORD;
         options.requestsPerUser = requestsPerUser;
         options.accountsPerAddress = accountsPerAddress;
         options.log = [](const std::string&) {};
@@ -189,10 +116,8 @@ TEST_P(ServerOnStores, ARequestReplayedAfterARestartIsRefusedLoginIncluded) {
     const Prepared login = Signed("POST", "/tokens/device", nullptr, DeviceId("ann"));
     const Reply first = Send(port, login);
     ASSERT_EQ(first.status, 200) << first.body.dump();
-    const Session ann{first.body["id"], first.body["uid"], first.body["token"], first.body["mac_key"],
-                      DeviceId("ann")};
-    const Prepared upload =
-        Signed("POST", "/scores", &ann, ann.deviceId, {{"today_sum_score", "5"}, {"history_sum_score", "5"}});
+    const Session ann = Testing::SessionOf(first, DeviceId("ann"));
+    const Prepared upload = Testing::UploadOf(ann, 5);
     ASSERT_EQ(Send(port, upload).status, 200);
 
     Stop();
@@ -313,8 +238,7 @@ TEST_F(ScaleServers, TwoServerProcessesServeOneSetOfBoards) {
         EXPECT_EQ(page.body["user_rank"], 2);
     }
     // A request used on one process is used on the other too.
-    const Prepared upload =
-        Signed("POST", "/scores", &bob, bob.deviceId, {{"today_sum_score", "1"}, {"history_sum_score", "1"}});
+    const Prepared upload = Testing::UploadOf(bob, 1);
     EXPECT_EQ(Send(one.Port(), upload).status, 200);
     EXPECT_EQ(Send(two.Port(), upload).status, 409);
     // A login on one process ends the earlier token on the other at once.

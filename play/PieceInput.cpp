@@ -168,7 +168,7 @@ void PieceInput::ToSaveBox() {
     if (!tray || !tray->saveBoxManager || !GuideFinished()) return;
     SaveBoxManager& box = *tray->saveBoxManager;
     if (!_chosen) {
-        if (box.saveBoxTheBlock) Choose(*box.saveBoxTheBlock);
+        if (TheBlock* held = box.HeldPiece()) Choose(*held);
         return;
     }
     TheBlock& piece = *_chosen;

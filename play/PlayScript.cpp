@@ -276,7 +276,7 @@ nlohmann::ordered_json PlayScript::TrayDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     if (!manager) return nullptr;
     nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
-    const TheBlock* held = manager->saveBoxManager ? manager->saveBoxManager->saveBoxTheBlock : nullptr;
+    const TheBlock* held = manager->saveBoxManager ? manager->saveBoxManager->HeldPiece() : nullptr;
     for (int k = 0; k < 3; ++k)
         if (const TheBlock* piece = TrayDrag::TrayPiece(k))
             pieces.push_back(

@@ -411,7 +411,6 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
         TheBlock* piece = MakePiece(manager, kept);
         if (!piece) continue;
         manager.theBlocksScriptList.push_back(piece);
-        if (kept.place == SAVE_BOX && manager.saveBoxManager) manager.saveBoxManager->saveBoxTheBlock = piece;
     }
     BlockGame& game = screen->blockGame();
     game.board = round.board;

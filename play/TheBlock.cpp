@@ -329,9 +329,6 @@ void TheBlock::PlaceOnBoard() {
     }
     for (SingleBlock* cell : canEliminateBlockList)
         board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
-    if (manager && manager->saveBoxManager && GuideFinished() &&
-        manager->saveBoxManager->saveBoxTheBlock == this)
-        manager->saveBoxManager->saveBoxTheBlock = nullptr;
 }
 
 void TheBlock::ResetCellsToTray(int order) {
@@ -357,17 +354,19 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
         SaveBoxManager& box = *manager->saveBoxManager;
         target = box.SaveBoxPosition();
         if (place != Modules::Round::Scripts::SAVE_BOX) {
+            TheBlock* former = box.HeldPiece();
             const auto stored = manager->Round().StoreInBox(place);
             if (!stored) Platform::Log::Write("Round: the save box refused a piece");
             // An undone drop of the box's former piece would put it back into a box that is taken now.
             if (stored.undoWithdrawn)
                 if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
-            if (box.saveBoxTheBlock && box.saveBoxTheBlock != this) box.saveBoxTheBlock->place = place;
+            // The held piece takes this one's place.
+            if (former) {
+                former->place = place;
+                former->gameObject().SetPosition(defaultPosition);
+            }
             place = Modules::Round::Scripts::SAVE_BOX;
         }
-        if (box.saveBoxTheBlock && box.saveBoxTheBlock != this)
-            box.saveBoxTheBlock->gameObject().SetPosition(defaultPosition);
-        box.saveBoxTheBlock = this;
         ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction::GameLogEvent("tarn_savebox_count", "");
     }
     gameObject().SetPosition(target);
@@ -460,8 +459,6 @@ void TheBlock::OnClickRevoke() {
     LogScore(score);
     if (Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(-score.score);
     gameObject().SetPosition(defaultPosition);
-    SaveBoxManager* box = theBlockManager->saveBoxManager;
-    if (box && theBlockManager->InSaveBox(defaultPosition)) box->saveBoxTheBlock = this;
     theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     IsFitBoard = false;
     for (SingleBlock* cell : singleBlockScriptList) {

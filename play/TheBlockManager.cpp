@@ -91,6 +91,7 @@ void TheBlockManager::Awake() {
         physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
     if (!saveBox) saveBox = gameObject().Find("SaveBox");
     if (saveBox) saveBoxManager = saveBox->GetComponent<SaveBoxManager>();
+    if (saveBoxManager) saveBoxManager->tray = this;
     for (int i = 0; i < 9; ++i) {
         if (Platform::GameObject* tip = scene()->Instantiate("LightTips", &gameObject())) {
             if (auto* script = tip->GetComponent<LightTips>()) {
@@ -214,11 +215,8 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
     RoundScreen* screen = RoundScreen::Current();
     BoardManager* slots = BoardManager::instance;
     if (!screen || !slots) return;
+    // The held piece stands in the tray list too.
     for (TheBlock* piece : theBlocksScriptList) scene()->Destroy(piece->gameObject());
-    if (saveBoxManager && saveBoxManager->saveBoxTheBlock) {
-        scene()->Destroy(saveBoxManager->saveBoxTheBlock->gameObject());
-        saveBoxManager->saveBoxTheBlock = nullptr;
-    }
     theBlocksScriptList.clear();
     std::erase_if(fitSingleBlockList, [](const SingleBlock* cell) { return !cell->falling; });
     _lastDrop = nullptr;
@@ -371,7 +369,7 @@ bool TheBlockManager::SetSingleBlockColor() {
 bool TheBlockManager::CheckGuide() {
     const bool stuck = SetSingleBlockColor();
     // The save box only exists once the guide is over.
-    const bool boxFree = saveBoxManager && !saveBoxManager->saveBoxTheBlock && GuideFinished();
+    const bool boxFree = saveBoxManager && !_round.Held() && GuideFinished();
     if (stuck) {
         if (!boxFree || greySingleBlockList.size() != 1) return true;
         ShowSaveBoxGuide();

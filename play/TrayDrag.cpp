@@ -42,7 +42,7 @@ TheBlock* TrayDrag::TrayPiece(int k) {
 
 TheBlock* TrayDrag::SaveBoxPiece() {
     TheBlockManager* manager = TheBlockManager::Instance;
-    return manager && manager->saveBoxManager ? manager->saveBoxManager->saveBoxTheBlock : nullptr;
+    return manager && manager->saveBoxManager ? manager->saveBoxManager->HeldPiece() : nullptr;
 }
 
 std::vector<PointerStep> TrayDrag::ToBoard(const TheBlock& piece, int x, int y) {

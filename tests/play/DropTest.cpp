@@ -159,12 +159,12 @@ TEST_F(DropTest, ReleasingOverTheSaveBoxHoldsThePieceAndSwapsWithTheHeldOne) {
     const auto secondHome = second->gameObject().position();
     DragToSaveBox(first);
     SaveBoxManager& box = *manager->saveBoxManager;
-    EXPECT_EQ(box.saveBoxTheBlock, first);
+    EXPECT_EQ(box.HeldPiece(), first);
     EXPECT_NEAR(first->gameObject().position().x, box.SaveBoxPosition().x, 1e-4f);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 3u);  // a held piece stays in the tray list
 
     DragToSaveBox(second);
-    EXPECT_EQ(box.saveBoxTheBlock, second);
+    EXPECT_EQ(box.HeldPiece(), second);
     EXPECT_NEAR(first->gameObject().position().x, secondHome.x, 1e-4f);
     EXPECT_NEAR(first->gameObject().position().y, secondHome.y, 1e-4f);
     EXPECT_EQ(TrayDrag::TrayPiece(0), first);  // scripts find it in the slot it stands in now
@@ -181,7 +181,7 @@ TEST_F(DropTest, TheLastFreePieceIntoTheEmptySaveBoxDealsThreeMore) {
     for (int s : {BlockShape::SHAPE_3_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_3_1}) rules.QueuePiece(s);
     DragToSaveBox(last);
 
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, last);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), last);
     EXPECT_EQ(manager->theBlocksScriptList.size(), 4u);
     EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_FALSE(screen.revokeShown);
@@ -226,10 +226,10 @@ TEST_F(DropTest, UndoOfTheHeldPiecesDropPutsItBackIntoTheSaveBox) {
     TheBlock* piece = TrayDrag::TrayPiece(0);
     DragToSaveBox(piece);
     DragToBoard(TrayDrag::SaveBoxPiece(), 3, 3);
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, nullptr);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), nullptr);
     EXPECT_EQ(manager->RevokablePiece(), piece);
     manager->OnClickRevoke();
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, piece);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), piece);
     EXPECT_TRUE(manager->InSaveBox(piece->gameObject().position()));
     EXPECT_EQ(Rows(), kEmpty);
 }
@@ -242,11 +242,11 @@ TEST_F(DropTest, FillingTheBoxAgainWithdrawsTheUndoOfItsFormerPiece) {
     ASSERT_EQ(manager->RevokablePiece(), first);
     TheBlock* second = TrayDrag::TrayPiece(0);
     DragToSaveBox(second);
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), second);
     EXPECT_EQ(manager->RevokablePiece(), nullptr);
     EXPECT_FALSE(screen.revokeShown);
     manager->OnClickRevoke();  // nothing offered: nothing changes
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, second);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), second);
     EXPECT_EQ(screen.game.board[3][3] + screen.game.board[4][3], 2);
 }
 

@@ -117,13 +117,13 @@ TEST_F(PieceInputTest, TheSaveBoxKeyHoldsTheLiftedPieceAndLiftsTheHeldOne) {
     TheBlock* single = TrayDrag::TrayPiece(0);
     Keys({"3", "s"});
     ASSERT_NE(manager->saveBoxManager, nullptr);
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, single);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), single);
     EXPECT_EQ(Hand().Chosen(), nullptr);
     Keys({"s"});
     EXPECT_EQ(Hand().Chosen(), single);
     Keys({"enter"});
     EXPECT_TRUE(single->IsFitBoard);
-    EXPECT_EQ(manager->saveBoxManager->saveBoxTheBlock, nullptr);
+    EXPECT_EQ(manager->saveBoxManager->HeldPiece(), nullptr);
 }
 
 TEST_F(PieceInputTest, NothingIsLiftedWhileAWindowIsOpenAndAWindowOpeningSendsTheLiftedPieceHome) {

@@ -127,7 +127,7 @@ TEST_F(RoundEndTest, ALeftoverPieceThatFitsNowhereGoesToTheEmptySaveBoxInsteadOf
     // Into the box: three new pieces, none of which fits, and the box is taken now.
     for (int s : {BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2, BlockShape::SHAPE_2_1}) rules.QueuePiece(s);
     DragToSaveBox(TrayDrag::TrayPiece(0));
-    ASSERT_NE(manager->saveBoxManager->saveBoxTheBlock, nullptr);
+    ASSERT_NE(manager->saveBoxManager->HeldPiece(), nullptr);
     Frames(48 + 60 + 3);
     EXPECT_EQ(windows.shown, std::vector<bool>{true});
 }
@@ -219,7 +219,7 @@ TEST_F(RoundEndTest, TheOnlyPieceThatFitsInSeveralPlacesLightsNothing) {
 TEST_F(RoundEndTest, ThePieceInTheSaveBoxThatFitsIsAMove) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1}, kChecker);
     DragToSaveBox(TrayDrag::TrayPiece(0));
-    ASSERT_NE(manager->saveBoxManager->saveBoxTheBlock, nullptr);
+    ASSERT_NE(manager->saveBoxManager->HeldPiece(), nullptr);
     manager->CheckGameIsOver();
     Frames(90);
     EXPECT_FALSE(manager->isGameOver);

@@ -45,7 +45,10 @@ void Main::Start() {
 }
 
 void Main::Update() {
-    if (!scene()->input().backKeyDown()) return;
+    if (scene()->input().backKeyDown()) SaveAndQuit();
+}
+
+void Main::SaveAndQuit() {
     ::Main::ArchiveManager::SaveArchive();
     if (auto* app = ::Main::WindowHost::application()) app->Quit();
 }

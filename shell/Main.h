@@ -21,6 +21,10 @@ public:
     Platform::GameObject* logoCn = nullptr;
     Platform::GameObject* logoEn = nullptr;
 
+    /// The back key's work, on every screen: saves the archive and quits after this frame. The
+    /// desktop's other ways out (the window's close button, the ending signals) come here too.
+    static void SaveAndQuit();
+
     void OnShowGame();
     void OnShowRank();
     void OnShowSetting();

@@ -29,6 +29,7 @@
 #include "platform/headless/EngineCommands.h"
 #include "platform/headless/LaunchOptions.h"
 #include "platform/net/CurlHttp.h"
+#include "platform/sdl/CloseSignals.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlScriptTarget.h"
@@ -148,8 +149,10 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
         clock.Set(DateTime::FromUnixMilliseconds(startMs + frames * 1000 / 60));
     };
     std::string errors;
-    const int status = Headless::RunScript(std::get<std::vector<Headless::ScriptStep>>(parsed), commands,
-                                           frame, options.script, errors);
+    // A signal closes a headless run too: the game saves and the script stops there.
+    const int status =
+        Headless::RunScript(std::get<std::vector<Headless::ScriptStep>>(parsed), commands, frame,
+                            options.script, errors, [&engine] { return engine.Closed(); });
     std::cerr << errors;
     return status;
 }
@@ -168,6 +171,8 @@ int main(int argc, char** argv) {
         std::cout << LaunchOptions::Usage();
         return 0;
     }
+    // From here a signal to end the run closes the game as its window's close button does.
+    Sdl::CloseSignals::Install();
     std::unique_ptr<Cubrik::FileLogSink> logFile;
     if (!options.logFile.empty()) {
         logFile = std::make_unique<Cubrik::FileLogSink>(options.logFile);

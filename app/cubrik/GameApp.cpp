@@ -46,6 +46,7 @@
 #include "shell/Game.h"
 #include "shell/GameEnd.h"
 #include "shell/GameScene.h"
+#include "shell/Main.h"
 #include "shell/ShellTemplates.h"
 #include "shell/ShellWindows.h"
 #include "shell/WindowHost.h"
@@ -197,6 +198,8 @@ void GameApp::BuildScene() {
     scene.CreateObject(Modules::Game::Scripts::Game::MAIN_CAMERA);
     // Created last: its creation loads the archive and starts the run.
     scene.CreateObject("GameScene").AddComponent<Main::GameScene>();
+    // Every way out of the desktop game saves as the back key does, even before the menu is up.
+    _engine.SetCloseHandler(&Modules::Main::Scripts::Main::SaveAndQuit);
 }
 
 GameApp::~GameApp() {
@@ -205,6 +208,7 @@ GameApp::~GameApp() {
     for (std::size_t i = 0; i < scene.rootCount(); ++i) scene.Destroy(scene.GetRoot(i));
     scene.FlushDestroyed();
     scene.RemoveSystem(_pump);
+    _engine.SetCloseHandler(nullptr);
     if (_windows) RoundWindows::Unregister(*_windows);
     _physics.reset();
     TheBlockManager::SetRulesRandom(nullptr);

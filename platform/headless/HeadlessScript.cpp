@@ -112,7 +112,8 @@ StepOutcome ScriptCommands::Run(const ScriptStep& step) const {
 }
 
 int RunScript(const std::vector<ScriptStep>& steps, const ScriptCommands& commands,
-              const std::function<void()>& frame, const std::string& scriptName, std::string& errors) {
+              const std::function<void()>& frame, const std::string& scriptName, std::string& errors,
+              const std::function<bool()>& ended) {
     for (const ScriptStep& step : steps) {
         const StepOutcome outcome = commands.Run(step);
         if (!outcome.error.empty()) {
@@ -120,7 +121,10 @@ int RunScript(const std::vector<ScriptStep>& steps, const ScriptCommands& comman
             return 2;
         }
         if (outcome.quit) return 0;
-        for (int i = 0; i < outcome.frames && !(i > 0 && outcome.done && outcome.done()); ++i) frame();
+        for (int i = 0; i < outcome.frames && !(i > 0 && outcome.done && outcome.done()); ++i) {
+            frame();
+            if (ended && ended()) return 0;
+        }
     }
     return 0;
 }

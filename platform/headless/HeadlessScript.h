@@ -73,9 +73,10 @@ private:
 };
 
 /// Runs parsed steps, calling `frame` once per 1/60 s frame each step asks for. Returns the exit
-/// status: 0 when the script ends or quits, 2 on a failing step (its message, naming the script
-/// and line, goes to `errors`).
+/// status: 0 when the script ends or quits, or when `ended` answers true after a frame (the game
+/// closed), 2 on a failing step (its message, naming the script and line, goes to `errors`).
 int RunScript(const std::vector<ScriptStep>& steps, const ScriptCommands& commands,
-              const std::function<void()>& frame, const std::string& scriptName, std::string& errors);
+              const std::function<void()>& frame, const std::string& scriptName, std::string& errors,
+              const std::function<bool()>& ended = {});
 
 }  // namespace Platform::Headless

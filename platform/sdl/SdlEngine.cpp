@@ -11,6 +11,7 @@
 #include "engine/DrawListBuilder.h"
 #include "engine/InputRouter.h"
 #include "platform/Log.h"
+#include "platform/sdl/CloseSignals.h"
 #include "platform/sdl/FontLocator.h"
 
 namespace Platform::Sdl {
@@ -125,7 +126,7 @@ void SdlEngine::PumpInput() {
                                    Key::HOME,      Key::END,    Key::RETURN};
     for (EditKey k : _batch.editKeys) router.QueueKey(keys[static_cast<int>(k)]);
     if (_batch.toggleConsole && _console) _console->Toggle();
-    if (_batch.quit) _application->Quit();
+    if (_batch.quit) Close("the window was closed");
     if (router.wantsTextInput() != _textInputOn) {
         _textInputOn = router.wantsTextInput();
         _textInputOn ? SDL_StartTextInput() : SDL_StopTextInput();
@@ -163,8 +164,17 @@ void SdlEngine::Keep() {
     _renderer->Keep(_list);
 }
 
+void SdlEngine::Close(const std::string& why) {
+    if (_closed) return;
+    _closed = true;
+    Log::Write("Closing: " + why);
+    if (_onClose) _onClose();
+    _application->Quit();
+}
+
 void SdlEngine::Frame(double seconds) {
     if (!_display->Headless()) PumpInput();
+    if (const int signal = CloseSignals::Raised()) Close(CloseSignals::Name(signal));
     const double start = CpuSeconds();
     _scene->Frame(seconds);
     const double drawStart = CpuSeconds();

@@ -1,10 +1,12 @@
 // The engine on SDL: one object that owns the display, the text cache, the generated art, the
 // renderer, input and the scene, and runs frames. A window run paces itself to the target frame
 // rate and stops when asked to quit; a headless run is stepped from outside, one fixed frame at
-// a time, as fast as the machine allows.
+// a time, as fast as the machine allows. Closing (the window's close button, or a signal caught by
+// CloseSignals) runs the close handler once, on the frame thread, and then quits.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +71,12 @@ public:
     /// none); F1 toggles it where it is enabled.
     void SetConsole(DebugConsole* console) { _console = console; }
 
+    /// What closing does before the run quits (the game saves, as on the back key); called once,
+    /// at the start of the frame that sees the close. Unset, closing only quits.
+    void SetCloseHandler(std::function<void()> handler) { _onClose = std::move(handler); }
+    /// True once the game was closed; the frame that closed it was the last one asked for.
+    bool Closed() const { return _closed; }
+
     /// CPU time (this thread's) of the last frame's update and drawing, in milliseconds.
     double updateMilliseconds() const { return _updateMs; }
     double drawMilliseconds() const { return _drawMs; }
@@ -82,6 +90,7 @@ private:
     void Draw();
     void Keep();
     void PrepareArt();
+    void Close(const std::string& why);
     int FingerSlot(std::int64_t finger, bool release);
 
     std::unique_ptr<SdlRuntime> _runtime;
@@ -98,6 +107,8 @@ private:
     DrawList _list;
     std::map<std::int64_t, int> _fingerSlots;
     DebugConsole* _console = nullptr;
+    std::function<void()> _onClose;
+    bool _closed = false;
     bool _textInputOn = false;
     bool _drawUnseenFrames = true;
     double _updateMs = 0, _drawMs = 0;

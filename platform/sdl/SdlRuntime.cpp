@@ -17,6 +17,9 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start(bool headless, std::string& error)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // SDL's own SIGINT and SIGTERM handlers would post a quit that a headless run never reads;
+    // the game catches them itself (CloseSignals) and closes as on the window's close button.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("SDL cannot start: ") + SDL_GetError();
         return nullptr;

@@ -68,6 +68,10 @@ public:
         }
         return nullptr;
     }
+    /// Sends the signal (SIGTERM, SIGINT, SIGHUP ...) to the game while it runs.
+    void Signal(int number) {
+        if (_pid > 0 && !Ended()) ::kill(_pid, number);
+    }
     /// SIGKILL, then reaps the process; nothing when it has already ended.
     void Kill() {
         if (_pid <= 0 || Ended()) return;

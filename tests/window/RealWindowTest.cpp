@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/FilePreferenceStore.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -228,6 +230,30 @@ protected:
         XFlush(_display);
     }
 
+    /// The window manager's close request, as a title bar's close button sends it.
+    void CloseButton() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = _window;
+        e.xclient.message_type = XInternAtom(_display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(_display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(_display, _window, False, NoEventMask, &e);
+        XFlush(_display);
+    }
+
+    /// The menu, once its golden Play button shows over the background (which moves on, so the
+    /// window never stands still); its pixels.
+    std::vector<unsigned long> WaitForMenu() {
+        std::vector<unsigned long> menu;
+        for (int i = 0; i < 200 && Golden(menu, 120, 470, 420, 550) <= 10000; ++i) {
+            std::this_thread::sleep_for(100ms);
+            menu = Pixels();
+        }
+        return menu;
+    }
+
     // Xvfb outlives the connection: TearDown closes it before the members go.
     Child _xvfb;
     Display* _display = nullptr;
@@ -245,13 +271,7 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     Child game(StartGame(*display, folder / "data"));
     ASSERT_TRUE(FindWindow(20s)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
 
-    // The menu is drawn once its golden Play button shows over the background (which moves on,
-    // so the window never stands still).
-    std::vector<unsigned long> menu;
-    for (int i = 0; i < 200 && Golden(menu, 120, 470, 420, 550) <= 10000; ++i) {
-        std::this_thread::sleep_for(100ms);
-        menu = Pixels();
-    }
+    const std::vector<unsigned long> menu = WaitForMenu();
     ASSERT_GT(Golden(menu, 120, 470, 420, 550), 10000) << "the menu's Play button was not drawn";
     if (const char* dump = std::getenv("CUBRIK_WINDOW_DUMP")) WritePpm(std::string(dump) + "-menu.ppm", menu);
 
@@ -286,6 +306,38 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     ASSERT_TRUE(status.has_value()) << "Escape did not quit the game";
     EXPECT_EQ(*status, 0);
     EXPECT_GT(fs::last_write_time(store), beforeEscape) << "the archive was not saved on the way out";
+}
+
+// The close button saves what the back key would: here a switch flipped in the settings window,
+// which is stored otherwise only when that window closes.
+TEST_F(RealWindow, TheCloseButtonSavesLikeTheBackKey) {
+    const auto display = StartXvfb(_xvfb);
+    if (!display) GTEST_SKIP() << "Xvfb cannot start here (scripts/install-deps installs xvfb)";
+    ASSERT_TRUE(Connect(*display)) << "cannot open the display " << *display;
+
+    Testing::TempFolder folder;
+    ASSERT_TRUE(Testing::StoreReturningPlayer(folder / "data"));
+    Child game(StartGame(*display, folder / "data"));
+    ASSERT_TRUE(FindWindow(20s)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
+    ASSERT_GT(Golden(WaitForMenu(), 120, 470, 420, 550), 10000) << "the menu's Play button was not drawn";
+
+    // The menu's Settings button, then the music switch (centres in reference units).
+    MoveTo(540, 1290);
+    Button(true);
+    Button(false);
+    std::this_thread::sleep_for(1s);
+    MoveTo(790, 580);
+    Button(true);
+    Button(false);
+    std::this_thread::sleep_for(500ms);
+
+    CloseButton();
+    const auto status = game.WaitExit(15s);
+    ASSERT_TRUE(status.has_value()) << "the close button did not end the game";
+    EXPECT_EQ(*status, 0);
+    Platform::FilePreferenceStore store(folder / "data");
+    const auto archive = nlohmann::json::parse(store.GetString("CubrikArchive", "null"));
+    EXPECT_EQ(archive["setting"]["music"], false) << "the flipped switch was not saved on the way out";
 }
 
 }  // namespace

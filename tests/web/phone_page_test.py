@@ -7,7 +7,10 @@ touch drags and score, and a minute of play with sound passes without a console 
 uncaught exception. A reload keeps the guide's progress and the best score, the back button on
 the game screen saves and leaves the page, opening it again continues, the rank screen shows rows
 from the server, and its share goes to the browser's share sheet or else to the clipboard, the
-toast saying only what happened. An embedding page on an origin the deployment does not trust
+toast saying only what happened. The page is installable (its manifest and icons, a service
+worker in control with this version's files kept) and a reload with the server stopped reaches the
+menu and places a piece; content-hashed files are served to be kept for good, the page's own names
+no-cache with an ETag that answers 304. An embedding page on an origin the deployment does not trust
 cannot be the host (the page plays on its own and says why), one it trusts can. An address with
 values the page does not take runs on the defaults and says so in the log.
 
@@ -24,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.parse
 import urllib.request
 import uuid
@@ -60,6 +64,8 @@ class Server:
     def __init__(self, binary, web_root, folder, port=None):
         self.port = port or free_port()
         self.log_path = os.path.join(folder, "server.log")
+        # Started again in the same folder, it is ready when a new line says so.
+        start = os.path.getsize(self.log_path) if os.path.exists(self.log_path) else 0
         self.log = open(self.log_path, "a")
         self.process = subprocess.Popen([binary, "--port", str(self.port), "--data-dir",
                                          os.path.join(folder, "server"), "--web-root", web_root],
@@ -67,6 +73,7 @@ class Server:
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             with open(self.log_path) as f:
+                f.seek(start)
                 if "listening on" in f.read():
                     return
             check(self.process.poll() is None, "cubrik-server exited: " + open(self.log_path).read())
@@ -200,6 +207,69 @@ def menu_is_drawn(page, table, keys):
     return snapshot
 
 
+def header(reply, name):
+    return reply.headers.get(name) or ""
+
+
+def check_cache_headers(address):
+    """Content-hashed files are kept for good; the page's own names are asked again each visit and
+    answered 304 while they have not changed."""
+    with urllib.request.urlopen(address, timeout=10) as reply:
+        index = reply.read().decode("utf-8")
+        check(header(reply, "Cache-Control") == "no-cache" and header(reply, "ETag"),
+              "index.html is served %r, ETag %r" % (header(reply, "Cache-Control"), header(reply, "ETag")))
+        tag = header(reply, "ETag")
+    request = urllib.request.Request(address, headers={"If-None-Match": tag})
+    try:
+        urllib.request.urlopen(request, timeout=10)
+        raise Failure("index.html unchanged was sent again, not answered 304")
+    except urllib.error.HTTPError as answer:
+        check(answer.code == 304, "index.html unchanged was answered %d, not 304" % answer.code)
+    for name in ("sw.js", "manifest.webmanifest", "settings.json"):
+        with urllib.request.urlopen(address + name, timeout=10) as reply:
+            check(header(reply, "Cache-Control") == "no-cache", "%s is served %r" % (name, header(reply, "Cache-Control")))
+    import re
+    named = sorted(set(re.findall(r"cubrik-web\.[0-9a-f]{16}\.(?:js|wasm|data)", index)))
+    check(len(named) == 3, "index.html does not name the module's three hashed files: %s" % named)
+    for name in named:
+        request = urllib.request.Request(address + name, method="HEAD")
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            check(header(reply, "Cache-Control") == "public, max-age=31536000, immutable",
+                  "%s is served %r" % (name, header(reply, "Cache-Control")))
+
+
+def check_installable(browser, address):
+    """The browser reads an installable manifest, and the service worker controls the page with
+    this version's files in its cache."""
+    found = browser.call("Page.getAppManifest")
+    check(found.get("url", "").endswith("/manifest.webmanifest") and not found.get("errors"),
+          "the manifest: %s" % {k: v for k, v in found.items() if k != "data"})
+    manifest = json.loads(found["data"])
+    check(manifest.get("display") == "standalone" and manifest.get("start_url") and
+          {icon["sizes"] for icon in manifest["icons"]} >= {"192x192", "512x512"}, "the manifest: %s" % manifest)
+    for icon in manifest["icons"]:
+        with urllib.request.urlopen(address + icon["src"], timeout=10) as reply:
+            width, height, _, _ = cdp.decode_png(reply.read())
+        check("%dx%d" % (width, height) == icon["sizes"], "%s is %dx%d" % (icon["src"], width, height))
+    browser.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'",
+                     60, "the service worker to control the page")
+    try:
+        problems = browser.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    except cdp.BrowserError as failure:
+        problems = None if "wasn't found" in str(failure) else [str(failure)]
+    check(not problems, "the browser does not take the page as installable: %s" % problems)
+    print("installability: %s" % ("no errors" if problems == [] else "not asked (this chromium has no such call)"),
+          flush=True)
+    kept = browser.evaluate("caches.keys().then(function (names) { return Promise.all(names.map(function (n) {"
+                            " return caches.open(n).then(function (c) { return c.keys(); }).then(function (k) {"
+                            " return [n, k.map(function (r) { return r.url; })]; }); })); })")
+    check(len(kept) == 1 and kept[0][0].startswith("cubrik-"), "caches: %s" % kept)
+    urls = kept[0][1]
+    for name in ["", "settings.json", "manifest.webmanifest"]:
+        check(address + name in urls, "the worker's cache lacks %r: %s" % (name, urls))
+    check(sum(1 for url in urls if "cubrik-web." in url) == 3, "the worker's cache lacks the module: %s" % urls)
+
+
 def run(server_binary, web_root, languages, shots):
     folder = tempfile.mkdtemp(prefix="cubrik-page-")
     server = None
@@ -218,6 +288,10 @@ def run(server_binary, web_root, languages, shots):
         others = [("Ada", 98000), ("Bo", 4200), ("一二三", 150)]
         for i, (name, score) in enumerate(others):
             seed_player(server.port, "%08d-0000-4000-8000-000000000000" % i, name, score)
+        # -- caching: hashed names kept for good, the page's own names asked again each time --
+        print("step: cache headers", flush=True)
+        check_cache_headers(address)
+
         browser.open_phone_page()
         page = Page(browser, address, shots)
         table = json.load(open(os.path.join(languages, "cn.json"), encoding="utf-8"))
@@ -285,10 +359,39 @@ def run(server_binary, web_root, languages, shots):
                   "the reload lost the archive's %s: %s, was %s" % (member, reloaded["archive"][member],
                                                                   stepped["archive"][member]))
 
+        # -- installed and offline: the manifest, the worker, and a reload without the server --
+        print("step: installable and offline", flush=True)
+        check_installable(browser, address)
+        server.stop()
+        browser.errors.clear()
+        page.reload()
+        menu_is_drawn(page, table, menu_keys)
+        page.tap("Main(Clone)/BtnPlay")
+        offline = page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "a round without the network")
+        played = None
+        for x, y in ((0, 0), (0, 5), (5, 0), (5, 5), (2, 2)):
+            for slot in [piece["slot"] for piece in offline["tray"] if piece["slot"] != "savebox"]:
+                page.drag(slot, x, y)
+                browser.pump(1.5)
+                now = page.snapshot()
+                if now.get("tray") is not None and (len(now["tray"]) < 3 or now["board"] != offline["board"]):
+                    played = now
+                    break
+            if played:
+                break
+        check(played, "no piece could be placed without the network: %s" % offline)
+        page.shot("offline-game")
+        uncaught = [e for e in browser.errors if e.startswith("uncaught")]
+        check(not uncaught, "uncaught exceptions without the network: %s" % uncaught[:5])
+        server = Server(server_binary, root, folder, port=server.port)
+        page.reload()
+        browser.errors.clear()
+
         # The back button on the game screen saves as the back key does and leaves the page.
         print("step: The back button on the game screen saves as the back key doe", flush=True)
         page.tap("Main(Clone)/BtnPlay")
-        game = page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the game screen")
+        # The round played offline goes on: its tray may be short of a piece.
+        game = page.wait_until(lambda s: s.get("tray"), 20, "the game screen")
         step = game.get("guide", {}).get("step")
         page.mark_old()
         history = browser.call("Page.getNavigationHistory")
@@ -303,7 +406,7 @@ def run(server_binary, web_root, languages, shots):
               "progress is lost after leaving with back: %s" % again["archive"].get("newbie"))
         if step is not None:
             page.tap("Main(Clone)/BtnPlay")
-            back_in = page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "the game screen again")
+            back_in = page.wait_until(lambda s: s.get("tray"), 20, "the game screen again")
             check(back_in.get("guide", {}).get("step") == step,
                   "the guide went from step %s to %s" % (step, back_in.get("guide", {}).get("step")))
             page.mark_old()
@@ -370,7 +473,7 @@ def run(server_binary, web_root, languages, shots):
                         loading=True)
         page.shot("no-storage-en")
         page.tap("Main(Clone)/BtnPlay")
-        page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 3, 20, "a round without storage")
+        page.wait_until(lambda s: s.get("tray"), 20, "a round without storage")
         browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": refusal})
 
         # An embedding page on another origin asks for the hosted mode: refused, as the deployment
@@ -404,7 +507,8 @@ def run(server_binary, web_root, languages, shots):
         with open(settings_path, "w") as f:
             json.dump(settings, f)
         print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
-              "minute of play without console errors, guide step by touch scored 109, reload kept it, back "
+              "minute of play without console errors, guide step by touch scored 109, reload kept it, installable "
+              "and played offline, back "
               "saved and left, ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
               "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0

@@ -16,8 +16,11 @@ import hashlib
 import json
 import os
 import re
-import shutil
+import struct
+import subprocess
 import sys
+import tempfile
+import zlib
 
 # What the page reads of the deployment settings (the rest is the server's).
 PAGE_SETTINGS = [
@@ -30,6 +33,8 @@ PAIRS = {
     "debug": ["BASIC_AUTH_USERNAME_DEBUG", "BASIC_AUTH_PASSWORD_DEBUG"],
 }
 HASHED = re.compile(r"^(cubrik-web|font|icon-\d+)\.[0-9a-f]{16}\.(js|wasm|data|ttc|png)(\.gz)?$")
+ICON_SIZES = (192, 512)
+COLOUR = "#24152b"
 SOURCE_FOLDERS = ["board", "play", "progress", "online", "shell", "platform", "app"]
 
 
@@ -88,6 +93,47 @@ def put(out, name, data, twin=True):
         write(os.path.join(out, name + ".gz"), gzip.compress(data, 9, mtime=0))
 
 
+def png(size, rgba):
+    """An 8-bit RGBA PNG of size x size pixels from raw rows."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    stride = size * 4
+    rows = b"".join(b"\0" + rgba[y * stride:(y + 1) * stride] for y in range(size))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def icons(bin_dir):
+    """The icons painted by the game's art (cubrik-icon under node): {size: PNG bytes}."""
+    made = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for size in ICON_SIZES:
+            raw = os.path.join(folder, "icon.rgba")
+            subprocess.run(["node", os.path.join(bin_dir, "cubrik-icon.js"), str(size), raw], check=True)
+            with open(raw, "rb") as f:
+                data = f.read()
+            if len(data) != size * size * 4:
+                fail("cubrik-icon wrote %d bytes for a %d px icon" % (len(data), size))
+            made[size] = png(size, data)
+    return made
+
+
+def manifest(icon_names):
+    return {
+        "name": "Cubrik",
+        "short_name": "Cubrik",
+        "description": "A 9 x 9 block puzzle · 九宫方块",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "orientation": "portrait",
+        "background_color": COLOUR,
+        "theme_color": COLOUR,
+        "icons": [{"src": name, "sizes": "%dx%d" % (size, size), "type": "image/png", "purpose": "any maskable"}
+                  for size, name in sorted(icon_names.items())],
+    }
+
+
 def page_settings(debug, settings_file):
     given = {}
     if settings_file:
@@ -124,6 +170,14 @@ def page(bin_dir, sources, out, full_font, debug, settings_file):
     put(out, font, data)
     keep |= {font, font + ".gz"}
 
+    icon_names = {}
+    for size, data in icons(bin_dir).items():
+        name = hashed_name("icon-%d" % size, "png", data)
+        put(out, name, data, twin=False)
+        icon_names[size] = name
+        keep.add(name)
+    put(out, "manifest.webmanifest", json.dumps(manifest(icon_names), ensure_ascii=False, indent=1).encode("utf-8"))
+
     sizes = {name: os.path.getsize(os.path.join(out, name)) for name in files.values()}
     settings = page_settings(debug, settings_file)
     put(out, "settings.json", json.dumps(settings, indent=1).encode("utf-8"), twin=False)
@@ -137,7 +191,22 @@ def page(bin_dir, sources, out, full_font, debug, settings_file):
                '<link rel="preload" href="%s" as="fetch" crossorigin>' % files["cubrik-web.data"],
                '<link rel="preload" href="%s" as="script">' % files["cubrik-web.js"]]
     index = index.replace("<!--CUBRIK_PRELOAD-->", "\n".join(preload))
+    index = index.replace('<link rel="icon" href="data:,">',
+                          '<link rel="icon" href="%s">\n<link rel="apple-touch-icon" href="%s">'
+                          % (icon_names[192], icon_names[192]))
     put(out, "index.html", index.encode("utf-8"))
+
+    # The service worker keeps exactly this version's files; its text changes with every version,
+    # so the browser installs the next one when the page changes.
+    shell = ["index.html", "settings.json", "manifest.webmanifest"]
+    hashed = sorted(list(files.values()) + list(icon_names.values()))
+    version = hashlib.sha256(("\n".join(hashed) + index + json.dumps(settings)).encode("utf-8")).hexdigest()[:16]
+    with open(os.path.join(sources, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    # "named": a worker installs only with the index.html that names its version's module.
+    worker = worker.replace("/*CUBRIK_VERSION*/null", json.dumps({
+        "version": version, "shell": shell, "hashed": hashed, "lazy": [font], "named": sorted(files.values())}))
+    put(out, "sw.js", worker.encode("utf-8"))
 
     for name in os.listdir(out):
         if HASHED.match(name) and name not in keep:

@@ -3,7 +3,9 @@
 #include "play/TheBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "board/BlockGame.h"
@@ -14,6 +16,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Tweens.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "play/BlockRotateIcon.h"
 #include "play/BlockSprites.h"
@@ -22,6 +25,7 @@
 #include "play/LightTips.h"
 #include "play/NewbGuideManager.h"
 #include "play/PieceTray.h"
+#include "play/PlayLayout.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
@@ -89,6 +93,7 @@ void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
         if (theBlockManager) theBlockManager->fitSingleBlockList.push_back(&cell);
     }
     theBlockCollider2D = gameObject().GetComponent<Platform::InputArea>();
+    if (theBlockCollider2D) _areaSize = theBlockCollider2D->size;
     OnClickRotate(cubeRotation / 90, false);
     SortBlock();
 }
@@ -249,7 +254,39 @@ void TheBlock::OnPointerDown(const Platform::PointerEvent&) {
     if (!WindowOpen() && !userCanRotate) PickUp();
 }
 
+Platform::Vector3 TheBlock::RestingScale() const {
+    if (!Platform::Accessibility::LargeTray() || place == Modules::Round::Scripts::SAVE_BOX)
+        return theBlockDefaultScale;
+    // A long piece shrinks to keep a gap to its neighbours: three five-cell lines side by side must not
+    // read as one line.
+    const float turn = gameObject().localRotation() * std::numbers::pi_v<float> / 180.0f;
+    float left = 0.0f, right = 0.0f;
+    bool any = false;
+    for (const SingleBlock* cell : singleBlockScriptList) {
+        const Platform::Vector3 at = cell->gameObject().localPosition();
+        const float x = at.x * std::cos(turn) - at.y * std::sin(turn);
+        left = any ? std::min(left, x) : x;
+        right = any ? std::max(right, x) : x;
+        any = true;
+    }
+    const float cells = right - left + PlayLayout::BOARD_PITCH;
+    const float widest = LargeTraySlotShare * TraySlotPitch / (cells * theBlockDefaultScale.x);
+    return Scaled(theBlockDefaultScale, std::min(LargeTrayZoom, widest));
+}
+
+void TheBlock::Rest() {
+    const Platform::Vector3 scale = RestingScale();
+    if (gameObject().localScale().x != scale.x) gameObject().SetLocalScale(scale);
+    // The pick-up area keeps its size on screen, so a larger piece takes no presses meant for its neighbours.
+    if (theBlockCollider2D) {
+        const float k = theBlockDefaultScale.x / scale.x;
+        theBlockCollider2D->size = {_areaSize.x * k, _areaSize.y * k};
+    }
+}
+
 void TheBlock::Update() {
+    // A piece at rest follows the large tray option, also when it is switched during a round.
+    if (!_held && !IsFitBoard && theBlockManager) Rest();
     if (!userCanRotate || !dragMouseDown) return;
     clickAfter += scene()->deltaTime();
     if (clickAfter < HOLD_TO_DRAG_SECONDS) return;
@@ -372,7 +409,7 @@ void TheBlock::ReturnHome(bool allowSaveBox) {
     gameObject().SetPosition(target);
     ResetCellsToTray(GuideFinished() ? MouseDragUpBlockSorting : 110);
     if (manager) manager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
-    gameObject().SetLocalScale(theBlockDefaultScale);
+    Rest();
     SetPickable(true);
 }
 
@@ -469,7 +506,7 @@ void TheBlock::OnClickRevoke() {
     }
     ResetCellsToTray(DefaultBlockSorting);
     SetPickable(true);
-    gameObject().SetLocalScale(theBlockDefaultScale);
+    Rest();
     for (SingleBoardBlock* slot : canRevokeBoardBlocksList) slot->isConvert = false;
     ResetRotation(true);
 }

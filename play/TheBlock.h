@@ -39,6 +39,11 @@ public:
     static constexpr int MouseDragUpBlockSorting = 90;
     /// How long a press in rotate mode must last before it drags instead of turning.
     static constexpr float HOLD_TO_DRAG_SECONDS = 0.2f;
+    /// Large tray pieces rest at half a board cell (a board cell is ZoomScaleMouseDragUp tray cells).
+    static constexpr float LargeTrayZoom = ZoomScaleMouseDragUp / 2.0f;
+    /// The distance between two tray slots, and the share of it a large piece may be wide.
+    static constexpr float TraySlotPitch = 2.5f;
+    static constexpr float LargeTraySlotShare = 0.8f;
 
     Platform::Vector3 touchOffset;
     Platform::Vector3 theBlockDefaultScale{1, 1, 1};
@@ -99,6 +104,9 @@ public:
     void SetPickable(bool pickable);
     /// A press on the piece is in progress and lifted it.
     bool Held() const { return _held; }
+    /// The scale the piece rests at in the tray: larger with the large tray option, never in the save box,
+    /// whose frame holds only the ordinary size.
+    Platform::Vector3 RestingScale() const;
 
     void OnPointerDown(const Platform::PointerEvent& event) override;
     void OnDrag(const Platform::PointerEvent& event) override;
@@ -118,7 +126,10 @@ private:
     void ReturnHome(bool allowSaveBox);
     void AfterRelease(bool dropped);
     void ResetCellsToTray(int order);
+    void Rest();
 
     bool _held = false;
+    /// The pick-up area's size as the template made it, at the ordinary tray scale.
+    Platform::Vector2 _areaSize{1.0f, 1.0f};
     bool _releasedOverSaveBox = false;
 };

@@ -82,13 +82,16 @@ void BuildAccessPage(GameObject& root, Setting& setting, const std::shared_ptr<c
         UiFactory::Image(root, "Access", Sprite::Of(ui, "panel"), {0, 0}, {900, 1300}).gameObject();
     UiFactory::Text(page, "Title", Localization::T("setting-access"), {0, 550}, {700, 110}, 72, INK, true);
     setting.toggleReduceMotion =
-        &SwitchRow(page, "ItemReduceMotion", Localization::T("setting-reduce-motion"), 380, ui);
+        &SwitchRow(page, "ItemReduceMotion", Localization::T("setting-reduce-motion"), 400, ui);
     setting.toggleColourBlind =
-        &SwitchRow(page, "ItemColourBlind", Localization::T("setting-colour-blind"), 225, ui);
-    UiFactory::Text(page, "KeysTitle", Localization::T("setting-keys-title"), {0, 75}, {700, 70}, 46, INK,
+        &SwitchRow(page, "ItemColourBlind", Localization::T("setting-colour-blind"), 250, ui);
+    setting.toggleLargeTray =
+        &SwitchRow(page, "ItemLargeTray", Localization::T("setting-large-tray"), 100, ui);
+    UiFactory::Text(page, "KeysTitle", Localization::T("setting-keys-title"), {0, -20}, {700, 70}, 46, INK,
                     true);
     // One text a line: the table's text keeps its lines apart with newlines.
     GameObject& keys = page.CreateChild("Keys");
+    keys.SetLocalPosition({0, -85, 0});
     const std::string lines = Localization::T("setting-keys");
     float y = 0;
     for (std::size_t from = 0; from <= lines.size(); y -= 62) {

@@ -121,13 +121,13 @@ void PieceInput::Choose(TheBlock& piece) {
     piece.SetPickable(false);
     // The nearest cell to the last one where the piece fits, so the first Enter places it.
     int bestX = _x, bestY = _y;
-    if (RoundScreen* screen = RoundScreen::Current()) {
+    if (PieceTray* tray = PieceTray::Current()) {
         int best = 1 << 20;
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 const int d = (x - _x) * (x - _x) + (y - _y) * (y - _y);
-                if (d < best && screen->blockGame().IsFitBoardInPosition(x, y, piece.theBlockShape,
-                                                                         piece.lateCubeRotation))
+                if (d < best && tray->Round().Game().IsFitBoardInPosition(x, y, piece.theBlockShape,
+                                                                          piece.lateCubeRotation))
                     best = d, bestX = x, bestY = y;
             }
     }

@@ -247,10 +247,12 @@ void PlayScript::RegisterSetUp(Platform::Headless::ScriptCommands& commands, std
 }
 
 nlohmann::ordered_json PlayScript::BoardDump() {
-    RoundScreen* screen = RoundScreen::Current();
-    if (!screen) return nullptr;
+    if (!RoundScreen::Current()) return nullptr;
+    // A screen without a tray yet shows an empty board.
+    static const Modules::BlockGame::Scripts::BoardGrid EMPTY{};
+    const PieceTray* tray = PieceTray::Current();
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const auto& row : screen->blockGame().board) {
+    for (const auto& row : tray ? tray->Round().Board() : EMPTY) {
         std::string text;
         for (int v : row) text += static_cast<char>('0' + v);
         rows.push_back(text);

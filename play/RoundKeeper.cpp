@@ -412,9 +412,6 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
         if (!piece) continue;
         manager.theBlocksScriptList.push_back(piece);
     }
-    BlockGame& game = screen->blockGame();
-    game.board = round.board;
-    game.RestoreLastMove(undone ? static_cast<int>(undone->singleBlockScriptList.size()) : 0, round.streak);
     if (Main::GameProgress* progress = Main::GameProgress::instance)
         progress->Resume(round.roundDate, round.startTime, round.dayTotalAtStart, round.score);
     const bool rotateMode = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;

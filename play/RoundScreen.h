@@ -6,10 +6,6 @@
 
 #include <functional>
 
-namespace Modules::BlockGame::Scripts {
-class BlockGame;
-}
-
 class RoundScreen {
 public:
     virtual ~RoundScreen() = default;
@@ -25,8 +21,6 @@ public:
 
     /// A window covers the round or the round has ended: pieces ignore presses and drags.
     virtual bool OpenUIWindow() const = 0;
-    /// The board model of the current round.
-    virtual Modules::BlockGame::Scripts::BlockGame& blockGame() = 0;
     /// The guide step this screen was built for (completed guide steps, 0 for a new player).
     virtual int forceGuideStep() const = 0;
     /// Whether the guided first game is over; during the guide no score is counted and the save

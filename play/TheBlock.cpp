@@ -62,6 +62,10 @@ bool TheBlock::GuideFinished() const {
     return !screen || screen->NewbGuideFinished();
 }
 
+const BlockGame* TheBlock::Game() const {
+    return theBlockManager ? &theBlockManager->Round().Game() : nullptr;
+}
+
 bool TheBlock::WindowOpen() const {
     RoundScreen* screen = RoundScreen::Current();
     return screen && screen->OpenUIWindow();
@@ -78,7 +82,6 @@ void TheBlock::SetPickable(bool pickable) {
 void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
     theBlockManager = PieceTray::Current();
-    if (RoundScreen* screen = RoundScreen::Current()) blockGame = &screen->blockGame();
     theBlockShape = static_cast<SHAPE_TYPE>(randomIndex);
     initializeCubeRotation = lateCubeRotation = cubeRotation;
     theBlockDefaultScale = gameObject().localScale();
@@ -137,10 +140,8 @@ void TheBlock::InitFitBoardBlocks(int x, int y) {
             cell.gameObject().SetPosition(board->blockConvertPositionList[cell.y][cell.x]);
         }
         cell.isFit = true;
-        if (blockGame) blockGame->SetBoard(cell.x, cell.y, theBlockShape, lateCubeRotation);
         cell.ShowOrHideShadowSpriteRenderer(false);
     }
-    if (blockGame) Modules::BlockGame::Scripts::Helper::PrintBoard(blockGame->board);
 }
 
 void TheBlock::HideSingleBoardBlockSpriterenderer() {
@@ -151,7 +152,8 @@ void TheBlock::HideSingleBoardBlockSpriterenderer() {
 
 bool TheBlock::CheckIsFitBoard() {
     BoardManager* board = BoardManager::instance;
-    if (!board || !blockGame) return false;
+    const BlockGame* game = Game();
+    if (!board || !game) return false;
     for (SingleBlock* cell : singleBlockScriptList)
         if (!board->ContainsPoint(cell->gameObject().position())) return false;
     if (!GuideFinished()) {
@@ -160,11 +162,12 @@ bool TheBlock::CheckIsFitBoard() {
         if (step < 0 || step >= static_cast<int>(GUIDE_TARGETS.size())) return false;
         if (commonList[0] != GUIDE_TARGETS[step][0] || commonList[1] != GUIDE_TARGETS[step][1]) return false;
     }
-    return blockGame->IsFitBoardInPosition(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
+    return game->IsFitBoardInPosition(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
 }
 
 bool TheBlock::ChangeBlockColor() {
-    const bool fits = blockGame && blockGame->IsFitBoard(theBlockShape, lateCubeRotation);
+    const BlockGame* game = Game();
+    const bool fits = game && game->IsFitBoard(theBlockShape, lateCubeRotation);
     for (SingleBlock* cell : singleBlockScriptList) fits ? cell->NormalColor() : cell->GreyColor();
     return fits;
 }
@@ -241,9 +244,10 @@ void TheBlock::SettingBlockSorting() {
 }
 
 void TheBlock::RefreshClearPreview() {
-    if (!blockGame || singleBlockScriptList.empty()) return;
+    const BlockGame* game = Game();
+    if (!game || singleBlockScriptList.empty()) return;
     const SingleBlock& first = *singleBlockScriptList.front();
-    canEliminateList = blockGame->TrySetBoard(first.x, first.y, theBlockShape, lateCubeRotation);
+    canEliminateList = game->TrySetBoard(first.x, first.y, theBlockShape, lateCubeRotation);
     for (SingleBlock* cell : beforeCanEliminateBlockList) cell->NormalColor();
     CheckEliminateBlocks(true);
     for (SingleBlock* cell : canEliminateBlockList) cell->HighLightColor();
@@ -346,6 +350,20 @@ void TheBlock::PlaceOnBoard() {
     IsFitBoard = true;
     canRevokeBoardBlocksList.clear();
     gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragUp));
+    if (manager && !singleBlockScriptList.empty()) {
+        const SingleBlock& anchor = *singleBlockScriptList.front();
+        const auto drop =
+            manager->Round().Place(place, anchor.x, anchor.y, Main::PropsManager::GetRotatePropsCount());
+        if (drop) {
+            manager->SetLastDrop(this);
+            canEliminateList = drop.cleared;
+            manager->eliminateList = canEliminateList;
+            _dropScore = drop.score;
+        } else {
+            Platform::Log::Write("Round: the drop was refused");
+        }
+        Modules::BlockGame::Scripts::Helper::PrintBoard(manager->Round().Board());
+    }
     for (std::size_t i = 0; i < singleBlockScriptList.size(); ++i) {
         SingleBlock& cell = *singleBlockScriptList[i];
         const int x = cell.x, y = cell.y;
@@ -357,11 +375,6 @@ void TheBlock::PlaceOnBoard() {
         canRevokeBoardBlocksList.push_back(slot);
         Main::Audio::PlayAudio(Main::PLACE_BLOCK);
         Platform::Tweens::Move(cell.gameObject(), board->blockConvertPositionList[y][x], 0.12f);
-        if (i == 0) {
-            canEliminateList = blockGame->SetBoard(x, y, theBlockShape, lateCubeRotation);
-            if (manager) manager->eliminateList = canEliminateList;
-            Modules::BlockGame::Scripts::Helper::PrintBoard(blockGame->board);
-        }
         cell.ShowOrHideShadowSpriteRenderer(false);
     }
     for (SingleBlock* cell : canEliminateBlockList)
@@ -419,11 +432,6 @@ void TheBlock::AfterRelease(bool dropped) {
     auto& list = manager->theBlocksScriptList;
     if (dropped) {
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
-            const SingleBlock& anchor = *singleBlockScriptList.front();
-            if (manager->Round().Place(place, anchor.x, anchor.y, Main::PropsManager::GetRotatePropsCount()))
-                manager->SetLastDrop(this);
-            else
-                Platform::Log::Write("Round: the drop was refused");
             list.erase(it);
             // A turn is paid when the piece lands, once, however many quarter turns it took.
             if (userCubeRotationIndex != 0) {
@@ -454,8 +462,8 @@ void TheBlock::AfterRelease(bool dropped) {
 }
 
 void TheBlock::FallDownBlocks() {
-    if (!blockGame || !theBlockManager) return;
-    const auto score = blockGame->CreateAndSetScore();
+    if (!theBlockManager) return;
+    const auto& score = _dropScore;
     LogScore(score);
     if (GuideFinished() && Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(score.score);
     auto& effects = theBlockManager->combOrStreakEffectList;
@@ -490,19 +498,16 @@ void TheBlock::ResetRotation(bool isUseProps) {
     if (theBlockManager) theBlockManager->CheckGuide();
 }
 
-void TheBlock::OnClickRevoke() {
-    if (!blockGame || !theBlockManager) return;
-    const auto score = blockGame->CreateAndSetScore();
-    LogScore(score);
-    if (Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(-score.score);
+void TheBlock::OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone) {
+    if (!theBlockManager) return;
+    LogScore(undone);
+    if (Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(-undone.score);
     gameObject().SetPosition(defaultPosition);
     theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     IsFitBoard = false;
     for (SingleBlock* cell : singleBlockScriptList) {
         cell->ShowOrHideShadowSpriteRenderer(true);
         cell->isFit = false;
-        if (cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8)
-            blockGame->board[cell->y][cell->x] = 0;
     }
     ResetCellsToTray(DefaultBlockSorting);
     SetPickable(true);

@@ -10,6 +10,7 @@
 
 #include "board/BlockShape.h"
 #include "board/EliminateList.h"
+#include "board/MoveScore.h"
 #include "board/Position.h"
 #include "engine/Component.h"
 #include "engine/PointerHandler.h"
@@ -57,7 +58,6 @@ public:
     int userCubeRotationIndex = 0;
     bool userCanRotate = false;
     bool IsFitBoard = false;
-    Modules::BlockGame::Scripts::BlockGame* blockGame = nullptr;
     float clickAfter = 0.0f;
     bool dragMouseDown = false;
     EliminateList canEliminateList;
@@ -90,15 +90,17 @@ public:
     void ClearCacheXY() { cacheX = cacheY = -9999; }
     /// Gathers the cells the piece would clear at its current place (isTry: a drag preview).
     void CheckEliminateBlocks(bool isTry);
-    /// The scoring step after a drop; 0.12 s later the cleared cells fall.
+    /// The scoring step after a drop, with the score the round gave it; 0.12 s later the
+    /// cleared cells fall.
     void FallDownBlocks();
     /// Turns the piece by rotateCount quarter turns clockwise; isUserClick counts it as a turn
     /// the player made.
     void OnClickRotate(int rotateCount, bool isUserClick);
     /// Turns the piece back to its dealt rotation.
     void ResetRotation(bool isUseProps);
-    /// Takes the drop back: the piece returns home and its cells leave the board.
-    void OnClickRevoke();
+    /// Takes the drop back after the round did (undone: the score it took back): the piece
+    /// returns home and its cells leave the board.
+    void OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone);
     /// Whether the pick-up area takes presses.
     bool Pickable() const;
     void SetPickable(bool pickable);
@@ -116,6 +118,8 @@ protected:
     void Update() override;
 
 private:
+    /// The board model: the round's, which only the round's intents change.
+    const Modules::BlockGame::Scripts::BlockGame* Game() const;
     bool GuideFinished() const;
     bool WindowOpen() const;
     void PickUp();
@@ -132,4 +136,6 @@ private:
     /// The pick-up area's size as the template made it, at the ordinary tray scale.
     Platform::Vector2 _areaSize{1.0f, 1.0f};
     bool _releasedOverSaveBox = false;
+    /// What the round gave the last drop of this piece.
+    Modules::BlockGame::Scripts::MoveScore _dropScore;
 };

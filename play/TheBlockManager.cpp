@@ -151,7 +151,7 @@ bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() cons
 
 void TheBlockManager::CreateBlocks(int count) {
     RoundScreen* current = RoundScreen::Current();
-    if (current) Helper::PrintBoard(current->blockGame().board);
+    Helper::PrintBoard(_round.Board());
     blockIsMoveFinish = false;
     if (!_roundBegun) {
         const int step = current ? current->forceGuideStep() : -1;
@@ -233,13 +233,9 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             if (!piece) continue;
             theBlocksScriptList.push_back(piece);
             piece->Init(0, 0, nullptr);
-            // The model is written whole below: cell by cell it would clear a full line at once.
-            piece->blockGame = nullptr;
             piece->InitFitBoardBlocks(x, y);
-            piece->blockGame = &screen->blockGame();
             piece->SetPickable(false);
         }
-    screen->blockGame().board = board;
     Modules::Round::Scripts::RoundState::Pieces kept;
     for (int k = 0; k < static_cast<int>(pieces.size()) && k < 3; ++k) {
         const auto [shape, degrees] = pieces[static_cast<std::size_t>(k)];
@@ -257,7 +253,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
     }
     _round.SetUp(board, kept, PropsOwned());
     _roundBegun = true;
-    Helper::PrintBoard(screen->blockGame().board);
+    Helper::PrintBoard(_round.Board());
     isGameOver = false;
     blockIsMoveFinish = true;
     TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
@@ -336,10 +332,13 @@ void TheBlockManager::SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rota
 
 void TheBlockManager::OnClickRevoke() {
     if (TheBlock* piece = RevokablePiece()) {
-        if (!_round.TakeBack()) Platform::Log::Write("Round: nothing to take back");
-        _lastDrop = nullptr;
-        theBlocksScriptList.push_back(piece);
-        piece->OnClickRevoke();
+        if (const auto taken = _round.TakeBack()) {
+            _lastDrop = nullptr;
+            theBlocksScriptList.push_back(piece);
+            piece->OnClickRevoke(taken.score);
+        } else {
+            Platform::Log::Write("Round: nothing to take back");
+        }
     }
     if (RoundScreen* screen = RoundScreen::Current()) screen->ChangeRevokeButtonStatus(false);
     KeepRound();
@@ -355,11 +354,9 @@ bool TheBlockManager::SetSingleBlockColor() {
         (piece->ChangeBlockColor() ? normalTheBlockList : greySingleBlockList).push_back(piece);
     const bool stuck = normalTheBlockList.empty();
     if (!stuck || Main::PropsManager::GetRotatePropsCount() == 0) return stuck;
-    RoundScreen* screen = RoundScreen::Current();
-    if (!screen) return stuck;
     for (TheBlock* piece : greySingleBlockList)
         for (int rotation : CUBE_ROTATIONS)
-            if (screen->blockGame().IsFitBoard(piece->theBlockShape, rotation)) {
+            if (_round.Game().IsFitBoard(piece->theBlockShape, rotation)) {
                 isNeedRotate = true;
                 return false;
             }
@@ -394,11 +391,10 @@ void TheBlockManager::ShowRotateGuide() {
 }
 
 void TheBlockManager::ShowSingleFitLightTips() {
-    RoundScreen* screen = RoundScreen::Current();
     BoardManager* board = BoardManager::instance;
-    if (!screen || !board) return;
+    if (!board) return;
     const TheBlock& piece = *normalTheBlockList.front();
-    const auto places = screen->blockGame().IsFitBoardLightTips(piece.theBlockShape, piece.lateCubeRotation);
+    const auto places = _round.Game().IsFitBoardLightTips(piece.theBlockShape, piece.lateCubeRotation);
     if (places.size() != 1) return;
     const auto cover = Modules::BlockGame::Scripts::BlockGame::CreateCoverPositions(
         places[0].x, places[0].y, piece.theBlockShape, piece.lateCubeRotation);
@@ -477,7 +473,6 @@ void TheBlockManager::OnResurgence(int isSuccess) {
 }
 
 void TheBlockManager::Resurgence(int half) {
-    RoundScreen* screen = RoundScreen::Current();
     BoardManager* board = BoardManager::instance;
     std::vector<SingleBlock*> emptied;
     for (std::size_t i = fitSingleBlockList.size(); i-- > 0;) {
@@ -486,7 +481,6 @@ void TheBlockManager::Resurgence(int half) {
             !Helper::InRange(cell->y, 0, 9))
             continue;
         if ((half == 1 ? cell->x : cell->y) < 4) continue;
-        if (screen) screen->blockGame().board[cell->y][cell->x] = 0;
         emptied.push_back(cell);
         if (board) board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
         cell->falling = true;
@@ -529,11 +523,9 @@ void TheBlockManager::ShowSaveBoxGuide() {
     Main::CountDown::ResetSaveBoxGuideLimit();
     const int shown = Main::ArchiveValue::GetInt16({"newbie", "current_save_box_count_guide"});
     if (shown >= Main::ArchiveValue::GetInt16({"newbie", "max_save_box_count_guide"})) return;
-    RoundScreen* screen = RoundScreen::Current();
     std::vector<TheBlock*> stuck;
     for (TheBlock* piece : theBlocksScriptList)
-        if (screen && !piece->IsFitBoard &&
-            !screen->blockGame().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
+        if (!piece->IsFitBoard && !_round.Game().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
             stuck.push_back(piece);
     // A hint that cannot be shown must not use up one of the day's.
     if (stuck.empty() || !newbGuideManager || !saveBoxManager) return;

@@ -27,8 +27,6 @@ using ::Main::ArchiveValue;
 
 void Game::Awake() {
     _forceGuideStep = ArchiveValue::GetInt({"newbie", "force_guide_count"});
-    // An empty board until the first round starts, so the model is never missing.
-    _blockGame = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
     if (auto* app = ::Main::WindowHost::application()) {
         app->SetTargetFrameRate(60);
         app->SetMultiTouchEnabled(false);
@@ -91,7 +89,6 @@ void Game::OnShow() {
 
 void Game::StartRound() {
     if (auto* progress = ::Main::GameProgress::instance) progress->Initialize();
-    _blockGame = std::make_unique<Modules::BlockGame::Scripts::BlockGame>();
     if (Platform::GameObject* top = root ? root->Find("Top") : nullptr) top->SetActive(NewbGuideFinished());
     scene()->Instantiate("TheBlockManager", scene()->Find(MAIN_CAMERA));
 }

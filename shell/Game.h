@@ -1,12 +1,9 @@
-// The game screen: the window a round is played in. It owns the round's board model, creates the
-// tray manager and the on-screen board when a round starts, keeps them while the player visits
+// The game screen: the window a round is played in. It creates the tray manager (which holds
+// the round) and the on-screen board when a round starts, keeps them while the player visits
 // the menu, and answers the two questions every part of a round asks: may pieces take input now,
 // and is the guided first game over. It is the play session's RoundScreen while it exists.
 #pragma once
 
-#include <memory>
-
-#include "board/BlockGame.h"
 #include "engine/Component.h"
 #include "play/RoundScreen.h"
 
@@ -40,7 +37,6 @@ public:
     void SetOpenUIWindow(bool open) { _openUIWindow = open; }
 
     bool OpenUIWindow() const override { return _openUIWindow; }
-    Modules::BlockGame::Scripts::BlockGame& blockGame() override { return *_blockGame; }
     int forceGuideStep() const override { return _forceGuideStep; }
     bool NewbGuideFinished() override;
     void ChangeRevokeButtonStatus(bool status) override;
@@ -51,8 +47,6 @@ protected:
 
 private:
     void StartRound();
-    /// The round's board model; made when a round starts.
-    std::unique_ptr<Modules::BlockGame::Scripts::BlockGame> _blockGame;
     /// Completed guide steps when this screen was made.
     int _forceGuideStep = 0;
     bool _openUIWindow = false;

@@ -38,15 +38,11 @@
 
 namespace {
 
-using Modules::BlockGame::Scripts::BlockGame;
-
 class BenchScreen final : public RoundScreen {
 public:
-    BlockGame game;
     BenchScreen() { Register(*this); }
     ~BenchScreen() override { Unregister(*this); }
     bool OpenUIWindow() const override { return false; }
-    BlockGame& blockGame() override { return game; }
     int forceGuideStep() const override { return 3; }
     bool NewbGuideFinished() override { return true; }
     void ChangeRevokeButtonStatus(bool) override {}
@@ -87,8 +83,6 @@ void RunClear(benchmark::State& state, Platform::Sdl::SdlEngine& engine, TheBloc
         for (int y : {0, 1}) early.push_back(Place(scene, manager, x, y));
         for (int y : {3, 4, 5}) late.push_back(Place(scene, manager, x, y));
     }
-    if (RoundScreen* screen = RoundScreen::Current())
-        screen->blockGame().board = Modules::BlockGame::Scripts::BoardGrid{};
     std::vector<double> update, draw;
     const char* shot = std::getenv(shotVariable);
     std::string error;

@@ -55,8 +55,8 @@ TEST_F(PlayFixture, CellsClearedByTheLastDropStillCountForTheNextDeal) {
     ASSERT_LE(before, 80u);
     rules.asked.clear();
     DragToBoard(TrayDrag::TrayPiece(0), 8, 7);
-    ASSERT_EQ(screen.game.board[7][8], 0);  // the drop cleared row 7 and column 8
-    EXPECT_EQ(BoardCells(), before + 1);    // its cells are still on their way out
+    ASSERT_EQ(manager->Round().Board()[7][8], 0);  // the drop cleared row 7 and column 8
+    EXPECT_EQ(BoardCells(), before + 1);           // its cells are still on their way out
     ASSERT_GE(rules.asked.size(), 1u);
     EXPECT_EQ(rules.asked[0], (std::pair{1, 1601}));
 }
@@ -90,7 +90,7 @@ TEST_F(PlayFixture, ADealtTurnedPieceLandsWhereTheTurnedCoverListSays) {
     DragToBoard(piece, 5, 2);
     const auto cover = BlockGame::CreateCoverPositions(5, 2, BlockShape::SHAPE_3_1, 90);
     for (std::size_t i = 0; i < cover.size(); ++i) {
-        EXPECT_EQ(screen.game.board[cover[i].y][cover[i].x], 1);
+        EXPECT_EQ(manager->Round().Board()[cover[i].y][cover[i].x], 1);
         const auto& cell = *piece->singleBlockScriptList[i];
         EXPECT_EQ(cell.x, cover[i].x);
         Frames(10);  // the 0.12 s slide

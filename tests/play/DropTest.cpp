@@ -198,7 +198,8 @@ TEST_F(DropTest, UndoRestoresBoardTrayAndScore) {
     TheBlock* piece = TrayDrag::TrayPiece(0);
     const auto home = piece->gameObject().position();
     DragToBoard(piece, 2, 2);
-    EXPECT_EQ(screen.game.board[2][2] + screen.game.board[3][2] + screen.game.board[4][2], 3);
+    EXPECT_EQ(
+        manager->Round().Board()[2][2] + manager->Round().Board()[3][2] + manager->Round().Board()[4][2], 3);
     EXPECT_EQ(Score(), 30);
     EXPECT_EQ(manager->RevokablePiece(), piece);
     EXPECT_TRUE(screen.revokeShown);
@@ -217,7 +218,8 @@ TEST_F(DropTest, UndoRestoresBoardTrayAndScore) {
     EXPECT_EQ(BoardCells(), 0u);
 
     DragToBoard(piece, 5, 5);  // it can be played again
-    EXPECT_EQ(screen.game.board[5][5] + screen.game.board[6][5] + screen.game.board[7][5], 3);
+    EXPECT_EQ(
+        manager->Round().Board()[5][5] + manager->Round().Board()[6][5] + manager->Round().Board()[7][5], 3);
     EXPECT_EQ(Score(), 30);
 }
 
@@ -247,7 +249,7 @@ TEST_F(DropTest, FillingTheBoxAgainWithdrawsTheUndoOfItsFormerPiece) {
     EXPECT_FALSE(screen.revokeShown);
     manager->OnClickRevoke();  // nothing offered: nothing changes
     EXPECT_EQ(manager->saveBoxManager->HeldPiece(), second);
-    EXPECT_EQ(screen.game.board[3][3] + screen.game.board[4][3], 2);
+    EXPECT_EQ(manager->Round().Board()[3][3] + manager->Round().Board()[4][3], 2);
 }
 
 TEST_F(DropTest, AWindowOpeningDuringADragSendsThePieceHome) {
@@ -266,7 +268,7 @@ TEST_F(DropTest, AWindowOpeningDuringADragSendsThePieceHome) {
     EXPECT_EQ(Rows(), kEmpty);
     screen.window = false;
     DragToBoard(piece, 4, 4);
-    EXPECT_EQ(screen.game.board[4][4], 1);
+    EXPECT_EQ(manager->Round().Board()[4][4], 1);
 }
 
 TEST_F(DropTest, CellsStillFallingAreNeverPartOfTheNextPiecesPreview) {

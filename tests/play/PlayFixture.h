@@ -63,7 +63,6 @@ public:
 
 class FakeRoundScreen final : public RoundScreen {
 public:
-    BlockGame game;
     bool window = false;
     bool guideFinished = true;
     int step = 3;
@@ -71,7 +70,6 @@ public:
     FakeRoundScreen() { Register(*this); }
     ~FakeRoundScreen() override { Unregister(*this); }
     bool OpenUIWindow() const override { return window; }
-    BlockGame& blockGame() override { return game; }
     int forceGuideStep() const override { return step; }
     bool NewbGuideFinished() override { return guideFinished; }
     void ChangeRevokeButtonStatus(bool status) override {
@@ -139,9 +137,11 @@ protected:
 
     /// Puts placed cells where the rows have a 1, as the guide's pre-filling does.
     void Fill(const std::vector<std::string>& rows) {
+        BoardGrid filled = manager->Round().Board();
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 if (rows[y][x] != '1') continue;
+                filled[y][x] = 1;
                 auto* piece =
                     scene.Instantiate("Block-1-1", &manager->gameObject())->GetComponent<TheBlock>();
                 piece->Init(0, 0, nullptr);
@@ -151,8 +151,8 @@ protected:
         // The round the pieces show holds the same board.
         const auto& round = manager->Round();
         manager->ContinueRound(Modules::Round::Scripts::RoundState::Restore(
-            screen.game.board, round.Tray(), round.Undo(), round.Score(), round.Streak(),
-            round.RevivalSpent(), round.RotateMode()));
+            filled, round.Tray(), round.Undo(), round.Score(), round.Streak(), round.RevivalSpent(),
+            round.RotateMode()));
     }
 
     void Frames(int n) {
@@ -181,7 +181,7 @@ protected:
 
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (const auto& row : screen.game.board) {
+        for (const auto& row : manager->Round().Board()) {
             std::string r;
             for (int v : row) r += static_cast<char>('0' + v);
             rows.push_back(r);

@@ -149,7 +149,6 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedKeepsTheRoundWhileARotatePropRe
         manager->Hide(true);
         board->Hide(true);
         Frames(1);
-        screen.game = BlockGame();
         screen.window = false;
     }
 }

@@ -33,13 +33,14 @@ protected:
     void EndRound(int points, int seconds = 95) {
         clock.AdvanceMilliseconds(seconds * 1000);
         ::Main::GameProgress::instance->IncrScore(points);
-        for (int y = 0; y < 9; ++y) Game::instance->blockGame().board[y].fill(1);
+        Modules::BlockGame::Scripts::BoardGrid full;
+        for (auto& row : full) row.fill(1);
         // The round the screens read holds the same board and the points.
         TheBlockManager& manager = *TheBlockManager::Instance;
         const auto& round = manager.Round();
         manager.ContinueRound(Modules::Round::Scripts::RoundState::Restore(
-            Game::instance->blockGame().board, round.Tray(), std::nullopt, round.Score() + points,
-            round.Streak(), round.RevivalSpent(), round.RotateMode()));
+            full, round.Tray(), std::nullopt, round.Score() + points, round.Streak(), round.RevivalSpent(),
+            round.RotateMode()));
         TheBlockManager::Instance->CheckGameIsOver();
         Frames(65);
         ASSERT_TRUE(Shown());

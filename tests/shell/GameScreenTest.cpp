@@ -4,6 +4,7 @@
 // the guide. The menu's first-round rule and the back key are checked here too.
 #include "board/BlockGame.h"
 #include "play/BoardManager.h"
+#include "play/TheBlockManager.h"
 #include "progress/GameProgress.h"
 #include "progress/GameRoundScore.h"
 #include "shell/GameController.h"
@@ -49,8 +50,13 @@ TEST_F(GameScreenTest, MenuAndBackResumesTheSameRound) {
     Play();
     Game* screen = Game::instance;
     TheBlockManager* tray = TheBlockManager::Instance;
-    auto* model = &screen->blockGame();
-    model->board[4][4] = 1;
+    const auto* model = &tray->Round();
+    // A cell on the board, as a drop leaves it.
+    Modules::BlockGame::Scripts::BoardGrid board = model->Board();
+    board[4][4] = 1;
+    tray->ContinueRound(Modules::Round::Scripts::RoundState::Restore(
+        board, model->Tray(), model->Undo(), model->Score(), model->Streak(), model->RevivalSpent(),
+        model->RotateMode()));
     Main::GameProgress::instance->IncrScore(120);
     const auto pieces = tray->theBlocksScriptList;
 
@@ -61,8 +67,8 @@ TEST_F(GameScreenTest, MenuAndBackResumesTheSameRound) {
     Play();
     EXPECT_EQ(Game::instance, screen);
     EXPECT_EQ(TheBlockManager::Instance, tray);
-    EXPECT_EQ(&screen->blockGame(), model);
-    EXPECT_EQ(model->board[4][4], 1);
+    EXPECT_EQ(&TheBlockManager::Instance->Round(), model);
+    EXPECT_EQ(model->Board()[4][4], 1);
     EXPECT_EQ(tray->theBlocksScriptList, pieces);
     EXPECT_EQ(Main::GameRoundScore::instance->GetScore(), 120);
     EXPECT_TRUE(tray->gameObject().activeInHierarchy());

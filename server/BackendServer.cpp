@@ -365,8 +365,14 @@ void BackendServer::UploadScores(Context& context, HttpResponse& response) {
                 "a score may be at most " + std::to_string(MAX_SCORE) + "; the upload changed nothing");
         }
     }
-    const std::string day = DayKey(context.params["device_country"], Now());
-    _store.boards.StoreScores(context.user->id, day, upload);
+    const std::int64_t now = Now();
+    const std::string day = DayKey(context.params["device_country"], now);
+    // The server's clock, never the phone's: a phone set ahead buys no time.
+    if (!_store.boards.StoreScores(context.user->id, day, upload, RiseBound{now, MAX_RISE_PER_SECOND})) {
+        return Refuse(response, 422,
+                      "the totals rose faster than the game allows (" + std::to_string(MAX_RISE_PER_SECOND) +
+                          " points a second at most); the upload changed nothing");
+    }
     const std::int64_t userId = context.user->id;
     _pages.ScoreChanged("today_sum_score|" + day, userId, upload.todaySum, PAGE_SIZE);
     _pages.ScoreChanged("history_sum_score|", userId, upload.historySum, PAGE_SIZE);

@@ -67,6 +67,9 @@ public:
     static constexpr std::int64_t PAGE_MAX_AGE_SECONDS = 5;
     /// The highest score either store keeps exactly (2^53 - 1); higher uploads get 422.
     static constexpr std::int64_t MAX_SCORE = (std::int64_t{1} << 53) - 1;
+    /// The fastest a user's sums may rise: about four moves a second, each scoring the most one
+    /// move can (5 x (25 x 81 + 10 x 9) = 10,575); faster rises get 422.
+    static constexpr std::int64_t MAX_RISE_PER_SECOND = 40'000;
     static constexpr std::int64_t ADDRESS_WINDOW_SECONDS = 300;
     static constexpr std::int64_t ACCOUNT_WINDOW_SECONDS = 3600;
     /// A new account's device id must be at least this long (a GUID is 36).

@@ -19,6 +19,16 @@ struct ScoreUpload final {
     std::optional<std::int64_t> historyHigh;
 };
 
+/// How fast a user's scores may rise: with nowSeconds the server's clock, an upload may raise
+/// each sum by at most pointsPerSecond x (the seconds since the accepted upload before the
+/// user's latest one, or since the account was made when there were fewer than two, + 1), and a
+/// new high may be at most that much. Two uploads back, since a revived round counts its score
+/// again at its second end.
+struct RiseBound final {
+    std::int64_t nowSeconds = 0;
+    std::int64_t pointsPerSecond = 0;
+};
+
 struct RankEntry final {
     std::int64_t userId = 0;
     std::int64_t score = 0;
@@ -31,7 +41,10 @@ public:
 
     /// Raises the user's sums, and the highs that are present, on the boards of day (written
     /// "2026-3-7") and on the all-time boards; a score below the stored one changes nothing.
-    virtual void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) = 0;
+    /// With a bound, false with nothing changed when a sum would rise faster than it allows;
+    /// the check and the change are one step, also against the user's concurrent uploads.
+    virtual bool StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
+                             std::optional<RiseBound> bound = std::nullopt) = 0;
     /// The first limit entries of one board in descending score, ties in the order they were
     /// reached. board is one of the four rank keys; day is "" for the all-time boards.
     virtual std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) = 0;

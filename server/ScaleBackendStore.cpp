@@ -66,6 +66,7 @@ CREATE TABLE IF NOT EXISTS daily_scores (
 ALTER TABLE users ADD COLUMN IF NOT EXISTS banned BOOLEAN NOT NULL DEFAULT FALSE;
 ALTER TABLE users ADD COLUMN IF NOT EXISTS created_at BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN IF NOT EXISTS scores_at BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN IF NOT EXISTS scores_before BIGINT NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS schema_steps (step TEXT PRIMARY KEY);
 -- Device ids are login secrets: only their hashes are kept.
 DO $$ BEGIN
@@ -79,6 +80,41 @@ CREATE TABLE IF NOT EXISTS ahead_nonces (
     random_str TEXT PRIMARY KEY,
     expires_at BIGINT NOT NULL
 );
+-- An upload's records, with the rise bound checked against the stored sums first when p_rate is
+-- above 0: the user's row is locked, so concurrent uploads of one user are checked one by one.
+CREATE OR REPLACE FUNCTION cubrik_store_scores(p_day date, p_user bigint, p_reached bigint,
+    p_daily_boards text[], p_daily_scores bigint[], p_boards text[], p_scores bigint[],
+    p_now bigint, p_rate bigint) RETURNS boolean LANGUAGE plpgsql AS $f$
+DECLARE
+  since bigint;
+  allowed bigint;
+BEGIN
+  IF p_rate > 0 THEN
+    SELECT GREATEST(scores_before, created_at) INTO since FROM users WHERE id = p_user FOR UPDATE;
+    allowed := p_rate * (GREATEST(p_now - COALESCE(since, 0), 0) + 1);
+    -- A sum by its rise; a new high whole, since all of a round was played inside the window.
+    IF EXISTS (SELECT 1 FROM (
+          SELECT b, s, (SELECT score FROM best_scores WHERE board = b AND user_id = p_user) AS kept
+            FROM unnest(p_boards, p_scores) AS t(b, s)
+          UNION ALL
+          SELECT b, s, (SELECT score FROM daily_scores WHERE day = p_day AND board = b AND user_id = p_user)
+            FROM unnest(p_daily_boards, p_daily_scores) AS t(b, s)) AS u
+        WHERE CASE WHEN b LIKE '%_sum_score' THEN s - COALESCE(kept, 0) > allowed
+                   ELSE s > COALESCE(kept, -1) AND s > allowed END) THEN
+      RETURN false;
+    END IF;
+    UPDATE users SET scores_before = scores_at, scores_at = p_now WHERE id = p_user;
+  END IF;
+  INSERT INTO daily_scores (day, board, user_id, score, reached)
+    SELECT p_day, b, p_user, s, p_reached FROM unnest(p_daily_boards, p_daily_scores) AS t(b, s)
+    ON CONFLICT (day, board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached
+    WHERE excluded.score > daily_scores.score;
+  INSERT INTO best_scores (board, user_id, score, reached)
+    SELECT b, p_user, s, p_reached FROM unnest(p_boards, p_scores) AS t(b, s)
+    ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached
+    WHERE excluded.score > best_scores.score;
+  RETURN true;
+END $f$;
 CREATE TABLE IF NOT EXISTS admin_log (
     id BIGSERIAL PRIMARY KEY,
     at BIGINT NOT NULL,
@@ -417,7 +453,8 @@ void ScaleBackendStore::UsernameChanged(std::int64_t userId, const std::string& 
     _redis.Pipeline({{"HSET", NAMES_KEY, std::to_string(userId), username}, {"INCR", NAMES_VERSION_KEY}});
 }
 
-void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
+bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
+                                    std::optional<RiseBound> bound) {
     const auto dayNumber = GameDay::Number(day);
     if (!dayNumber) throw StoreError("not a day: " + day);
     EnsurePartition(*dayNumber);
@@ -435,17 +472,13 @@ void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
         return text + "}";
     };
     // The record first: PostgreSQL is what Redis is rebuilt from.
-    _pg.Exec(
-        "WITH daily AS (INSERT INTO daily_scores (day, board, user_id, score, reached) "
-        "SELECT $1::date, b, $2::bigint, s, $3::bigint FROM unnest($4::text[], $5::bigint[]) AS t(b, s) "
-        "ON CONFLICT (day, board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached "
-        "WHERE excluded.score > daily_scores.score) "
-        "INSERT INTO best_scores (board, user_id, score, reached) "
-        "SELECT b, $2::bigint, s, $3::bigint FROM unnest($6::text[], $7::bigint[]) AS t(b, s) "
-        "ON CONFLICT (board, user_id) DO UPDATE SET score = excluded.score, reached = excluded.reached "
-        "WHERE excluded.score > best_scores.score",
+    const auto stored = _pg.Exec(
+        "SELECT cubrik_store_scores($1::date, $2::bigint, $3::bigint, $4::text[], $5::bigint[], $6::text[], "
+        "$7::bigint[], $8::bigint, $9::bigint)",
         {GameDay::IsoDate(*dayNumber), std::to_string(userId), std::to_string(micros), array(daily, true),
-         array(daily, false), array(allTime, true), array(allTime, false)});
+         array(daily, false), array(allTime, true), array(allTime, false),
+         std::to_string(bound ? bound->nowSeconds : 0), std::to_string(bound ? bound->pointsPerSecond : 0)});
+    if (stored.Text(0, 0) != "t") return false;
     std::vector<RedisPool::Command> commands;
     const std::string member = std::to_string(userId);
     const std::string expire = ExpireSeconds(*dayNumber, micros);
@@ -479,6 +512,7 @@ void ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
         ++next;
     }
     if (!bumps.empty()) _redis.Pipeline(bumps);
+    return true;
 }
 
 std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, const std::string& day,
@@ -680,7 +714,8 @@ std::int64_t ScaleBackendStore::RemoveScores(std::int64_t userId, std::int64_t n
         "WITH best AS (DELETE FROM best_scores WHERE user_id = $1::bigint RETURNING board, NULL::int AS n), "
         "daily AS (DELETE FROM daily_scores WHERE user_id = $1::bigint "
         "RETURNING board, day - DATE '1970-01-01' AS n), "
-        "touched AS (UPDATE users SET scores_at = $2::bigint WHERE id = $1::bigint) "
+        "touched AS (UPDATE users SET scores_at = $2::bigint, scores_before = $2::bigint WHERE id = "
+        "$1::bigint) "
         "SELECT board, n FROM best UNION ALL SELECT board, n FROM daily",
         {id, std::to_string(nowSeconds)});
     std::vector<RedisPool::Command> commands;

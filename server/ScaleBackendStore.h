@@ -75,7 +75,8 @@ public:
     bool SpendBudget(const std::string& key, std::int64_t nowSeconds, std::int64_t periodSeconds,
                      std::int64_t budget) override;
 
-    void StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) override;
+    bool StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
+                     std::optional<RiseBound> bound = std::nullopt) override;
     std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) override;
     void UsernameChanged(std::int64_t userId, const std::string& username) override;
 

@@ -69,6 +69,12 @@ ALTER TABLE users ADD COLUMN scores_at INTEGER NOT NULL DEFAULT 0;
 PRAGMA user_version = 2;
 )sql";
 
+// The accepted upload before the latest, which the rise bound counts from.
+constexpr const char* UPGRADE_TO_3 = R"sql(
+ALTER TABLE users ADD COLUMN scores_before INTEGER NOT NULL DEFAULT 0;
+PRAGMA user_version = 3;
+)sql";
+
 // Rows removed per write at most, so that cleaning never holds the writer for long.
 constexpr int PURGE_BATCH = 500;
 constexpr int NONCE_PURGE_BATCH = 64;
@@ -317,6 +323,7 @@ void SqliteBackendStore::Migrate(Connection& connection) {
                                 nullptr, Sha256Function, nullptr, nullptr);
         connection.Exec(UPGRADE_TO_2);
     }
+    if (connection.Integer(connection.Prepare("PRAGMA user_version")) < 3) connection.Exec(UPGRADE_TO_3);
     // Files from before the stored sequence and the day list: one scan, once.
     if (connection.Integer(connection.Prepare("SELECT COUNT(*) FROM counters WHERE name = 'seq'")) == 0) {
         connection.Run(connection.Prepare(
@@ -436,8 +443,34 @@ bool SqliteBackendStore::SetUsername(std::int64_t uid, const std::string& userna
     return changed;
 }
 
-void SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload) {
+bool SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
+                                     std::optional<RiseBound> bound) {
+    bool accepted = false;
     Write([&](Connection& connection) {
+        if (bound) {
+            const std::int64_t since = connection.Integer(
+                connection.Prepare("SELECT MAX(scores_before, created_at) FROM users WHERE id = ?1", userId));
+            const std::int64_t allowed =
+                bound->pointsPerSecond * (std::max<std::int64_t>(bound->nowSeconds - since, 0) + 1);
+            const auto stored = [&](const char* board, const std::string& boardDay) {
+                return connection.Integer(connection.Prepare(
+                    "SELECT score FROM scores WHERE board = ?1 AND day = ?2 AND user_id = ?3", board,
+                    boardDay, userId));
+            };
+            // A sum by its rise; a new high whole, since all of a round was played inside the window.
+            const auto highTooFast = [&](const std::optional<std::int64_t>& high, const char* board,
+                                         const std::string& boardDay) {
+                return high && *high > allowed && *high > stored(board, boardDay);
+            };
+            if (upload.historySum - stored("history_sum_score", "") > allowed ||
+                upload.todaySum - stored("today_sum_score", day) > allowed ||
+                highTooFast(upload.todayHigh, "today_high_score", day) ||
+                highTooFast(upload.historyHigh, "history_high_score", ""))
+                return false;
+            connection.Run(
+                connection.Prepare("UPDATE users SET scores_before = scores_at, scores_at = ?1 WHERE id = ?2",
+                                   bound->nowSeconds, userId));
+        }
         // Four numbers taken from the stored counter: the order of reaching holds across restarts
         // and across processes on the same file, and start-up never scans the boards for it.
         std::int64_t sequence = connection.Integer(
@@ -457,8 +490,10 @@ void SqliteBackendStore::StoreScores(std::int64_t userId, const std::string& day
         if (upload.historyHigh) put("history_high_score", "", *upload.historyHigh);
         NoteDay(connection, day);
         PurgeSome(connection);
+        accepted = true;
         return true;
     });
+    return accepted;
 }
 
 std::vector<RankEntry> SqliteBackendStore::TopPage(const std::string& board, const std::string& day,
@@ -566,8 +601,8 @@ std::int64_t SqliteBackendStore::RemoveScores(std::int64_t userId, std::int64_t 
     std::int64_t removed = 0;
     Write([&](Connection& connection) {
         removed = connection.Run(connection.Prepare("DELETE FROM scores WHERE user_id = ?1", userId));
-        connection.Run(
-            connection.Prepare("UPDATE users SET scores_at = ?1 WHERE id = ?2", nowSeconds, userId));
+        connection.Run(connection.Prepare("UPDATE users SET scores_at = ?1, scores_before = ?1 WHERE id = ?2",
+                                          nowSeconds, userId));
         return true;
     });
     return removed;

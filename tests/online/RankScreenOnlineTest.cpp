@@ -44,7 +44,8 @@ protected:
 
 TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
     Player("a1a1a1a1-1111-4111-8111-111111111111", "Bo", 4200);
-    Player("c3c3c3c3-3333-4333-8333-333333333333", "Ada", 98000);
+    // New accounts: below what the server lets a first second's play raise the totals by.
+    Player("c3c3c3c3-3333-4333-8333-333333333333", "Ada", 9800);
     Player("b2b2b2b2-2222-4222-8222-222222222222", "一二三四五六七八九十壹", 150);
 
     const auto data = game.Path() / "data";
@@ -79,7 +80,7 @@ TEST_F(RankScreenOnlineTest, BoardFromTheServerShowsInRankOrder) {
     const Json& rows = rank["rows"];
     ASSERT_GE(rows.size(), 3u) << rank.dump();
     const char* names[] = {"Ada", "Bo", "一二三四五六七八九十..."};
-    const char* scores[] = {"98000", "4200", "150"};
+    const char* scores[] = {"9800", "4200", "150"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i]["rank"], std::to_string(i + 1));
         EXPECT_EQ(rows[i]["name"], names[i]);

@@ -175,6 +175,8 @@ TEST_P(Admin, AnOperatorSeesBoardsAndUsersAndEveryChangeReachesThePlayers) {
         EXPECT_EQ(page.body["user_rank"], 0);
     }
     EXPECT_TRUE(Holds(RunAdmin({"user", bobUid}).out, "0 scores"));
+    EXPECT_EQ(Send(port, Testing::UploadOf(bob, 10'000'000)).status, 422)
+        << "counted from zero at the removal, a forged total cannot come back at once";
 
     ASSERT_EQ(RunAdmin({"ban", annUid}).status, 0);
     const Reply banned = Page(ann);

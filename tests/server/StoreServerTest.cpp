@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Clock.h"
 #include "platform/net/Crypto.h"
 #include "server/BackendServer.h"
 #include "server/ScaleBackendStore.h"
@@ -85,6 +86,8 @@ protected:
         options.requestsPerUser = requestsPerUser;
         options.accountsPerAddress = accountsPerAddress;
         options.log = [](const std::string&) {};
+        // Pinned, moved on by the tests; requests are signed by the real clock, within its window.
+        options.now = [this] { return clock; };
         const Server::BackendStore stores = scale ? Server::BackendStore{*scale, *scale, *scale, false}
                                                   : Server::BackendStore{*sqlite, *sqlite, *sqlite};
         server = std::make_unique<Server::BackendServer>(stores, options);
@@ -107,6 +110,7 @@ protected:
     std::unique_ptr<Server::BackendServer> server;
     std::int64_t requestsPerUser = 600;
     std::int64_t accountsPerAddress = 1000;
+    std::int64_t clock = Platform::Clock::Current().UnixSeconds();
     int port = 0;
 };
 
@@ -177,11 +181,61 @@ TEST_P(ServerOnStores, ScoresAboveWhatBothStoresKeepExactlyAreRefusedAndChangeNo
               "a score may be at most 9007199254740991; the upload changed nothing");
     EXPECT_EQ(Upload(port, ann, (std::int64_t{1} << 53)).status, 422);
     EXPECT_TRUE(Rank(port, ann).body["rank_data"].empty());
-    ASSERT_EQ(Upload(port, ann, 9'007'199'254'740'991).status, 200);
+    // No player reaches the ceiling within the rise bound, so the store takes it directly.
+    Server::BoardStore& boards = scale ? static_cast<Server::BoardStore&>(*scale) : *sqlite;
+    ASSERT_TRUE(
+        boards.StoreScores(ann.id, Server::BackendServer::DayKey("us", clock),
+                           Server::ScoreUpload{1, 9'007'199'254'740'991, std::nullopt, std::nullopt}));
+    clock += Server::BackendServer::PAGE_MAX_AGE_SECONDS;  // past the page the server keeps
     const Reply page = Rank(port, ann);
     ASSERT_EQ(page.body["rank_data"].size(), 1u);
     EXPECT_EQ(page.body["rank_data"][0]["score"].get<std::int64_t>(), 9'007'199'254'740'991)
         << "the same number on either store";
+}
+
+TEST_P(ServerOnStores, TotalsThatRiseFasterThanPlayCanAreRefusedAndChangeNothing) {
+    constexpr std::int64_t RATE = Server::BackendServer::MAX_RISE_PER_SECOND;
+    const Session ann = Login(port, "ann");
+    const auto upload = [&](std::int64_t today, std::int64_t history, std::int64_t ahead = 0) {
+        return Send(port, Signed("POST", "/scores", &ann, ann.deviceId,
+                                 {{"today_sum_score", std::to_string(today)},
+                                  {"history_sum_score", std::to_string(history)}},
+                                 ahead));
+    };
+    const auto shown = [&](const std::string& board) {
+        const Reply page = Rank(port, ann, board);
+        return page.body["rank_data"].empty() ? -1 : page.body["rank_data"][0]["score"].get<std::int64_t>();
+    };
+    // The account was made a moment ago: one second's worth.
+    const Reply tooFast = upload(RATE + 1, RATE + 1);
+    EXPECT_EQ(tooFast.status, 422);
+    EXPECT_EQ(tooFast.body.value("error", ""),
+              "the totals rose faster than the game allows (40000 points a second at most); the upload "
+              "changed nothing");
+    EXPECT_EQ(shown("history_sum_score"), -1);
+    ASSERT_EQ(upload(RATE, RATE).status, 200);
+    clock += 10;
+    ASSERT_EQ(upload(RATE, 12 * RATE).status, 200) << "11 seconds' worth since the account was made";
+    // Two seconds later, counted from the upload before the latest: a revived round counts its
+    // score again at its second end.
+    clock += 2;
+    EXPECT_EQ(upload(RATE, 25 * RATE + 1).status, 422);
+    EXPECT_EQ(upload(14 * RATE + 1, 12 * RATE).status, 422) << "today's sum is bounded too";
+    for (const char* high : {"today_high_score", "history_high_score"}) {
+        const Reply forgedHigh = Send(port, Signed("POST", "/scores", &ann, ann.deviceId,
+                                                   {{"today_sum_score", std::to_string(RATE)},
+                                                    {"history_sum_score", std::to_string(12 * RATE)},
+                                                    {high, std::to_string(13 * RATE + 1)}}));
+        EXPECT_EQ(forgedHigh.status, 422) << high << ": a round is played inside the window too";
+        EXPECT_EQ(shown(high), -1) << high;
+    }
+    EXPECT_EQ(upload(RATE, 112 * RATE, 250).status, 422) << "a phone's clock set ahead buys no time";
+    EXPECT_EQ(shown("history_sum_score"), 12 * RATE) << "refusals changed nothing";
+    EXPECT_EQ(shown("today_sum_score"), RATE);
+    ASSERT_EQ(upload(14 * RATE, 25 * RATE).status, 200);
+    // A lower total (a reinstalled game) is no rise: accepted, and the board keeps the best.
+    EXPECT_EQ(upload(0, 5).status, 200);
+    EXPECT_EQ(shown("history_sum_score"), 25 * RATE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deployments, ServerOnStores, ::testing::Values("sqlite", "scale"),

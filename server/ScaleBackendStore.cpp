@@ -16,13 +16,15 @@ namespace {
 
 using Reply = RedisPool::Reply;
 
-constexpr int DAILY_TIE_BITS = 24;
-constexpr int ALL_TIME_TIE_BITS = 30;
-constexpr std::int64_t ALL_TIME_EPOCH = 1'767'225'600;  // 2026-01-01 00:00 UTC
+constexpr std::int64_t TIE_EPOCH_MICROS = 1'767'225'600'000'000;  // 2026-01-01 00:00 UTC
+// Tie keys count down from here, in microseconds since the epoch above (317 years).
+constexpr std::int64_t TIE_LAST = 9'999'999'999'999'999;
 constexpr std::int64_t TOKEN_CACHE_SECONDS = 300;
 // The cached value of a token that a later login replaced.
 constexpr const char* REVOKED = "revoked";
-constexpr const char* LOADED_KEY = "cubrik:loaded";
+// Named anew with the boards' member form, so that a Redis holding boards of the earlier form is
+// copied again from PostgreSQL.
+constexpr const char* LOADED_KEY = "cubrik:ranks-loaded";
 constexpr const char* NAMES_KEY = "cubrik:names";
 // Raised by every name change and every copy from PostgreSQL: all cached pages are read again.
 constexpr const char* NAMES_VERSION_KEY = "cubrik:version:names";
@@ -123,30 +125,33 @@ CREATE TABLE IF NOT EXISTS admin_log (
 COMMIT;
 )sql";
 
-bool IsDaily(const std::string& board) {
-    return board.rfind("today_", 0) == 0;
+std::string BoardKey(const std::string& board, const std::string& day) {
+    return day.empty() ? "cubrik:ranks:" + board : "cubrik:ranks:" + board + ":" + day;
 }
 
-std::string BoardKey(const std::string& board, const std::string& day) {
-    return day.empty() ? "cubrik:board:" + board : "cubrik:board:" + board + ":" + day;
+/// The board's member of each user, by user id.
+std::string MembersKey(const std::string& board, const std::string& day) {
+    return day.empty() ? "cubrik:ranked:" + board : "cubrik:ranked:" + board + ":" + day;
 }
 
 std::string VersionKey(const std::string& boardKey) {
     return "cubrik:version:" + boardKey;
 }
 
-std::string FormatScore(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+/// A user's member on a board for a score reached at micros: the tie key, 16 digits counting
+/// down with time, then the user id. Redis orders equal scores by member, and a page is read
+/// from the top down, so the earlier of two equal scores comes first.
+std::string Member(std::int64_t micros, const std::string& userId) {
+    const std::int64_t since = std::clamp<std::int64_t>(micros - TIE_EPOCH_MICROS, 0, TIE_LAST);
+    char tie[24];
+    std::snprintf(tie, sizeof tie, "%016lld", static_cast<long long>(TIE_LAST - since));
+    return std::string(tie) + ":" + userId;
 }
 
-/// The tick of a moment on a board: 10 ms since the game day began (UTC+8 is the earliest
-/// clock), or seconds since 2026 for the all-time boards.
-std::uint64_t Tick(std::int64_t micros, std::optional<std::int64_t> dayNumber) {
-    const std::int64_t since = dayNumber ? micros / 10'000 - (*dayNumber * 86400 - 8 * 3600) * 100
-                                         : micros / 1'000'000 - ALL_TIME_EPOCH;
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, since));
+/// The user id of a member.
+std::int64_t UserOf(const std::string& member) {
+    const auto colon = member.find(':');
+    return colon == std::string::npos ? 0 : std::strtoll(member.c_str() + colon + 1, nullptr, 10);
 }
 
 /// Seconds from now until a daily board may go: an hour after its day ended on the latest clock.
@@ -245,27 +250,48 @@ constexpr const char* PAGE_SCRIPT = R"lua(
 local page = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
 if #page == 0 then return {page, {}} end
 local ids = {}
-for i = 1, #page, 2 do ids[#ids + 1] = page[i] end
+for i = 1, #page, 2 do ids[#ids + 1] = string.match(page[i], ':(%d+)$') end
 return {page, redis.call('HMGET', KEYS[2], unpack(ids))}
 )lua";
 
+// A user's score on a board (KEYS[1]) and their member in the board's member hash (KEYS[2]): a
+// higher score replaces the user's member, an equal or lower one leaves it. Scores are exact
+// integers (a double keeps them exactly up to 2^53); the member carries the order of ties.
+// ARGV: user id, score, the member for this moment, seconds until the board may go ('' for
+// never). Answers the user's rank on the board, from 0.
+constexpr const char* RAISE_SCRIPT = R"lua(
+local current = ARGV[3]
+local old = redis.call('HGET', KEYS[2], ARGV[1])
+if old then
+  local kept = redis.call('ZSCORE', KEYS[1], old)
+  if kept and tonumber(kept) >= tonumber(ARGV[2]) then
+    current = old
+  else
+    redis.call('ZREM', KEYS[1], old)
+  end
+end
+if current == ARGV[3] then
+  redis.call('ZADD', KEYS[1], ARGV[2], current)
+  redis.call('HSET', KEYS[2], ARGV[1], current)
+end
+if ARGV[4] ~= '' then
+  redis.call('EXPIRE', KEYS[1], ARGV[4])
+  redis.call('EXPIRE', KEYS[2], ARGV[4])
+end
+return redis.call('ZREVRANK', KEYS[1], current)
+)lua";
+
+// Takes a user (ARGV[1]) off a board and its member hash.
+constexpr const char* DROP_SCRIPT = R"lua(
+local old = redis.call('HGET', KEYS[2], ARGV[1])
+if old then
+  redis.call('ZREM', KEYS[1], old)
+  redis.call('HDEL', KEYS[2], ARGV[1])
+end
+return 0
+)lua";
+
 }  // namespace
-
-double ScaleBackendStore::Encode(std::int64_t score, std::uint64_t tick, int tieBits) {
-    const std::uint64_t tieMax = (std::uint64_t{1} << tieBits) - 1;
-    unsigned __int128 value = (static_cast<unsigned __int128>(std::max<std::int64_t>(score, 0)) << tieBits) |
-                              (tieMax - std::min(tick, tieMax));
-    // Cut (never round) to what a double holds exactly, so that decoding gives the score back.
-    int bits = 0;
-    for (unsigned __int128 rest = value; rest != 0; rest >>= 1) ++bits;
-    if (bits > 53) value &= ~((static_cast<unsigned __int128>(1) << (bits - 53)) - 1);
-    return static_cast<double>(value);
-}
-
-std::int64_t ScaleBackendStore::Decode(double encoded, int tieBits) {
-    if (!(encoded >= 0)) return 0;
-    return static_cast<std::int64_t>(static_cast<unsigned __int128>(encoded) >> tieBits);
-}
 
 ScaleBackendStore::ScaleBackendStore(Settings settings)
     : _settings(std::move(settings)),
@@ -480,23 +506,17 @@ bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
          std::to_string(bound ? bound->nowSeconds : 0), std::to_string(bound ? bound->pointsPerSecond : 0)});
     if (stored.Text(0, 0) != "t") return false;
     std::vector<RedisPool::Command> commands;
-    const std::string member = std::to_string(userId);
+    const std::string id = std::to_string(userId);
+    const std::string member = Member(micros, id);
     const std::string expire = ExpireSeconds(*dayNumber, micros);
     std::vector<std::string> keys;
-    for (const auto& [board, score] : daily) {
-        keys.push_back(BoardKey(board, day));
-        commands.push_back({"ZADD", keys.back(), "GT",
-                            FormatScore(Encode(score, Tick(micros, dayNumber), DAILY_TIE_BITS)), member});
-        commands.push_back({"EXPIRE", keys.back(), expire});
-        commands.push_back({"ZREVRANK", keys.back(), member});
-    }
-    for (const auto& [board, score] : allTime) {
-        keys.push_back(BoardKey(board, ""));
-        commands.push_back({"ZADD", keys.back(), "GT",
-                            FormatScore(Encode(score, Tick(micros, std::nullopt), ALL_TIME_TIE_BITS)),
-                            member});
-        commands.push_back({"ZREVRANK", keys.back(), member});
-    }
+    const auto raise = [&](const std::string& board, const std::string& boardDay, std::int64_t score) {
+        keys.push_back(BoardKey(board, boardDay));
+        commands.push_back({"EVAL", RAISE_SCRIPT, "2", keys.back(), MembersKey(board, boardDay), id,
+                            std::to_string(score), member, boardDay.empty() ? "" : expire});
+    };
+    for (const auto& [board, score] : daily) raise(board, day, score);
+    for (const auto& [board, score] : allTime) raise(board, "", score);
     const std::vector<Reply> replies = _redis.Pipeline(commands);
     for (const Reply& reply : replies) {
         if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
@@ -504,12 +524,9 @@ bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
     // A board whose first page this upload reached gets a new version, so that every process
     // reads that page again; most uploads land below it and leave the cached pages alone.
     std::vector<RedisPool::Command> bumps;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i][0] != "ZREVRANK") continue;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
         if (replies[i].type == Reply::Type::INTEGER && replies[i].integer < CACHED_PAGE_SIZE)
-            bumps.push_back({"INCR", VersionKey(keys[next])});
-        ++next;
+            bumps.push_back({"INCR", VersionKey(keys[i])});
     }
     if (!bumps.empty()) _redis.Pipeline(bumps);
     return true;
@@ -536,12 +553,12 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
     if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
     const auto& page = reply.elements[0].elements;
     const auto& names = reply.elements[1].elements;
-    const int tieBits = IsDaily(board) ? DAILY_TIE_BITS : ALL_TIME_TIE_BITS;
     std::vector<RankEntry> entries;
     for (std::size_t i = 0; i + 1 < page.size(); i += 2) {
         RankEntry entry;
-        entry.userId = std::strtoll(page[i].text.c_str(), nullptr, 10);
-        entry.score = Decode(std::strtod(page[i + 1].text.c_str(), nullptr), tieBits);
+        entry.userId = UserOf(page[i].text);
+        // Integers up to 2^53, which a double and its text keep exactly.
+        entry.score = static_cast<std::int64_t>(std::strtod(page[i + 1].text.c_str(), nullptr));
         if (i / 2 < names.size() && names[i / 2].type == Reply::Type::STRING)
             entry.username = names[i / 2].text;
         entries.push_back(std::move(entry));
@@ -643,32 +660,41 @@ void ScaleBackendStore::CopyIntoRedis() {
          {}, [](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
              commands.push_back({"HSET", NAMES_KEY, rows.Text(row, 0), rows.Text(row, 1)});
          });
+    // Built anew: a snapshot may hold scores taken off the boards since. Uploads meanwhile go
+    // through the same script as the copy, so whichever comes second keeps the higher score.
+    const std::int64_t today = NowMicroseconds() / 1'000'000 / 86400;
+    std::vector<RedisPool::Command> drops;
+    for (const char* board : {"history_high_score", "history_sum_score"})
+        drops.push_back({"DEL", BoardKey(board, ""), MembersKey(board, "")});
+    for (std::int64_t dayNumber = today - 1; dayNumber <= today + 1; ++dayNumber) {
+        for (const char* board : {"today_high_score", "today_sum_score"})
+            drops.push_back({"DEL", BoardKey(board, GameDay::Key(dayNumber)),
+                             MembersKey(board, GameDay::Key(dayNumber))});
+    }
+    _redis.Pipeline(drops);
     for (const char* board : {"history_high_score", "history_sum_score"}) {
-        const std::string key = BoardKey(board, "");
         copy(
             "SELECT user_id, score, reached FROM best_scores WHERE board = $1 AND user_id > $2::bigint "
             "ORDER BY user_id LIMIT $3::int",
             {board}, [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
-                const double encoded =
-                    Encode(rows.Integer(row, 1), Tick(rows.Integer(row, 2), std::nullopt), ALL_TIME_TIE_BITS);
-                commands.push_back({"ZADD", key, "GT", FormatScore(encoded), rows.Text(row, 0)});
+                commands.push_back({"EVAL", RAISE_SCRIPT, "2", BoardKey(board, ""), MembersKey(board, ""),
+                                    rows.Text(row, 0), rows.Text(row, 1),
+                                    Member(rows.Integer(row, 2), rows.Text(row, 0)), ""});
             });
     }
     // Only the days still being played somewhere: yesterday, today and tomorrow by UTC.
-    const std::int64_t today = NowMicroseconds() / 1'000'000 / 86400;
     for (std::int64_t dayNumber = today - 1; dayNumber <= today + 1; ++dayNumber) {
         for (const char* board : {"today_high_score", "today_sum_score"}) {
-            const std::string key = BoardKey(board, GameDay::Key(dayNumber));
+            const std::string day = GameDay::Key(dayNumber);
             const std::string expire = ExpireSeconds(dayNumber, NowMicroseconds());
             copy(
                 "SELECT user_id, score, reached FROM daily_scores WHERE day = $1::date AND board = $2 "
                 "AND user_id > $3::bigint ORDER BY user_id LIMIT $4::int",
                 {GameDay::IsoDate(dayNumber), board},
                 [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
-                    const double encoded =
-                        Encode(rows.Integer(row, 1), Tick(rows.Integer(row, 2), dayNumber), DAILY_TIE_BITS);
-                    commands.push_back({"ZADD", key, "GT", FormatScore(encoded), rows.Text(row, 0)});
-                    if (row == 0) commands.push_back({"EXPIRE", key, expire});
+                    commands.push_back({"EVAL", RAISE_SCRIPT, "2", BoardKey(board, day),
+                                        MembersKey(board, day), rows.Text(row, 0), rows.Text(row, 1),
+                                        Member(rows.Integer(row, 2), rows.Text(row, 0)), expire});
                 });
         }
     }
@@ -722,7 +748,8 @@ std::int64_t ScaleBackendStore::RemoveScores(std::int64_t userId, std::int64_t n
     for (int row = 0; row < removed.Rows(); ++row) {
         const auto dayNumber = removed.Value(row, 1);
         const std::string day = dayNumber ? GameDay::Key(std::strtoll(dayNumber->c_str(), nullptr, 10)) : "";
-        commands.push_back({"ZREM", BoardKey(removed.Text(row, 0), day), id});
+        const std::string board = removed.Text(row, 0);
+        commands.push_back({"EVAL", DROP_SCRIPT, "2", BoardKey(board, day), MembersKey(board, day), id});
     }
     // Every process reads its cached pages again.
     commands.push_back({"INCR", NAMES_VERSION_KEY});

@@ -11,16 +11,13 @@
 // the board's version in Redis: an upload that reaches a first page, and every name change,
 // raises the version, so a page is read again exactly when another process may have changed it.
 //
-// Equal scores rank first reached first. A board member's Redis score is
-// score * 2^T + (2^T - 1 - tick): higher scores always rank higher, and among equal scores the
-// earlier tick (a smaller time since the board's start) ranks higher; ZADD GT then keeps a
-// user's best, and an equal score reached later does not move them. Daily boards use T = 24 with
-// ticks of 10 ms since the game day began; all-time boards T = 30 with ticks of a second since
-// 2026. The value is cut to the 53 bits a double holds exactly, so the order of ties is exact only
-// while the score stays below 2^29 (daily) or 2^23 (all-time); above that the tick gets coarser by
-// a factor of two for every doubling of the score, and ties inside one tick fall back to Redis's
-// own order (the member, the user id as text, descending). Ticks come from the clocks of the
-// server processes, so ties between processes are as exact as their clocks agree.
+// Equal scores rank first reached first. A board's Redis score is the score itself (exact up
+// to the ceiling of 2^53 - 1); its member is "tie key:user id", the tie key 16 digits counting
+// down from the microsecond the score was reached (since 2026), so that among equal scores the
+// earlier one comes first from the top. Each board has a hash of every user's current member;
+// a script replaces the member only for a higher score, so a user keeps their best and an equal
+// score reached later does not move them. Ticks come from the clocks of the server processes, so
+// ties between processes are as exact as their clocks agree.
 #pragma once
 
 #include <atomic>
@@ -96,10 +93,6 @@ public:
     bool RestoreRedis();
     /// The daily partitions PostgreSQL holds, as ISO dates (tests).
     std::vector<std::string> DailyPartitions();
-
-    /// A board member's Redis score and back (see the top of this file).
-    static double Encode(std::int64_t score, std::uint64_t tick, int tieBits);
-    static std::int64_t Decode(double encoded, int tieBits);
 
 private:
     void SetUpSchema();

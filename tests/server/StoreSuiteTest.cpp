@@ -143,6 +143,53 @@ TEST_P(StoreSuite, BoardsKeepEachUsersBestAndRankTiesFirstReachedFirst) {
     EXPECT_EQ(page[1].username, "");
 }
 
+TEST_P(StoreSuite, TiesRankFirstReachedFirstUpToTheCeiling) {
+    // Where doubles, and tie keys packed beside the score, stop being exact.
+    const std::int64_t edges[] = {(std::int64_t{1} << 23) - 1, std::int64_t{1} << 23,
+                                  (std::int64_t{1} << 23) + 1, std::int64_t{1} << 29,
+                                  (std::int64_t{1} << 29) + 1, (std::int64_t{1} << 52) + 1,
+                                  (std::int64_t{1} << 53) - 2, (std::int64_t{1} << 53) - 1};
+    using Rows = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    Rows expected;
+    int next = 0;
+    for (auto edge = std::rbegin(edges); edge != std::rend(edges); ++edge) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "tie-" + std::to_string(next++);
+            const auto user = Stores().users.LoginDevice(name, "h" + name, "m", NOW).value().id;
+            expected.emplace_back(user, *edge);
+        }
+    }
+    // Each group reaches its score one after another, lowest group first, with the best of each
+    // group's first user reached again later: it keeps its place.
+    for (std::size_t group = expected.size(); group > 0; group -= 3) {
+        for (std::size_t i = group - 3; i < group; ++i) {
+            const std::int64_t score = expected[i].second;
+            ASSERT_TRUE(
+                Stores().boards.StoreScores(expected[i].first, DAY, ScoreUpload{score, score, score, score}));
+        }
+        const std::int64_t score = expected[group - 3].second;
+        Stores().boards.StoreScores(expected[group - 3].first, DAY, ScoreUpload{score, score, score, score});
+    }
+    const auto boardsAgree = [&](const char* when) {
+        for (const char* board : {"history_sum_score", "history_high_score"})
+            EXPECT_EQ(Board(board, ""), expected) << board << " " << when;
+        for (const char* board : {"today_sum_score", "today_high_score"})
+            EXPECT_EQ(Board(board, DAY), expected) << board << " " << when;
+    };
+    boardsAgree("as uploaded");
+    Reopen();
+    boardsAgree("after a restart");
+    if (scale) {
+        // Copied back from PostgreSQL's records, the boards come out the same.
+        Server::RedisPool direct(redis->Address(), "", std::chrono::milliseconds(1000));
+        direct.Call({"FLUSHALL"});
+        scale->RestoreRedis();
+        for (int i = 0; i < 200 && direct.Call({"EXISTS", "cubrik:ranks-loaded"}).integer == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        boardsAgree("copied back");
+    }
+}
+
 TEST_P(StoreSuite, UsedValuesStayRefusedAcrossARestartUntilTheyExpire) {
     auto nonces = [&]() -> NonceStore& { return Stores().nonces; };
     const auto admit = [&](const std::string& value, const std::string& owner, std::int64_t now) {
@@ -298,21 +345,3 @@ TEST_P(StoreSuite, ConcurrentChangesAllHoldAndARefusedOneIsUndoneAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Deployments, StoreSuite, ::testing::Values("sqlite", "scale"),
                          [](const auto& info) { return info.param; });
-
-TEST(ScaleEncoding, ScoresComeBackAndTiesOrderByTickUntilTheBitsRunOut) {
-    using Server::ScaleBackendStore;
-    for (const int bits : {24, 30}) {
-        for (const std::int64_t score : {0LL, 1LL, 999'999LL, 1LL << 23, 1LL << 29, 123'456'789'012LL}) {
-            for (const std::uint64_t tick : {0ULL, 1ULL, 12'345ULL, (1ULL << bits) - 1, 1ULL << 40}) {
-                EXPECT_EQ(ScaleBackendStore::Decode(ScaleBackendStore::Encode(score, tick, bits), bits),
-                          score)
-                    << score << " " << tick << " " << bits;
-            }
-            EXPECT_GT(ScaleBackendStore::Encode(score + 1, 1ULL << 20, bits),
-                      ScaleBackendStore::Encode(score, 0, bits));
-        }
-    }
-    // Exact while score and tick fit 53 bits; past that the earlier tick still never ranks lower.
-    EXPECT_GT(ScaleBackendStore::Encode(5'000, 10, 24), ScaleBackendStore::Encode(5'000, 11, 24));
-    EXPECT_GE(ScaleBackendStore::Encode(1LL << 40, 10, 24), ScaleBackendStore::Encode(1LL << 40, 11, 24));
-}

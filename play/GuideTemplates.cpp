@@ -78,6 +78,7 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s, Vector3 managerPosition)
     guide.guideSettingFinger = &Finger(s, *root, "GuideSettingFinger", GuideTemplates::BUTTON_TIP);
     guide.guideSaveBoxFinger = &Finger(s, *root, "GuideSaveBoxFinger", {});
     guide.guideRotateFinger = &Finger(s, *root, "GuideRotateFinger", GuideTemplates::BUTTON_TIP);
+    guide.guideNoFitFinger = &Finger(s, *root, "GuideNoFitFinger", GuideTemplates::BUTTON_TIP);
 
     GameObject& layer = root->CreateChild("UI");
     auto& canvas = layer.AddComponent<Platform::Canvas>();
@@ -90,6 +91,8 @@ std::unique_ptr<GameObject> Overlay(Platform::Scene& s, Vector3 managerPosition)
         &Bubble(layer, bubble, "SaveBoxText", {0, NewbGuideManager::HINT_TEXT_Y}, {1000, 130}, 44);
     guide.rotateText =
         &Bubble(layer, bubble, "RotateText", {0, NewbGuideManager::HINT_TEXT_Y}, {1000, 130}, 44);
+    guide.noFitText =
+        &Bubble(layer, bubble, "NoFitText", {0, NewbGuideManager::HINT_TEXT_Y}, {1000, 130}, 44);
     auto& skip = UiFactory::Button(layer, "BtnSkip", Platform::Sprite::Of(ui, "button"),
                                    Main::Localization::T("guide-skip"), {390, 800}, {230, 110}, 46, nullptr);
     guide.skipButton = &skip.gameObject();

@@ -93,7 +93,8 @@ void NewbGuideManager::Move(Platform::GameObject& finger, const Platform::Vector
     const std::pair<Platform::GameObject*, Platform::Text*> optional[] = {
         {guideSettingFinger, forceOrSettingText},
         {guideSaveBoxFinger, saveBoxText},
-        {guideRotateFinger, rotateText}};
+        {guideRotateFinger, rotateText},
+        {guideNoFitFinger, noFitText}};
     const bool isOptional = std::any_of(std::begin(optional), std::end(optional),
                                         [&finger](const auto& hint) { return hint.first == &finger; });
     if (isOptional)
@@ -122,17 +123,44 @@ void NewbGuideManager::Close(Platform::GameObject& finger, Platform::Text* text)
 
 void NewbGuideManager::Reset() {
     for (Platform::GameObject* finger :
-         {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger}) {
+         {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger, guideNoFitFinger}) {
         if (!finger) continue;
         scene()->KillTweens(*finger);
         finger->SetActive(false);
     }
     if (mask) mask->SetActive(false);
-    for (Platform::Text* text : {forceOrSettingText, rotateText, saveBoxText}) SetHint(text, nullptr);
+    for (Platform::Text* text : {forceOrSettingText, rotateText, saveBoxText, noFitText})
+        SetHint(text, nullptr);
 }
 
 void NewbGuideManager::Skip() {
     if (PieceTray* tray = PieceTray::Current()) tray->NextNewbGuideStep(0.0f);
+}
+
+bool NewbGuideManager::NoFitGuideAnswered() {
+    return ArchiveValue::GetBool({"newbie", NO_FIT_GUIDE});
+}
+
+void NewbGuideManager::ShowNoFitGuide(const Platform::Vector3& piece) {
+    if (!guideNoFitFinger || NoFitGuideAnswered()) return;
+    for (const Platform::GameObject* other :
+         {guideForceFinger, guideSettingFinger, guideSaveBoxFinger, guideRotateFinger})
+        if (Visible(other)) return;
+    SetHint(noFitText, "newb-guide-nofit");
+    Move(*guideNoFitFinger, piece - Platform::Vector3(0.0f, TAP_RISE, 0.0f), piece, MOVE_SECONDS);
+    // Nothing to do here but read: the board stays as bright as the piece it is told apart from.
+    if (mask) mask->SetActive(Visible(guideSettingFinger) || Visible(guideForceFinger));
+}
+
+void NewbGuideManager::AnswerNoFitGuide() {
+    if (!Visible(guideNoFitFinger)) return;
+    ArchiveValue::SetBool({"newbie", NO_FIT_GUIDE}, true);
+    Main::ArchiveManager::SaveArchive();
+    CloseNoFitGuide();
+}
+
+void NewbGuideManager::CloseNoFitGuide() {
+    if (guideNoFitFinger && Visible(guideNoFitFinger)) Close(*guideNoFitFinger, noFitText);
 }
 
 void NewbGuideManager::CloseRotateGuide() {

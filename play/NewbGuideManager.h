@@ -1,8 +1,8 @@
-// The guide overlay of a round: a dimming mask, four pointing fingers (the forced step, the
-// settings button, the save box, the rotate button), three hint texts and the skip button of
-// the forced steps. One per tray manager, created beneath it from the template
-// "NewbGuideManager", so it dies with the round. Hints are shown by sliding a finger back and
-// forth and closed by the actions they point at; the mask stays while any hint that needs it does.
+// The guide overlay of a round: a dimming mask, five pointing fingers (the forced step, the
+// settings button, the save box, the rotate button, a piece that fits nowhere), four hint texts and the skip
+// button of the forced steps. One per tray manager, created beneath it from the template "NewbGuideManager",
+// so it dies with the round. Hints are shown by sliding a finger back and forth and closed by the actions
+// they point at; the mask stays while any hint that needs it does.
 #pragma once
 
 #include "engine/Component.h"
@@ -30,15 +30,19 @@ public:
     /// Canvas height of the optional hints' texts (settings, save box, rotate): in the band between
     /// the board and the tray, so a bubble never hides a cell a move may need, nor a piece.
     static constexpr float HINT_TEXT_Y = -430.0f;
+    /// The archive's "newbie" member that remembers the no-fit hint was read.
+    static constexpr const char* NO_FIT_GUIDE = "no_fit_guide";
 
     Platform::GameObject* guideForceFinger = nullptr;
     Platform::GameObject* guideSettingFinger = nullptr;
     Platform::GameObject* guideSaveBoxFinger = nullptr;
     Platform::GameObject* guideRotateFinger = nullptr;
+    Platform::GameObject* guideNoFitFinger = nullptr;
     /// Shared by the forced steps and the settings hint.
     Platform::Text* forceOrSettingText = nullptr;
     Platform::Text* rotateText = nullptr;
     Platform::Text* saveBoxText = nullptr;
+    Platform::Text* noFitText = nullptr;
     Platform::GameObject* mask = nullptr;
     Platform::GameObject* skipButton = nullptr;
 
@@ -58,6 +62,14 @@ public:
     void Reset();
     /// The skip button: completes the current forced step at once.
     void Skip();
+
+    /// Once for good: what a dimmed, hatched piece means, pointing at one (world position), over no mask,
+    /// unless another hint is showing. Answered by the next pick-up; closed unanswered when no piece is
+    /// dimmed any more.
+    void ShowNoFitGuide(const Platform::Vector3& piece);
+    void AnswerNoFitGuide();
+    void CloseNoFitGuide();
+    static bool NoFitGuideAnswered();
 
     /// The rotate hint ends when rotate mode is switched either way.
     void CloseRotateGuide();

@@ -207,6 +207,7 @@ void TheBlock::PickUp() {
         if (!GuideFinished() && guide->guideForceFinger) guide->Close(*guide->guideForceFinger, nullptr);
         if (GuideFinished() && guide->guideSaveBoxFinger)
             guide->Close(*guide->guideSaveBoxFinger, guide->saveBoxText);
+        if (GuideFinished()) guide->AnswerNoFitGuide();
     }
     if (theBlockManager) theBlockManager->GameVibrator(50);
     _held = true;

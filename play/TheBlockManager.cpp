@@ -374,10 +374,14 @@ bool TheBlockManager::CheckGuide() {
     }
     // One hint at a time, the turn first: it is the move that fits now, and a save-box hint shown
     // beside it would be closed at once yet use up one of the day's.
+    if (newbGuideManager && greySingleBlockList.empty()) newbGuideManager->CloseNoFitGuide();
     if (isNeedRotate && !Main::PropsManager::RotateModeOn())
         ShowRotateGuide();
     else if (boxFree && !greySingleBlockList.empty())
         ShowSaveBoxGuide();
+    // Said once, when no other hint is showing.
+    if (newbGuideManager && GuideFinished() && !greySingleBlockList.empty())
+        newbGuideManager->ShowNoFitGuide(greySingleBlockList.front()->gameObject().position());
     if (normalTheBlockList.size() == 1) ShowSingleFitLightTips();
     return false;
 }

@@ -1,6 +1,6 @@
 // The guide's optional hints after the forced steps: the save-box hint within its daily limit,
 // the mask that stays while a hint needing it shows, one hint at a time and never over the board
-// or the tray, the settings hint answered for good, and
+// or the tray, the settings hint answered for good, the no-fit hint said once, and
 // the teaching action that starts the forced steps again.
 #include <algorithm>
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "engine/Text.h"
 #include "platform/Clock.h"
+#include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
 #include "play/PieceInput.h"
 #include "progress/ArchiveValue.h"
@@ -190,6 +191,38 @@ TEST_F(GuideHints, OneHintAtATimeAndNoneOverTheBoardOrTheTray) {
             for (const auto& spot : needed) EXPECT_FALSE(Overlap(bubble, spot)) << "the bubble hides a cell";
             g.Reset();
         }
+}
+
+TEST_F(GuideHints, TheNoFitHintSaysOnceWhatADimmedPieceMeansAndWaitsForTheOthers) {
+    StartRound({BlockShape::SHAPE_5_3, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1}, kNoThreeInALine);
+    NewbGuideManager& g = Guide();
+    TheBlock* plus = TrayDrag::TrayPiece(0);
+    // The save-box hint came first; with the box taken the dimmed plus is explained.
+    EXPECT_TRUE(Shown(g.guideSaveBoxFinger));
+    EXPECT_FALSE(Shown(g.guideNoFitFinger));
+    DragToSaveBox(TrayDrag::TrayPiece(1));
+    DragToBoard(TrayDrag::TrayPiece(1), 1, 0);
+    ASSERT_TRUE(Shown(g.guideNoFitFinger));
+    EXPECT_EQ(g.noFitText->text(), Main::Localization::T("newb-guide-nofit"));
+    EXPECT_TRUE(Shown(g.noFitText->gameObject().parent()));
+    EXPECT_FALSE(Shown(g.mask)) << "the board stays as bright as the piece";
+    EXPECT_NEAR(g.guideNoFitFinger->position().x, plus->gameObject().position().x, 0.01f);
+    const auto bubble = WorldRect(*g.noFitText->gameObject().parent());
+    EXPECT_FALSE(Overlap(bubble, Around(board->gameObject().position(), 4.5f)));
+    for (const SingleBlock* cell : plus->singleBlockScriptList)
+        EXPECT_FALSE(Overlap(bubble, Around(cell->gameObject().position(), 0.15f)));
+    EXPECT_FALSE(NewbGuideManager::NoFitGuideAnswered()) << "shown is not yet read";
+
+    // The next pick-up answers it for good, in the archive.
+    const Platform::Vector2 at{plus->gameObject().position().x, plus->gameObject().position().y};
+    Play({{PointerStep::Phase::PRESS, at}, {PointerStep::Phase::RELEASE, at}});
+    if (PieceInput::Current()) PieceInput::Current()->PutBack();
+    EXPECT_FALSE(Shown(g.guideNoFitFinger));
+    EXPECT_TRUE(g.noFitText->text().empty());
+    EXPECT_TRUE(ArchiveValue::GetBool({"newbie", NewbGuideManager::NO_FIT_GUIDE}));
+    manager->CheckGuide();
+    g.ShowNoFitGuide(plus->gameObject().position());
+    EXPECT_FALSE(Shown(g.guideNoFitFinger)) << "said once";
 }
 
 TEST_F(GuideHints, RotateHintClosesWhenRotateModeIsSwitched) {

@@ -285,7 +285,8 @@ def run(server_binary, web_root, languages, shots):
         shutil.copytree(web_root, root)
         server = Server(server_binary, root, folder)
         address = "http://127.0.0.1:%d/" % server.port
-        others = [("Ada", 98000), ("Bo", 4200), ("一二三", 150)]
+        # Each under the backend's bound on how fast a new player's totals may rise.
+        others = [("Ada", 39000), ("Bo", 4200), ("一二三", 150)]
         for i, (name, score) in enumerate(others):
             seed_player(server.port, "%08d-0000-4000-8000-000000000000" % i, name, score)
         # -- caching: hashed names kept for good, the page's own names asked again each time --

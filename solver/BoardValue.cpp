@@ -1,6 +1,9 @@
 // The board features and the table of distinct dealt forms, built once.
 #include "solver/BoardValue.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "board/BitRules.h"
 #include "board/BlockShape.h"
 #include "board/Helper.h"
@@ -31,6 +34,24 @@ inline Shut ShutBy(Mask filled) {
             ((filled << 9) & BoardBits::ALL) | FIRST_ROW, (filled >> 9) | LAST_ROW};
 }
 
+/// Whether the cells of `inner` lie inside those of `outer` under some move.
+bool Inside(const ShapeTable::Entry& inner, const ShapeTable::Entry& outer) {
+    auto has = [&](Position p) {
+        for (int k = 0; k < outer.count; ++k) {
+            if (outer.offsets[k] == p) return true;
+        }
+        return false;
+    };
+    for (int k = 0; k < outer.count; ++k) {
+        const Position by{outer.offsets[k].x - inner.offsets[0].x, outer.offsets[k].y - inner.offsets[0].y};
+        bool all = true;
+        for (int i = 0; i < inner.count && all; ++i)
+            all = has({inner.offsets[i].x + by.x, inner.offsets[i].y + by.y});
+        if (all) return true;
+    }
+    return false;
+}
+
 /// The lines (rows, columns, squares) with at least one filled cell.
 int TouchedLines(Mask filled) {
     int touched = 0;
@@ -50,13 +71,13 @@ BoardValue::BoardValue(const Weights& weights) : _weights(weights) {
     for (int shape = 0; shape < uniformShapes; ++shape) {
         for (int r = 0; r < 4; ++r) {
             const ShapeTable::Entry& entry = ShapeTable::Get(shape, r);
-            // Turns that give the same cells are one form with the chances of both.
+            // Turns that give the same cells, moved or not, are one form with the chances of
+            // both: where one fits somewhere, so does the other.
             Form* same = nullptr;
-            for (int f = 0; f < _formCount; ++f) {
+            for (int f = 0; f < _formCount && same == nullptr; ++f) {
                 const ShapeTable::Entry& other =
                     ShapeTable::Get(_forms[f].shapeType, _forms[f].rotationIndex);
-                if (_forms[f].shapeType == shape && other.byRow.liftedCells == entry.byRow.liftedCells)
-                    same = &_forms[f];
+                if (other.count == entry.count && Inside(entry, other)) same = &_forms[f];
             }
             if (same == nullptr) {
                 same = &_forms[_formCount++];
@@ -66,6 +87,19 @@ BoardValue::BoardValue(const Weights& weights) : _weights(weights) {
             same->weighted += BlockShape::SHAPE_WEIGHTS[shape] / weightSum / 4;
         }
     }
+    assert(_formCount <= 64);  // each form's covers is one 64-bit word
+    // The largest forms first, so that one that fits answers for the smaller ones inside it.
+    std::stable_sort(_forms.begin(), _forms.begin() + _formCount, [](const Form& a, const Form& b) {
+        return ShapeTable::Get(a.shapeType, a.rotationIndex).count >
+               ShapeTable::Get(b.shapeType, b.rotationIndex).count;
+    });
+    for (int f = 0; f < _formCount; ++f) {
+        const ShapeTable::Entry& outer = ShapeTable::Get(_forms[f].shapeType, _forms[f].rotationIndex);
+        for (int g = f + 1; g < _formCount; ++g) {
+            if (Inside(ShapeTable::Get(_forms[g].shapeType, _forms[g].rotationIndex), outer))
+                _forms[f].covers |= std::uint64_t{1} << g;
+        }
+    }
 }
 
 double BoardValue::DeadChance(Mask blocked, Mask filled) const {
@@ -73,10 +107,15 @@ double BoardValue::DeadChance(Mask blocked, Mask filled) const {
     // The deal draws from the weighted table once the board is more than 60 % full.
     const bool crowded = BoardBits::Count(filled) >= 49;
     double dead = 0;
+    std::uint64_t fits = 0;
     for (int f = 0; f < _formCount; ++f) {
+        if ((fits >> f & 1) != 0) continue;
         const Form& form = _forms[f];
         const ShapeTable::Entry& entry = ShapeTable::Get(form.shapeType, form.rotationIndex);
-        if (!fit.Any(entry.byRow, entry.count)) dead += crowded ? form.weighted : form.uniform;
+        if (fit.Any(entry.byRow, entry.count))
+            fits |= form.covers;
+        else
+            dead += crowded ? form.weighted : form.uniform;
     }
     return dead;
 }

@@ -50,6 +50,8 @@ private:
         int rotationIndex = 0;
         double uniform = 0;   ///< chance in the uniform draw (shape, then one of four rotations)
         double weighted = 0;  ///< chance in the crowded board's weighted draw
+        /// The forms whose cells lie inside this one's, moved: where this one fits, they do.
+        std::uint64_t covers = 0;
     };
 
     Weights _weights;

@@ -22,12 +22,29 @@ bool Worse(double a, double b) {
     return a > b;  // the heap keeps its worst board in front
 }
 
+bool WorseRanked(const auto& a, const auto& b) {
+    return Worse(a.value, b.value);
+}
+
+std::uint64_t KeyHash(const BoardBits::Mask& filled, const BoardBits::Mask& blocked, std::uint8_t used) {
+    const auto low = static_cast<std::uint64_t>(filled);
+    const auto high = static_cast<std::uint64_t>(filled >> 64);
+    std::uint64_t h = low * 0x9E3779B97F4A7C15ULL ^ (high + used) * 0xC2B2AE3D27D4EB4FULL;
+    h ^= static_cast<std::uint64_t>(blocked ^ (blocked >> 64)) * 0x165667B19E3779F9ULL;
+    return h ^ (h >> 29);
+}
+
 }  // namespace
 
 Planner::Planner(const Weights& weights, const SearchWidth& width) : _value(weights), _width(width) {
-    const auto most = static_cast<std::size_t>(std::max(width.beam, width.fallbackBeam));
+    const auto most = static_cast<std::size_t>(std::max({width.beam, width.fallbackBeam, 1}));
     _level.reserve(most);
     _next.reserve(most);
+    _versions.assign(most, 0);
+    // Stale entries are swept out once they make up half the heap.
+    _heap.reserve(2 * most + 1);
+    // Four slots a board at the widest level keeps probes short; rebuilt once half full.
+    _table.assign(std::bit_ceil(4 * most), -1);
 }
 
 Plan Planner::Best(const Situation& situation) {
@@ -83,8 +100,56 @@ double Planner::EndValue(const Node& node) const {
     return node.value + KeptBonus(node);
 }
 
-bool Planner::Admits(double bound, int width) const {
-    return _next.size() < static_cast<std::size_t>(width) || Worse(bound, _next.front().value);
+bool Planner::Admits(double bound, int width) {
+    return _next.size() < static_cast<std::size_t>(width) || Worse(bound, WorstNext());
+}
+
+double Planner::WorstNext() {
+    for (;;) {
+        const Ranked& front = _heap.front();
+        if (_versions[static_cast<std::size_t>(front.slot)] == front.version) return front.value;
+        std::pop_heap(_heap.begin(), _heap.end(), WorseRanked<Ranked, Ranked>);
+        _heap.pop_back();
+    }
+}
+
+std::int32_t Planner::FindNext(const Node& node) const {
+    for (std::size_t at = KeyHash(node.filled, node.blocked, node.used) & _tableMask;;
+         at = (at + 1) & _tableMask) {
+        const std::int32_t slot = _table[at];
+        if (slot < 0) return -1;
+        const Node& other = _next[static_cast<std::size_t>(slot)];
+        // A slot rewritten with another board leaves its old entry behind; it no longer matches.
+        if (other.filled == node.filled && other.blocked == node.blocked && other.used == node.used)
+            return slot;
+    }
+}
+
+void Planner::IndexNext(std::int32_t slot) {
+    if (2 * (_tableFill + 1) > _tableMask + 1) {
+        std::fill(_table.begin(), _table.begin() + static_cast<std::ptrdiff_t>(_tableMask + 1), -1);
+        _tableFill = 0;
+        for (std::size_t s = 0; s < _next.size(); ++s) {
+            if (static_cast<std::int32_t>(s) != slot) IndexNext(static_cast<std::int32_t>(s));
+        }
+    }
+    const Node& node = _next[static_cast<std::size_t>(slot)];
+    std::size_t at = KeyHash(node.filled, node.blocked, node.used) & _tableMask;
+    while (_table[at] >= 0) at = (at + 1) & _tableMask;
+    _table[at] = slot;
+    ++_tableFill;
+}
+
+void Planner::RankNext(std::int32_t slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    if (_heap.size() + 1 >= _heap.capacity()) {
+        // Sweep the stale entries out: each slot keeps only its current one.
+        std::erase_if(
+            _heap, [&](const Ranked& r) { return _versions[static_cast<std::size_t>(r.slot)] != r.version; });
+        std::make_heap(_heap.begin(), _heap.end(), WorseRanked<Ranked, Ranked>);
+    }
+    _heap.push_back({_next[s].value, slot, _versions[s]});
+    std::push_heap(_heap.begin(), _heap.end(), WorseRanked<Ranked, Ranked>);
 }
 
 Plan Planner::Search(int width) {
@@ -97,8 +162,13 @@ Plan Planner::Search(int width) {
         _bestEnd = _rootNode;
         _bestEndValue = EndValue(_rootNode);
     }
+    // A level's boards are a quarter of the table at most, so probes stay short.
+    _tableMask = std::min(_table.size(), std::bit_ceil(4 * static_cast<std::size_t>(std::max(width, 1)))) - 1;
     for (int depth = 1; depth <= _pieceCount; ++depth) {
         _next.clear();
+        _heap.clear();
+        std::fill(_table.begin(), _table.begin() + static_cast<std::ptrdiff_t>(_tableMask + 1), -1);
+        _tableFill = 0;
         for (const Node& node : _level) Expand(node, width);
         if (_next.empty()) break;
         std::swap(_level, _next);
@@ -137,7 +207,7 @@ void Planner::Expand(const Node& node, int width) {
                 child.turns = static_cast<std::uint8_t>(node.turns + turned);
                 // The shape part bounds the value from above: the fit questions of the risk part
                 // are asked only for a board that could still win a place with them.
-                const double shape = _value.Shape(child.filled) - _turnCost * child.turns;
+                const double shape = _value.Shape(child.filled) - TURN_COST * child.turns;
                 const bool end = IsEnd(child);
                 const bool mayEnd = end && (!_haveEnd || shape + KeptBonus(child) > _bestEndValue);
                 const bool mayStay = child.depth < _pieceCount && Admits(shape, width);
@@ -157,25 +227,31 @@ void Planner::Expand(const Node& node, int width) {
 
 void Planner::Offer(const Node& child, int width) {
     const auto full = static_cast<std::size_t>(width);
-    if (_next.size() == full && !Worse(child.value, _next.front().value)) return;
-    for (Node& other : _next) {
-        if (other.blocked == child.blocked && other.filled == child.filled && other.used == child.used) {
-            if (child.value > other.value) {
-                other = child;
-                std::make_heap(_next.begin(), _next.end(),
-                               [](const Node& a, const Node& b) { return Worse(a.value, b.value); });
-            }
-            return;
+    if (_next.size() == full && !Worse(child.value, WorstNext())) return;
+    std::int32_t slot = FindNext(child);
+    if (slot >= 0) {
+        // The same board by another way: it keeps the better of the two.
+        Node& other = _next[static_cast<std::size_t>(slot)];
+        if (child.value > other.value) {
+            other = child;
+            ++_versions[static_cast<std::size_t>(slot)];
+            RankNext(slot);
         }
+        return;
     }
-    auto worse = [](const Node& a, const Node& b) { return Worse(a.value, b.value); };
     if (_next.size() == full) {
-        std::pop_heap(_next.begin(), _next.end(), worse);
-        _next.back() = child;
+        (void)WorstNext();
+        slot = _heap.front().slot;
+        std::pop_heap(_heap.begin(), _heap.end(), WorseRanked<Ranked, Ranked>);
+        _heap.pop_back();
+        _next[static_cast<std::size_t>(slot)] = child;
     } else {
+        slot = static_cast<std::int32_t>(_next.size());
         _next.push_back(child);
     }
-    std::push_heap(_next.begin(), _next.end(), worse);
+    ++_versions[static_cast<std::size_t>(slot)];
+    IndexNext(slot);
+    RankNext(slot);
 }
 
 Plan Planner::PlanOf(const Node& node, bool complete) const {

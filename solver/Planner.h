@@ -59,6 +59,10 @@ struct SearchWidth {
 
 class Planner final {
 public:
+    /// What a placement at a turn other than the dealt one costs a plan's value: a turn is
+    /// worth paying for only where it wins more than this.
+    static constexpr double TURN_COST = 0.5;
+
     explicit Planner(const Weights& weights = {}, const SearchWidth& width = {});
 
     /// The best plan for a situation. The pieces given must be quarter turns of shapes 0..18.
@@ -91,19 +95,32 @@ private:
         int sameAs = -1;  ///< an earlier piece of the same shape and turn, tried in its stead
     };
 
+    /// A place in the next level's heap: the worst board in front. An entry whose slot has been
+    /// rewritten since (its version moved on) is stale and skipped.
+    struct Ranked {
+        double value = 0;
+        std::int32_t slot = 0;
+        std::uint32_t version = 0;
+    };
+
     Plan Search(int width);
     void Expand(const Node& node, int width);
     void Offer(const Node& child, int width);
+    /// The value of the worst board of the next level; the level must hold one.
+    double WorstNext();
+    /// The slot of the next level's board with these cells and pieces used, or -1.
+    std::int32_t FindNext(const Node& node) const;
+    void IndexNext(std::int32_t slot);
+    void RankNext(std::int32_t slot);
     double EndValue(const Node& node) const;
     double KeptBonus(const Node& node) const;
     /// Whether a board whose value is at most `bound` could still enter the next level.
-    bool Admits(double bound, int width) const;
+    bool Admits(double bound, int width);
     bool IsEnd(const Node& node) const;
     Plan PlanOf(const Node& node, bool complete) const;
 
     BoardValue _value;
     SearchWidth _width;
-    double _turnCost = 0.5;
     double _keptBonus = 0;
 
     // The search's state, kept between calls so that no call allocates.
@@ -112,7 +129,14 @@ private:
     int _pieceCount = 0;
     bool _saveBoxAllowed = false;
     Node _rootNode{};
+    /// The boards of this level and of the next one; the next level's are ranked in a heap and
+    /// found again by their cells in an open hash table of slot numbers (-1 empty).
     std::vector<Node> _level, _next;
+    std::vector<std::uint32_t> _versions;
+    std::vector<Ranked> _heap;
+    std::vector<std::int32_t> _table;
+    std::size_t _tableMask = 0;
+    std::size_t _tableFill = 0;
     Node _bestEnd{};
     double _bestEndValue = 0;
     bool _haveEnd = false;

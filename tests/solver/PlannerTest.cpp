@@ -8,10 +8,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/BlockGame.h"
+#include "board/BlockShape.h"
 #include "board/BoardBits.h"
+#include "board/Helper.h"
 #include "round/RoundState.h"
 #include "solver/Planner.h"
 #include "solver/RoundSituation.h"
@@ -97,6 +101,90 @@ TEST(Planner, PlansAreRealPlaysOnRandomBoards) {
     // The sweep must see both kinds of outcome to mean anything.
     EXPECT_GT(complete, 50);
     EXPECT_GT(incomplete, 5);
+}
+
+/// The best value any order and placement of every tray piece can leave (at any quarter turn
+/// with `turns`, each turned placement costing its price), found by trying them all on the board
+/// model; nullopt when no way through places them all.
+std::optional<double> ExhaustiveBest(const BlockGame& game, const std::vector<ShapeRotation>& left,
+                                     bool turns, const Solver::BoardValue& value) {
+    if (left.empty()) return value.Of(game.board.Blocked(), game.board.Filled());
+    std::optional<double> best;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        std::vector<ShapeRotation> rest = left;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        for (int turn = 0; turn < (turns ? 4 : 1); ++turn) {
+            const int rotation = (left[i].cubeRotation + 90 * turn) % 360;
+            const double cost = turn == 0 ? 0.0 : Planner::TURN_COST;
+            for (int at = 0; at < 81; ++at) {
+                if (!game.IsFitBoardInPosition(at % 9, at / 9, left[i].shapeType, rotation)) continue;
+                BlockGame next = game;
+                next.SetBoard(at % 9, at / 9, left[i].shapeType, rotation);
+                const std::optional<double> v = ExhaustiveBest(next, rest, turns, value);
+                if (v && (!best || *v - cost > *best)) best = *v - cost;
+            }
+        }
+    }
+    return best;
+}
+
+// A beam wide enough never to drop a board must find what trying everything finds: the same
+// best value, and a way through exactly when one exists. Crowded boards keep the full search
+// short and make equal boards by different ways common; with turns those ways cost differently,
+// and the level's table must keep the cheaper.
+TEST(Planner, AWideBeamFindsTheExhaustiveBest) {
+    Testing::SweepRandom rng(Seed() + 3);
+    Planner planner(Solver::Weights{}, Solver::SearchWidth{1 << 15, 1 << 15});
+    int complete = 0, incomplete = 0;
+    for (int round = 0; round < 60; ++round) {
+        const bool turns = (round & 1) != 0;
+        BlockGame game;
+        game.board = RandomBoard(rng, rng.Range(turns ? 55 : 45, 72));
+        Situation situation;
+        situation.blocked = game.board.Blocked();
+        situation.filled = game.board.Filled();
+        situation.turnsAllowed = turns;
+        std::vector<ShapeRotation> tray;
+        const int pieces = turns ? 2 : rng.Range(2, 4);
+        for (int i = 0; i < pieces; ++i) tray.push_back({rng.Range(0, 18), 90 * rng.Range(0, 4)});
+        for (const ShapeRotation& piece : tray) situation.tray.push_back(piece);
+        const std::optional<double> best = ExhaustiveBest(game, tray, turns, planner.value());
+        const Plan plan = planner.Best(situation);
+        ASSERT_EQ(plan.complete, best.has_value()) << "round " << round << "\n"
+                                                   << BoardText::Text(game.board);
+        if (best) {
+            EXPECT_DOUBLE_EQ(plan.value, *best) << "round " << round;
+        }
+        (plan.complete ? complete : incomplete) += 1;
+    }
+    EXPECT_GT(complete, 15);
+    EXPECT_GT(incomplete, 3);
+}
+
+// The dead-forms chance skips the fit questions of forms that lie inside a form that fits; it
+// must still count exactly the dealt (shape, turn) pairs that fit nowhere, in each draw.
+TEST(BoardValue, DeadChanceCountsEveryDealtFormThatFitsNowhere) {
+    Testing::SweepRandom rng(Seed() + 5);
+    const Solver::BoardValue value;
+    constexpr int DEALT = BlockShape::SHAPE_COUNT - 1;
+    const double weightSum = Helper::ArraySum(BlockShape::SHAPE_WEIGHTS);
+    for (int round = 0; round < 400; ++round) {
+        KeptGrid grid(RandomBoard(rng, rng.Range(20, 90)));
+        const bool crowded = BoardBits::Count(grid.Filled()) >= 49;
+        double dead = 0;
+        for (int shape = 0; shape < DEALT; ++shape) {
+            for (int r = 0; r < 4; ++r) {
+                bool fits = false;
+                BlockGame game;
+                game.board = grid;
+                for (int at = 0; at < 81 && !fits; ++at)
+                    fits = game.IsFitBoardInPosition(at % 9, at / 9, shape, 90 * r);
+                if (!fits)
+                    dead += crowded ? BlockShape::SHAPE_WEIGHTS[shape] / weightSum / 4 : 1.0 / (DEALT * 4);
+            }
+        }
+        EXPECT_NEAR(value.DeadChance(grid.Blocked(), grid.Filled()), dead, 1e-12) << "round " << round;
+    }
 }
 
 struct Case {

@@ -126,6 +126,8 @@ void ZolvoSystem::RaiseUserInfoUpdated() {
 void ZolvoSystem::initialize(const Json& config) {
     switch (ZolvoAppInteraction::RunMode()) {
         case ZolvoRunMode::HOSTED:
+            // The host answers with the user info; until it does (or goes), the run waits for it.
+            _awaitingUserInfo = _host != nullptr;
             ZolvoAppInteraction::GameInitCompleted();
             break;
         case ZolvoRunMode::DESKTOP_DEVELOPMENT:
@@ -247,7 +249,8 @@ void ZolvoSystem::Deliver(std::string method, std::string json) {
 }
 
 std::size_t ZolvoSystem::Pending() const {
-    return _delivered.size() + (_host != nullptr ? _host->Pending() : 0);
+    const bool awaiting = _awaitingUserInfo && _host != nullptr && !_host->Gone();
+    return _delivered.size() + (_host != nullptr ? _host->Pending() : 0) + (awaiting ? 1 : 0);
 }
 
 void ZolvoSystem::Poll() {
@@ -257,6 +260,7 @@ void ZolvoSystem::Poll() {
     _delivered.clear();
     for (const Platform::HostCallback& callback : callbacks) {
         if (callback.method == "NativeSetUserInfo") {
+            _awaitingUserInfo = false;
             NativeSetUserInfo(callback.json);
         } else if (callback.method == "NativeShowRewardVideoAd") {
             NativeShowRewardVideoAd(callback.json);

@@ -75,6 +75,8 @@ private:
 
     Platform::HostLink* _host;
     std::vector<std::pair<std::string, std::string>> _delivered;
+    /// The hosted handshake asked for the user info and none has come yet.
+    bool _awaitingUserInfo = false;
     std::string _desktopDeviceId;
     OnUserInfoUpdated _onUserInfoUpdated;
     ShowRewardVideoCallback _showRewardVideoCallback;

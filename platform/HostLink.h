@@ -34,6 +34,9 @@ public:
     /// Calls posted and not yet sent, remote-configuration queries not yet answered and callbacks
     /// not yet taken: what a run waits for before it looks at the result. Main thread only.
     virtual std::size_t Pending() const { return 0; }
+    /// True once nothing more can come from the host (it closed its end); a run stops waiting
+    /// for its answers then.
+    virtual bool Gone() const { return false; }
 };
 
 }  // namespace Platform

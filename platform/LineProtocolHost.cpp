@@ -4,12 +4,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "platform/Log.h"
 
@@ -99,6 +102,12 @@ void LineProtocolHost::Post(std::function<void()> task) {
 }
 
 void LineProtocolHost::UiLoop() {
+    // A host that closed a pipe must end the link, not the game: blocked here, the SIGPIPE of a
+    // write to it stays with this thread and the write reports EPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         std::function<void()> task;
         {
@@ -109,7 +118,14 @@ void LineProtocolHost::UiLoop() {
             task = std::move(_tasks.front());
             _tasks.pop_front();
         }
-        task();
+        // A receiver that throws must not take the process with it.
+        try {
+            task();
+        } catch (const std::exception& e) {
+            Log::Write(std::string("Host link: a task on the host thread failed: ") + e.what());
+        } catch (...) {
+            Log::Write("Host link: a task on the host thread failed");
+        }
     }
 }
 
@@ -172,6 +188,16 @@ std::size_t LineProtocolHost::Pending() const {
     return pending;
 }
 
+void LineProtocolHost::HandleLineSafely(const std::string& line) {
+    try {
+        HandleLine(line);
+    } catch (const std::exception& e) {
+        Log::Write(std::string("Host line ignored: ") + e.what());
+    } catch (...) {
+        Log::Write("Host line ignored: it could not be handled");
+    }
+}
+
 void LineProtocolHost::HandleLine(const std::string& line) {
     if (line.empty()) return;
     const Json message = Json::parse(line, nullptr, false);
@@ -218,6 +244,7 @@ void LineProtocolHost::ReaderLoop() {
         const int ready = ::poll(fds, _wake[0] >= 0 ? 2 : 1, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
+            _gone = true;
             MarkClosed(std::string("poll failed: ") + std::strerror(errno));
             return;
         }
@@ -225,6 +252,7 @@ void LineProtocolHost::ReaderLoop() {
         const ssize_t got = ::read(_readFd, buffer, sizeof(buffer));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
+            _gone = true;
             MarkClosed(got == 0 ? "the host ended the line"
                                 : std::string("read failed: ") + std::strerror(errno));
             return;
@@ -232,7 +260,7 @@ void LineProtocolHost::ReaderLoop() {
         for (ssize_t i = 0; i < got; ++i) {
             const char c = buffer[i];
             if (c == '\n') {
-                if (!skipping) HandleLine(pending);
+                if (!skipping) HandleLineSafely(pending);
                 pending.clear();
                 skipping = false;
             } else if (!skipping) {

@@ -2,7 +2,8 @@
 // object per line, game to host on one descriptor and host to game on another (stdout and stdin,
 // or both ends of a Unix socket). A writer thread stands for the host's UI thread: it sends the
 // posted calls in order and runs remote-configuration receivers; a reader thread queues the
-// host's callbacks until the frame loop takes them.
+// host's callbacks until the frame loop takes them. A host that closes its end only ends the
+// link: later calls are dropped, and the game plays on.
 #pragma once
 
 #include <atomic>
@@ -40,8 +41,10 @@ public:
     std::vector<HostCallback> TakeCallbacks() override;
     std::size_t Pending() const override;
 
-    /// True once the host closed its end or a write failed.
+    /// True once the host closed its end or a write failed: calls are dropped from then on.
     bool Closed() const { return _closed.load(); }
+    /// True once the host's lines have ended (it closed its end, or reading failed).
+    bool Gone() const override { return _gone.load(); }
 
     /// Lines longer than this are dropped with a log line (bytes).
     static constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
@@ -51,6 +54,7 @@ private:
     void UiLoop();
     void ReaderLoop();
     void HandleLine(const std::string& line);
+    void HandleLineSafely(const std::string& line);
     void WriteLine(const std::string& line);
     void MarkClosed(const std::string& why);
 
@@ -59,6 +63,7 @@ private:
     bool _ownsDescriptors;
     int _wake[2] = {-1, -1};
     std::atomic<bool> _closed{false};
+    std::atomic<bool> _gone{false};
 
     mutable std::mutex _taskMutex;
     std::condition_variable _taskReady;

@@ -2,6 +2,7 @@
 // the implementations (SDL display, seeded randomness, the clock) and wires them to the scene.
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
     }
     // From here a signal to end the run closes the game as its window's close button does.
     Sdl::CloseSignals::Install();
+    // A host (or a log reader) that closed its end of a pipe gives a failed write, not the end
+    // of the game.
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<Cubrik::FileLogSink> logFile;
     if (!options.logFile.empty()) {
         logFile = std::make_unique<Cubrik::FileLogSink>(options.logFile);

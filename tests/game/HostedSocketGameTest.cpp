@@ -13,45 +13,12 @@
 #include <string>
 
 #include "tests/support/GameProcess.h"
+#include "tests/support/HostLineEnd.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-/// One end of a stream socket, read line by line.
-class HostEnd final {
-public:
-    explicit HostEnd(int fd) : _fd(fd) {}
-    ~HostEnd() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    /// The next line as JSON; null after `seconds` of silence or when the game hangs up.
-    Json Read(int seconds = 60) {
-        for (;;) {
-            const auto end = _buffer.find('\n');
-            if (end != std::string::npos) {
-                const std::string line = _buffer.substr(0, end);
-                _buffer.erase(0, end + 1);
-                return Json::parse(line);
-            }
-            pollfd fd{_fd, POLLIN, 0};
-            if (::poll(&fd, 1, seconds * 1000) <= 0) return nullptr;
-            char chunk[4096];
-            const ssize_t got = ::read(_fd, chunk, sizeof(chunk));
-            if (got <= 0) return nullptr;
-            _buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    void Write(const Json& message) {
-        const std::string line = message.dump() + "\n";
-        ASSERT_EQ(::write(_fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-
-private:
-    int _fd;
-    std::string _buffer;
-};
 
 /// Listens on path; the fd, or -1.
 int Listen(const std::string& path) {
@@ -78,7 +45,7 @@ TEST(HostedSocketGame, TheGameConnectsAsksItsConfigurationAndTogglesTheBanner) {
                               {"--run-mode", "hosted", "--host-socket", path});
     pollfd incoming{listening, POLLIN, 0};
     ASSERT_EQ(::poll(&incoming, 1, 60000), 1) << "the game never connected\n" << game.Errors();
-    HostEnd host(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC));
+    Testing::HostLineEnd host(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC));
     ::close(listening);
 
     // Two configuration queries and the end of the start-up, in any order among themselves.
@@ -97,9 +64,10 @@ TEST(HostedSocketGame, TheGameConnectsAsksItsConfigurationAndTogglesTheBanner) {
     ASSERT_TRUE(queries.contains("remote_cubrik_show_banner"));
     ASSERT_TRUE(queries.contains("remote_interstitial_ad_interval"));
 
-    host.Write(
-        Json{{"type", "remote_config"}, {"id", queries["remote_interstitial_ad_interval"]}, {"value", "45"}});
-    host.Write(Json{{"type", "remote_config"}, {"id", queries["remote_cubrik_show_banner"]}, {"value", "1"}});
+    ASSERT_TRUE(host.Write(Json{
+        {"type", "remote_config"}, {"id", queries["remote_interstitial_ad_interval"]}, {"value", "45"}}));
+    ASSERT_TRUE(host.Write(
+        Json{{"type", "remote_config"}, {"id", queries["remote_cubrik_show_banner"]}, {"value", "1"}}));
     const Json toggle = Json::parse(
         R"({"type":"call","method":"gameToggleBanner","args":["{\"status\":1,\"channel\":\"default\"}"]})");
     for (Json line = host.Read();; line = host.Read()) {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "online/CtrManager.h"
@@ -225,6 +227,62 @@ TEST_F(HostedModeTest, BrokenHostLinesAreIgnoredAndAClosedHostStopsNothing) {
     ASSERT_TRUE(Frames([&] { return link->Closed(); }));
     ZolvoAppInteraction::ShowInterstitialAd("tarn_play_game");  // dropped quietly
     system->Poll();
+}
+
+TEST_F(HostedModeTest, TheUserInfoTheHandshakeAsksForIsWaitedForUntilItComesOrTheHostGoes) {
+    system->initialize(Json::parse(R"({"isOversea": false})"));
+    host->Read();
+    ASSERT_TRUE(Frames([&] { return link->Pending() == 0; }));
+    EXPECT_EQ(system->Pending(), 1u) << "nothing else is on its way, but the user info is";
+    host->Callback("NativeSetUserInfo", R"({"uid":5,"environment":{}})");
+    ASSERT_TRUE(Frames([&] { return uids.size() == 1; }));
+    EXPECT_EQ(system->Pending(), 0u);
+
+    system->initialize(Json::parse(R"({"isOversea": false})"));
+    host->Read();
+    ASSERT_TRUE(Frames([&] { return link->Pending() == 0; }));
+    EXPECT_EQ(system->Pending(), 1u);
+    host.reset();
+    ASSERT_TRUE(Frames([&] { return link->Gone(); }));
+    EXPECT_EQ(system->Pending(), 0u) << "a host that has gone sends nothing more";
+}
+
+// Over pipes, a host that stops reading makes the next write fail with EPIPE: the link ends, the
+// process (which here does not ignore SIGPIPE) lives on, and a receiver that throws on the
+// host's thread is logged while the link goes on.
+TEST(HostLink, AHostThatStopsReadingOrAReceiverThatThrowsEndsNothingButTheLink) {
+    LockedLogSink log;
+    Platform::ScopedLogSink scoped(log);
+    int toGame[2], fromGame[2];
+    ASSERT_EQ(::pipe(toGame), 0);
+    ASSERT_EQ(::pipe(fromGame), 0);
+    auto link = std::make_unique<Platform::LineProtocolHost>(toGame[0], fromGame[1], true);
+    ScriptedHost host(toGame[1]);
+
+    std::atomic<bool> answered{false};
+    link->ObtainRemoteConfig("knumber", [&](std::optional<std::string>) {
+        answered = true;
+        throw std::runtime_error("receiver broke");
+    });
+    char line[256];
+    ASSERT_GT(::read(fromGame[0], line, sizeof(line)), 0);
+    host.Write(Json{{"type", "remote_config"}, {"id", 1}, {"value", "3"}});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!log.Has("Host link: a task on the host thread failed: receiver broke") &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(answered.load());
+    EXPECT_TRUE(log.Has("Host link: a task on the host thread failed: receiver broke"));
+
+    ::close(fromGame[0]);
+    link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));
+    while (!link->Closed() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(link->Closed());
+    EXPECT_TRUE(log.Has("Host link closed: write failed: Broken pipe"));
+    EXPECT_FALSE(link->Gone()) << "its lines to the game may still come";
+    link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));  // dropped quietly
+    link.reset();
 }
 
 TEST_F(HostedModeTest, LinesTheGameCannotUseAreLoggedAndTheNextOneStillCounts) {

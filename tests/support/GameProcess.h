@@ -4,6 +4,7 @@
 // left it.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +20,20 @@
 
 namespace Testing {
 
+/// The other ends of the game's standard input and output, for a test that plays its host over
+/// them; the test owns both descriptors.
+struct HostPipes {
+    int toGame = -1;
+    int fromGame = -1;
+};
+
 class GameProcess final {
 public:
     /// Runs cubrik --headless on dir/NAME.script with dir/data as the data folder, the seed and
-    /// clock of RunCubrik; stderr goes to dir/NAME.stderr.
+    /// clock of RunCubrik; stderr goes to dir/NAME.stderr. Given pipes, the game's stdin and
+    /// stdout are pipes whose other ends are left there.
     GameProcess(const std::filesystem::path& dir, const std::string& name, const std::string& script,
-                std::vector<std::string> extra = {})
+                std::vector<std::string> extra = {}, HostPipes* pipes = nullptr)
         : _stderr(dir / (name + ".stderr")) {
         const std::filesystem::path scriptFile = dir / (name + ".script");
         std::ofstream(scriptFile) << script;
@@ -39,8 +48,22 @@ public:
                                          "--data-dir",
                                          (dir / "data").string()};
         args.insert(args.end(), extra.begin(), extra.end());
+        int in[2] = {-1, -1}, out[2] = {-1, -1};
+        if (pipes && (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)) return;
         _pid = ::fork();
-        if (_pid != 0) return;
+        if (_pid != 0) {
+            if (!pipes) return;
+            ::close(in[0]);
+            ::close(out[1]);
+            *pipes = {in[1], out[0]};
+            return;
+        }
+        if (pipes) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+        }
+        // As a launcher starts it, whatever the test ignores (an ignored signal outlives exec).
+        ::signal(SIGPIPE, SIG_DFL);
         std::FILE* err = std::freopen(_stderr.c_str(), "w", stderr);
         (void)err;
         std::vector<char*> argv;

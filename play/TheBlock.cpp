@@ -466,7 +466,8 @@ void TheBlock::FallDownBlocks() {
     if (!theBlockManager) return;
     const auto& score = _dropScore;
     LogScore(score);
-    if (GuideFinished() && Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(score.score);
+    if (GuideFinished() && Main::GameProgress::instance)
+        Main::GameProgress::instance->IncrScore(score.score, theBlockManager->Round().Score());
     auto& effects = theBlockManager->combOrStreakEffectList;
     if (effects.size() > 0 && effects[0]) effects[0]->Show(score.combo, false);
     if (effects.size() > 1 && effects[1]) effects[1]->Show(score.continuousCount, true);
@@ -502,7 +503,8 @@ void TheBlock::ResetRotation(bool isUseProps) {
 void TheBlock::OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone) {
     if (!theBlockManager) return;
     LogScore(undone);
-    if (Main::GameProgress::instance) Main::GameProgress::instance->IncrScore(-undone.score);
+    if (Main::GameProgress::instance)
+        Main::GameProgress::instance->IncrScore(-undone.score, theBlockManager->Round().Score());
     gameObject().SetPosition(defaultPosition);
     theBlockManager->SetBlockRotateIconShowOrHide(*this, Main::PropsManager::RotateModeOn());
     IsFitBoard = false;

@@ -595,21 +595,20 @@ void TheBlockManager::Update() {
     }
 }
 
-void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList,
-                                     bool rsesurrection) {
+void TheBlockManager::FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool resurrection) {
     fallBlockCount = static_cast<int>(eliminateBlockList.size());
     if (fallBlockCount == 0) return;
     Main::Audio::PlayAudio(Main::ELIMINATE_V2);
-    FallDownBlocksEffect(eliminateBlockList, rsesurrection);
+    FallDownBlocksEffect(eliminateBlockList, resurrection);
     // Each cell waits for the next frame, so a long clear spreads over the frames that follow.
     _falls.push_back({eliminateBlockList, 0, false});
 }
 
 void TheBlockManager::FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList,
-                                           bool rsesurrection) {
+                                           bool resurrection) {
     EliminateEffect* effect = EliminateEffect::instance;
     BoardManager* board = BoardManager::instance;
-    if (rsesurrection || !effect || !board) return;
+    if (resurrection || !effect || !board) return;
     const auto& slots = board->singleBoardBlockScriptsList;
     auto at = [&](int x, int y) { return slots[y][x]->gameObject().position(); };
     const auto& rows = eliminateList.eliminateListY;

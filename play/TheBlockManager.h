@@ -115,8 +115,8 @@ public:
     void Resurgence(int half);
 
     /// Pops cleared cells off the board and lets them fall; one cell per frame.
-    void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
-    void FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool rsesurrection);
+    void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool resurrection);
+    void FallDownBlocksEffect(const std::vector<SingleBlock*>& eliminateBlockList, bool resurrection);
     void PlayCombAndEncouragementAudio(int count) override;
     void GetCombAndEncouragementAudio(int count);
     /// duration: the host's vibration value (50 on press, 100 after a clear).

@@ -112,11 +112,11 @@ void GameProgress::UpdateProgress() {
 }
 
 void GameProgress::IncrScore(std::int32_t incrBy) {
-    std::int64_t round = incrBy;
-    if (GameRoundScore::instance) {
-        GameRoundScore::instance->IncrScore(incrBy);
-        round = GameRoundScore::instance->GetScore();
-    }
+    IncrScore(incrBy, (GameRoundScore::instance ? GameRoundScore::instance->GetScore() : 0) + incrBy);
+}
+
+void GameProgress::IncrScore(std::int32_t incrBy, std::int64_t round) {
+    if (GameRoundScore::instance) GameRoundScore::instance->ShowScore(round);
     if (GameDayBestScore::instance && round > GameDayBestScore::instance->GetScore()) {
         GameDayBestScore::instance->SetScore(round);
         Celebrate(round);

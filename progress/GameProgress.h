@@ -68,7 +68,10 @@ public:
     /// A round kept over a relaunch, as it stood: its day, start (Unix seconds), the day total
     /// at its start and its score; no level-up, treasure or celebration is shown again.
     void Resume(const std::string& date, std::int64_t started, std::int64_t dayTotal, std::int64_t score);
-    /// A scoring move's points, or minus an undone move's points.
+    /// A scoring move's points, or minus an undone move's points; roundScore is the round's
+    /// score after the move, which the round display counts to and the day best is held against.
+    void IncrScore(std::int32_t incrBy, std::int64_t roundScore);
+    /// The same without a round to read: the round display's score moves by incrBy.
     void IncrScore(std::int32_t incrBy);
     /// Trophies, fill, glow, marker and treasure for roundScoreDayTotal.
     void UpdateProgress();

@@ -38,15 +38,19 @@ void GameRoundScore::Resume(std::int64_t roundScore) {
 }
 
 void GameRoundScore::IncrScore(std::int32_t incrBy) {
+    ShowScore(score + incrBy);
+}
+
+void GameRoundScore::ShowScore(std::int64_t roundScore) {
     PlayEffect();
     const float from = static_cast<float>(score);
-    const float to = static_cast<float>(score + incrBy);
+    const float to = static_cast<float>(roundScore);
     if (Platform::Scene* s = scene()) {
         s->tweens()
             .Value(from, to, COUNT_UP_SECONDS, [this](float v) { SetText(RoundTweened(v)); })
             .SetTarget(this);
     }
-    score += incrBy;
+    score = roundScore;
     // Without a scene there is no tween to finish the count; show the value at once.
     if (!scene()) SetText(score);
 }

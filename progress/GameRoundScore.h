@@ -32,6 +32,8 @@ public:
     void Resume(std::int64_t roundScore);
     /// incrBy is negative when a move is undone. The text tweens from the old to the new score.
     void IncrScore(std::int32_t incrBy);
+    /// The round's score after a move: the text tweens from the old to it.
+    void ShowScore(std::int64_t roundScore);
     std::int64_t GetScore() const { return score; }
 
     /// The text shown for a tweened value: rounded to the nearest integer, halves to even.

@@ -91,6 +91,16 @@ TEST_F(GameRoundScoreTest, ProgressStartsARoundAndForwardsEveryChange) {
     EXPECT_EQ(progress->startTimestamp, clock.UnixSeconds());
 }
 
+TEST_F(GameRoundScoreTest, TheDisplayShowsTheScoreTheRoundGivesNotItsOwnSum) {
+    progress->Initialize();
+    round->IncrScore(70);  // a display that went its own way
+    progress->IncrScore(30, 30);
+    EXPECT_EQ(round->GetScore(), 30);
+    Frames(70);
+    EXPECT_EQ(text->text(), "30");
+    EXPECT_FLOAT_EQ(progress->roundScoreDayTotal, 30.0f) << "the bar moves by the move's points";
+}
+
 TEST_F(GameRoundScoreTest, InstancesFollowTheScreen) {
     EXPECT_EQ(GameRoundScore::instance, round);
     EXPECT_EQ(GameProgress::instance, progress);

@@ -143,12 +143,6 @@ void TheBlockManager::ContinueRound(const Modules::Round::Scripts::RoundState& r
     _roundBegun = true;
 }
 
-bool TheBlockManager::IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const {
-    const auto count = std::count_if(fitSingleBlockList.begin(), fitSingleBlockList.end(),
-                                     [](const SingleBlock* cell) { return cell->isFit; });
-    return static_cast<float>(count) / 81.0f > 0.6f;
-}
-
 void TheBlockManager::CreateBlocks(int count) {
     RoundScreen* current = RoundScreen::Current();
     Helper::PrintBoard(_round.Board());
@@ -472,11 +466,11 @@ void TheBlockManager::OnResurgence(int isSuccess) {
         windows->HideGameEnd();
         windows->HideBoardPreview();
     }
-    Resurgence(revived.half);
+    Resurgence(revived.emptied);
     KeepRound();
 }
 
-void TheBlockManager::Resurgence(int half) {
+void TheBlockManager::Resurgence(Modules::BlockGame::Scripts::BoardBits::Mask emptiedCells) {
     BoardManager* board = BoardManager::instance;
     std::vector<SingleBlock*> emptied;
     for (std::size_t i = fitSingleBlockList.size(); i-- > 0;) {
@@ -484,7 +478,7 @@ void TheBlockManager::Resurgence(int half) {
         if (!cell->isFit || cell->falling || !Helper::InRange(cell->x, 0, 9) ||
             !Helper::InRange(cell->y, 0, 9))
             continue;
-        if ((half == 1 ? cell->x : cell->y) < 4) continue;
+        if (!(emptiedCells & Modules::BlockGame::Scripts::BoardBits::Bit(cell->x, cell->y))) continue;
         emptied.push_back(cell);
         if (board) board->singleBoardBlockScriptsList[cell->y][cell->x]->isConvert = false;
         cell->falling = true;

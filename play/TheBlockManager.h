@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardBits.h"
 #include "board/EliminateList.h"
 #include "engine/Component.h"
 #include "engine/Vector3.h"
@@ -82,8 +83,6 @@ public:
     /// tray gets `pieces` (shape, rotation in degrees) at places 0, 1, 2 with no slide-in.
     void SetUpPosition(const std::array<std::array<int, 9>, 9>& board,
                        const std::vector<std::pair<int, int>>& pieces);
-    /// More than 60 % of the board is covered by placed cells.
-    bool IsFitBoardBlockCountMoreThanTheSingleBoardCountOf60() const;
     /// Destroys piece objects that have no cell left.
     void DeleteEmptyBlocks();
     void Show();
@@ -110,9 +109,9 @@ public:
     void CheckGameIsOver() override;
     /// The rewarded video's answer for the revival; isSuccess 1 is a reward.
     void OnResurgence(int isSuccess);
-    /// Empties the placed cells of one half in reverse creation order and lets them fall:
-    /// half 1 is columns 4 to 8, half 0 rows 4 to 8.
-    void Resurgence(int half);
+    /// Lets the placed cells the revival emptied (their board bits) fall, in reverse creation
+    /// order.
+    void Resurgence(Modules::BlockGame::Scripts::BoardBits::Mask emptiedCells);
 
     /// Pops cleared cells off the board and lets them fall; one cell per frame.
     void FallDownBlocks(const std::vector<SingleBlock*>& eliminateBlockList, bool resurrection);

@@ -1,6 +1,9 @@
 // The countdown runs for the whole run, also while the screen is hidden; a tab change rebuilds the list from
-// the cache and hides the old view at once, so the two never draw side by side.
+// the cache and hides the old view at once, so the two never draw side by side. The list is rebuilt only
+// when the cache changed, so a refresh that brings the same board keeps the player's scroll.
 #include "online/Rank.h"
+
+#include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -13,6 +16,7 @@
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
 #include "platform/Log.h"
 #include "platform/StringFormat.h"
 #include "platform/localization/Localization.h"
@@ -87,6 +91,11 @@ void Rank::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void Rank::Update() {
+    if (!gameObject().activeInHierarchy() || ::Main::RankManager::Revision() == _builtRevision) return;
+    RefreshList();
+}
+
 void Rank::OnShow() {
     gameObject().SetActive(true);
     if (main) OnScaleShow(*main);
@@ -94,6 +103,13 @@ void Rank::OnShow() {
     if (toggleScoreDayTotal) toggleScoreDayTotal->SetIsOn(true);
     CountDown();
     CheckShowIntroduction();
+    // The player came to see the boards: a login waiting for its turn goes now, and a user
+    // already known fetches boards that the last refresh did not reach.
+    using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
+    if (ZolvoSystem::instance) ZolvoSystem::instance->RetryLoginNow();
+    const bool unreached = std::any_of(ALL_RANK_TYPES.begin(), ALL_RANK_TYPES.end(),
+                                       [](RANK_TYPE type) { return !::Main::RankManager::Reached(type); });
+    if (ZolvoAppEnvironment::uid != -1 && unreached) ::Main::RankManager::UpdateRank();
 }
 
 void Rank::Initialize(std::optional<RANK_TYPE> rankType) {
@@ -128,6 +144,8 @@ void Rank::BuildList(RANK_TYPE rankType) {
     scene()->Instantiate(LIST_TEMPLATE, main);
     if (!RankScroll::instance) return;
     RankScroll::instance->Initialize(rankType);
+    _builtRevision = ::Main::RankManager::Revision();
+    if (offline) offline->SetActive(!::Main::RankManager::Reached(rankType));
     if (textEmpty) {
         // An empty cache is either an empty board or a backend that never answered: say which.
         textEmpty->SetText(::Main::Localization::T(
@@ -286,6 +304,10 @@ nlohmann::ordered_json Rank::Dump() {
             {"tab", type ? nlohmann::ordered_json(std::string(RankTypeName(*type)))
                          : nlohmann::ordered_json(nullptr)},
             {"empty", instance->textEmpty && instance->textEmpty->gameObject().activeSelf()},
+            {"emptyText", instance->textEmpty && instance->textEmpty->gameObject().activeSelf()
+                              ? nlohmann::ordered_json(instance->textEmpty->text())
+                              : nlohmann::ordered_json(nullptr)},
+            {"offline", instance->offline && instance->offline->activeSelf()},
             {"rows", rows},
             {"me", me},
             {"countdown", countdown && countdown->gameObject().activeSelf()

@@ -1,7 +1,9 @@
 // The rank screen: the four cached leaderboards in four tabs, the player's own row pinned under
 // the list, the countdown to the daily reset on the game clock, a share of the player's level
 // and score through the host, and the introduction (opened through a hook the shell installs,
-// since the introduction lives above this layer). It only reads the cache; it never fetches.
+// since the introduction lives above this layer). It shows the cache, rebuilt as boards arrive
+// while it is open, and says when the backend is out of reach; opening it hurries a login that
+// failed and fetches boards that were not reached.
 #pragma once
 
 #include <array>
@@ -43,6 +45,8 @@ public:
     Platform::Text* textEmpty = nullptr;
     /// The name of the leaderboard shown, over the list.
     Platform::Text* textBoard = nullptr;
+    /// The offline mark beside the board's name, shown while the board shown was not reached.
+    Platform::GameObject* offline = nullptr;
     Platform::Toggle* toggleScoreDayTotal = nullptr;
     /// The four tabs by RANK_TYPE value; only one is on at a time.
     std::array<Platform::Toggle*, 4> toggles{};
@@ -80,11 +84,15 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     void ShowMyRank(RANK_TYPE rankType);
     void BuildList(RANK_TYPE rankType);
+
+    /// The leaderboards' revision the list was built from.
+    std::uint64_t _builtRevision = 0;
 };
 
 }  // namespace Modules::Rank::Scripts

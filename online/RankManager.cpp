@@ -1,13 +1,14 @@
 // A board's list and the player's rank on it are replaced together, and only by a well-formed reply; the
-// upload cache moves before the request goes out, so a failed upload does not send the same highs again.
+// upload cache moves before the request goes out, and an upload the backend does not take waits in the
+// outbox, so its highs reach the backend once, later.
 #include "online/RankManager.h"
 
 #include <limits>
 
+#include "online/BackendOutbox.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Log.h"
-#include "platform/SecretRedaction.h"
 #include "progress/GameRankState.h"
 #include "progress/ScoreManager.h"
 
@@ -56,10 +57,6 @@ bool FitsInt32(const Json& value) {
            wide <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::string ForLog(const std::string& body) {
-    return body.empty() ? body : Platform::SecretRedaction::Redact(body);
-}
-
 }  // namespace
 
 void RankManager::Initialize() {
@@ -88,7 +85,8 @@ void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
     Json parameters = Json::object();
     parameters["today_sum_score"] = ScoreManager::GetScoreDayTotal();
     parameters["history_sum_score"] = ScoreManager::GetScoreTotal();
-    // The cache moves before the request goes out, whatever its outcome.
+    // The cache moves before the request goes out, whatever its outcome: an upload the backend
+    // does not take waits in the outbox with its highs.
     const std::int64_t dayHighest = ScoreManager::GetScoreDayHighest();
     if (dayHighest > _scoreDayHighest) {
         _scoreDayHighest = dayHighest;
@@ -99,11 +97,7 @@ void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
         _scoreHighest = highest;
         parameters["history_high_score"] = highest;
     }
-    ZolvoAppApi::SendPostRequest(
-        "scores", parameters, false, [parameters, done = std::move(done)](const std::string& body) {
-            Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + ForLog(body));
-            if (done) done(!body.empty());
-        });
+    BackendOutbox::SendScores(parameters, std::move(done));
 }
 
 void RankManager::UpdateRank() {
@@ -145,8 +139,12 @@ void RankManager::Fetch(RANK_TYPE type, std::function<void(bool ok)> done) {
     ZolvoAppApi::SendGetRequest("scores/rank", parameters, false,
                                 [type, done = std::move(done)](const std::string& body) {
                                     const bool ok = Apply(type, body);
-                                    _reached[static_cast<std::size_t>(type)] = ok;
+                                    bool& reached = _reached[static_cast<std::size_t>(type)];
+                                    if (reached != ok) ++_revision;
+                                    reached = ok;
                                     if (ok) LogEventByMyRank(type, MyRankOf(type));
+                                    // Answered: what waited for the backend can go.
+                                    if (ok) BackendOutbox::Flush();
                                     if (done) done(ok);
                                 });
 }
@@ -160,8 +158,10 @@ bool RankManager::Apply(RANK_TYPE type, const std::string& body) {
     if (data == reply.end() || !data->is_array() || userRank == reply.end() || !FitsInt32(*userRank))
         return false;
     // List and own rank change together.
+    const auto myRank = static_cast<std::int32_t>(userRank->get<std::int64_t>());
+    if (ListOf(type) != *data || MyRankOf(type) != myRank) ++_revision;
     ListOf(type) = *data;
-    MyRankOf(type) = static_cast<std::int32_t>(userRank->get<std::int64_t>());
+    MyRankOf(type) = myRank;
     return true;
 }
 
@@ -218,6 +218,7 @@ void RankManager::Reset() {
     _scoreHighest = 0;
     _scoreDayHighest = 0;
     _reached.fill(false);
+    ++_revision;
 }
 
 }  // namespace Main

@@ -35,9 +35,11 @@ public:
 
     /// Reads the local all-time and day highs; the archive must be loaded.
     static void Initialize();
-    /// Uploads the sums, and each high that rose since the last upload; done runs after the reply.
+    /// Uploads the sums, and each high that rose since the last upload, through the outbox (an
+    /// upload the backend does not take, or one made before the login, waits there); done runs
+    /// after the answer, at once when nobody is logged in.
     static void UpdateMyRankScore(std::function<void()> done = nullptr);
-    /// The same; ok is false when no reply came back.
+    /// The same; ok is false unless the backend took the upload.
     static void UpdateMyRankScore(std::function<void(bool ok)> done);
     /// Starts the four fetches: total, highest, day total, day highest.
     static void UpdateRank();
@@ -58,6 +60,9 @@ public:
     /// Whether the latest fetch of the board was answered with a board (empty or not); false
     /// before the first answer and after a fetch that failed or was not understood.
     static bool Reached(RANK_TYPE type);
+    /// Counts every change of what the boards show: a list or own rank that a reply changed, or a
+    /// board reached or lost. A screen that shows them compares it to rebuild only when needed.
+    static std::uint64_t Revision() { return _revision; }
     /// An entry's "score" and "user"."username", 0 and "" when missing or of the wrong type.
     static std::int64_t EntryScore(const nlohmann::ordered_json& entry);
     static std::string EntryUsername(const nlohmann::ordered_json& entry);
@@ -67,6 +72,7 @@ public:
 
 private:
     static inline std::array<bool, 4> _reached{};
+    static inline std::uint64_t _revision = 0;
     static void Fetch(RANK_TYPE type, std::function<void(bool ok)> done);
     static bool Apply(RANK_TYPE type, const std::string& body);
 };

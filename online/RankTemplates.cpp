@@ -34,6 +34,7 @@ const Color INK = Color::FromRgb8(90, 52, 32);
 const Color SOFT_INK = Color::FromRgb8(90, 52, 32, 150);
 const Color SCORE = Color::FromRgb8(214, 112, 20);
 const Color HONEY = Color::FromRgb8(255, 215, 102);
+const Color OFFLINE_BG = Color::FromRgb8(201, 92, 54);
 
 constexpr Vector2 ROW_SIZE{940, 130};
 constexpr Vector2 LIST_SIZE{940, 1040};
@@ -132,6 +133,14 @@ std::unique_ptr<GameObject> BuildRank(Scene& scene) {
         UiFactory::Image(*root, "Main", Sprite::Of(ui, "panel"), {0, 20}, {980, 1200}).gameObject();
     rank.main = &main;
     rank.textBoard = &UiFactory::Text(main, "TextBoard", "", {0, 548}, {900, 60}, 44, INK, true);
+    // Beside the board's name, in the corner its longest name leaves free.
+    auto& offline =
+        UiFactory::Image(main, "Offline", Sprite::Of(ui, "item"), {375, 548}, {170, 58}, OFFLINE_BG);
+    offline.raycastTarget = false;
+    UiFactory::Text(offline.gameObject(), "TextOffline", Localization::T("rank-offline"), {0, 0}, {156, 50},
+                    30, CREAM, true);
+    offline.gameObject().SetActive(false);
+    rank.offline = &offline.gameObject();
     rank.textRestCountDown =
         &UiFactory::Text(main, "TextRestCountDown", "", {0, 497}, {900, 50}, 34, SOFT_INK);
     UiFactory::Image(main, "Divider", Sprite::Of(ui, "white"), {0, 463}, {900, 4}, SOFT_INK).raycastTarget =

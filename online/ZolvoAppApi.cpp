@@ -118,6 +118,14 @@ void ZolvoAppApi::SendPatchRequest(const std::string& uri, const Json& parameter
     Send(uri, Platform::HttpMethod::PATCH, parameters, useBasicAuth, std::move(done));
 }
 
+void ZolvoAppApi::SendRequest(const std::string& uri, Platform::HttpMethod method, const Json& parameters,
+                              bool useBasicAuth, Platform::HttpCallback done) {
+    Http().Send(CreateRequest(uri, method, parameters, useBasicAuth),
+                [done = std::move(done)](const Platform::HttpReply& reply) {
+                    if (done) done(reply);
+                });
+}
+
 void ZolvoAppApi::LoginByDeviceId(ReplyCallback done) {
     SendPostRequest("tokens/device", Json::object(), true, std::move(done));
 }

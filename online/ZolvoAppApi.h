@@ -38,6 +38,11 @@ public:
                                 bool useBasicAuth, ReplyCallback done);
     static void SendPatchRequest(const std::string& uri, const nlohmann::ordered_json& parameters,
                                  bool useBasicAuth, ReplyCallback done);
+    /// The same for any method, with the whole reply (its status too), for a caller that must
+    /// tell a refusal from a backend out of reach.
+    static void SendRequest(const std::string& uri, Platform::HttpMethod method,
+                            const nlohmann::ordered_json& parameters, bool useBasicAuth,
+                            Platform::HttpCallback done);
 
     /// POST "tokens/device", basic-auth signed; the reply holds id, uid, username, token, mac_key.
     static void LoginByDeviceId(ReplyCallback done);

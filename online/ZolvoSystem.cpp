@@ -11,6 +11,7 @@
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/Clock.h"
 #include "platform/Guid.h"
 #include "platform/HostLink.h"
 #include "platform/Log.h"
@@ -159,7 +160,12 @@ void ZolvoSystem::RunDesktopHandshake(const Json& config) {
     userInfo["fake"] = boolOption("isFake");
     userInfo["environment"] = environment;
     NativeSetUserInfo(userInfo.dump());
+    StartDeviceLogin();
+}
 
+void ZolvoSystem::StartDeviceLogin() {
+    _loginInFlight = true;
+    _nextLoginMs.reset();
     std::weak_ptr<bool> alive = _alive;
     ZolvoAppApi::LoginByDeviceId([this, alive](const std::string& body) {
         if (!alive.expired()) OnDeviceLogin(body);
@@ -167,13 +173,17 @@ void ZolvoSystem::RunDesktopHandshake(const Json& config) {
 }
 
 void ZolvoSystem::OnDeviceLogin(const std::string& body) {
+    _loginInFlight = false;
     Platform::Log::Write("userinfo: " + Platform::SecretRedaction::Redact(body));
     std::string error;
     const auto login = ReadDeviceLogin(body, error);
     if (!login) {
         Platform::Log::Write("loginInByDeviceId failed: " + error);
+        ScheduleLoginRetry();
         return;
     }
+    _loggedIn = true;
+    _loginFailures = 0;
     ZolvoAppEnvironment::id = login->id;
     ZolvoAppEnvironment::uid = login->uid;
     ZolvoAppEnvironment::username = login->username;
@@ -181,6 +191,28 @@ void ZolvoSystem::OnDeviceLogin(const std::string& body) {
     ZolvoAppEnvironment::macKey = login->macKey;
     RaiseUserInfoUpdated();
     ZolvoAppInteraction::GameInitCompleted();
+}
+
+void ZolvoSystem::ScheduleLoginRetry() {
+    ++_loginFailures;
+    std::int64_t seconds = LOGIN_RETRY_FIRST_SECONDS;
+    for (int i = 1; i < _loginFailures && seconds < LOGIN_RETRY_MAX_SECONDS; ++i) seconds *= 2;
+    if (seconds > LOGIN_RETRY_MAX_SECONDS) seconds = LOGIN_RETRY_MAX_SECONDS;
+    _loginWaitMs = seconds * 1000;
+    _nextLoginMs = Platform::Clock::Current().UnixMilliseconds() + _loginWaitMs;
+    Platform::Log::Write("loginInByDeviceId: trying again in " + std::to_string(seconds) + " s");
+}
+
+void ZolvoSystem::CheckLoginRetry() {
+    if (!_nextLoginMs || _loginInFlight) return;
+    const std::int64_t now = Platform::Clock::Current().UnixMilliseconds();
+    // A clock set back must not push the next try further off than its wait.
+    if (*_nextLoginMs - now > _loginWaitMs) _nextLoginMs = now + _loginWaitMs;
+    if (now >= *_nextLoginMs) StartDeviceLogin();
+}
+
+void ZolvoSystem::RetryLoginNow() {
+    if (_nextLoginMs && !_loginInFlight) StartDeviceLogin();
 }
 
 void ZolvoSystem::GameShowRewardVideoAd(const std::string& channel, ShowRewardVideoCallback callback) {
@@ -270,6 +302,7 @@ void ZolvoSystem::Poll() {
             Platform::Log::Write("Host callback ignored: unknown method " + callback.method);
         }
     }
+    CheckLoginRetry();
 }
 
 }  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts

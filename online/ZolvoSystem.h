@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +50,21 @@ public:
     void NativeShowRewardWindow(const std::string& json);
 
     /// Delivers the host callbacks that arrived since the last frame, then those queued by
-    /// Deliver. Main thread, between frames.
+    /// Deliver, then starts a device login whose turn has come. Main thread, between frames.
     void Poll();
+
+    /// A desktop device login that failed is tried again after LOGIN_RETRY_FIRST_SECONDS of the
+    /// game clock, each further failure doubling the wait up to LOGIN_RETRY_MAX_SECONDS.
+    static constexpr std::int64_t LOGIN_RETRY_FIRST_SECONDS = 2;
+    static constexpr std::int64_t LOGIN_RETRY_MAX_SECONDS = 300;
+    /// Tries a failed device login again now rather than at its turn (a screen that needs the
+    /// backend opened); nothing while one is on its way, after success, or in another run mode.
+    void RetryLoginNow();
+    /// Whether the desktop device login has succeeded.
+    bool LoggedIn() const { return _loggedIn; }
+    /// When the next device login goes out (Unix milliseconds of the game clock); empty while
+    /// none waits for its turn.
+    std::optional<std::int64_t> NextLoginAttempt() const { return _nextLoginMs; }
     /// Queues a callback as if the host had sent it (the headless driver's "host" command); it
     /// runs at the next Poll.
     void Deliver(std::string method, std::string json);
@@ -70,7 +85,10 @@ public:
 
 private:
     void RunDesktopHandshake(const nlohmann::ordered_json& config);
+    void StartDeviceLogin();
     void OnDeviceLogin(const std::string& body);
+    void ScheduleLoginRetry();
+    void CheckLoginRetry();
     void RaiseUserInfoUpdated();
 
     Platform::HostLink* _host;
@@ -81,6 +99,11 @@ private:
     OnUserInfoUpdated _onUserInfoUpdated;
     ShowRewardVideoCallback _showRewardVideoCallback;
     ShowRewardWindowCallback _showRewardWindowCallback;
+    bool _loginInFlight = false;
+    bool _loggedIn = false;
+    int _loginFailures = 0;
+    std::int64_t _loginWaitMs = 0;
+    std::optional<std::int64_t> _nextLoginMs;
     // Lets a late login reply see that this object is gone.
     std::shared_ptr<bool> _alive;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "online/BackendOutbox.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppEnvironment.h"
@@ -50,6 +51,8 @@ void GameScene::OnUserInfoUpdated() {
     Platform::Log::Write("Environment:" + ZolvoAppEnvironment::environment);
     if (ZolvoAppEnvironment::uid != -1) {
         CheckUsername();
+        // What was kept while the backend could not be reached goes now.
+        BackendOutbox::Flush();
         RankManager::UpdateRank();
         // Every report with a known user adds a refresh of its own; the host reports the user once.
         scene()->timers().Every(RANK_REFRESH_SECONDS, [] { RankManager::UpdateRank(); });

@@ -1,22 +1,19 @@
-// The environment record and the archive change at once and the archive is saved; the backend's copy follows
-// when the update request is answered.
+// The environment record and the archive change at once; the backend's copy follows through the outbox, which
+// saves the archive with the name waiting beside it, so a name chosen offline reaches the backend later.
 #include "shell/UserManager.h"
 
-#include "online/ZolvoAppApi.h"
+#include "online/BackendOutbox.h"
 #include "online/ZolvoAppEnvironment.h"
-#include "progress/ArchiveManager.h"
 #include "progress/ArchiveValue.h"
 
 namespace Main {
 
 void UserManager::UpdateUsername(const std::string& username, std::function<void()> answered) {
     ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::username = username;
-    ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi::UpdateUsername(
-        username, [answered = std::move(answered)](const std::string&) {
-            if (answered) answered();
-        });
     ArchiveValue::SetString({"username"}, username);
-    ArchiveManager::SaveArchive();
+    BackendOutbox::SendUsername(username, [answered = std::move(answered)](bool) {
+        if (answered) answered();
+    });
 }
 
 }  // namespace Main

@@ -9,8 +9,9 @@ namespace Main {
 
 class UserManager final {
 public:
-    /// Sets the environment's name, sends it to the backend (not awaited), stores it in the
-    /// archive and saves the archive. answered runs once the backend has replied, or failed to.
+    /// Sets the environment's name, stores it in the archive and sends it to the backend through
+    /// the outbox, which saves the archive. answered runs once the backend has replied or failed
+    /// to, or at once while nobody is logged in (the name then goes after the login).
     static void UpdateUsername(const std::string& username, std::function<void()> answered = nullptr);
 };
 

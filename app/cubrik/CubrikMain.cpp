@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -111,6 +112,29 @@ void AddSettleCommand(Headless::ScriptCommands& commands, const Cubrik::GameApp*
     commands.Add("settle", {ArgKind::OPTIONAL_NUMBER}, run, check);
 }
 
+/// "await FILE [SECONDS]": frames until FILE exists, at most SECONDS of game time (60 when not
+/// given), a millisecond of the machine's time each, so a test can bring up what the game should
+/// find later (a backend) while the game runs on.
+void AddAwaitCommand(Headless::ScriptCommands& commands) {
+    using namespace Headless;
+    auto run = [](const ScriptStep& step) {
+        const int frames =
+            static_cast<int>(std::lround((step.args.size() < 2 ? 60.0 : step.Number(1)) * 60.0));
+        return StepOutcome::Until(frames, [file = step.args[0]] {
+            std::error_code error;
+            if (std::filesystem::exists(file, error)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+    };
+    auto check = [](const ScriptStep& step) -> std::optional<std::string> {
+        if (step.args.size() > 1 && (step.Number(1) < 0 || step.Number(1) > 24 * 3600))
+            return "seconds must be 0 ... 86400";
+        return std::nullopt;
+    };
+    commands.Add("await", {ArgKind::WORD, ArgKind::OPTIONAL_NUMBER}, run, check);
+}
+
 /// Steps the game one fixed frame at a time; the pinned clock moves with game time.
 int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualClock& clock,
                 const Cubrik::GameApp* game) {
@@ -127,6 +151,7 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
     Headless::ScriptCommands commands;
     Headless::EngineCommands::Register(commands, target);
     AddSettleCommand(commands, game);
+    AddAwaitCommand(commands);
     if (game) {
         PlayScript::Register(commands, target, engine.scene());
         PlayScript::RegisterSetUp(commands, [] {

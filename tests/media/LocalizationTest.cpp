@@ -50,6 +50,7 @@ const char* const GAME_KEYS[] = {"confirm-restart",
                                  "username-not-null",
                                  "rank-empty",
                                  "rank-unreachable",
+                                 "rank-offline",
                                  "share-copied",
                                  "share-failed",
                                  "confirm-replay-guide"};

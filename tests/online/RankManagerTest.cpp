@@ -23,6 +23,8 @@ protected:
         Load();
         RankManager::Reset();
         ZolvoAppApi::SetHttp(&http);
+        // Logged in: uploads go out at once.
+        ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment::uid = 42;
     }
     ~RankManagerTest() override { Testing::ResetProcessState(); }
 
@@ -79,6 +81,8 @@ TEST_F(RankManagerTest, UploadSendsHighsOnlyWhenTheyRose) {
     PlayRound(100);
     RankManager::UpdateMyRankScore();
     EXPECT_EQ(OwnParams(2), (std::vector<std::string>{"today_sum_score=400", "history_sum_score=400"}));
+    http.Answer(2, R"({"result":"ok"})");
+    http.Poll();
     PlayRound(500);
     RankManager::UpdateMyRankScore();
     EXPECT_EQ(OwnParams(3), (std::vector<std::string>{"today_sum_score=900", "history_sum_score=900",

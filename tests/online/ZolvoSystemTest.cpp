@@ -7,6 +7,7 @@
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoAppInteraction.h"
 #include "online/ZolvoSystem.h"
+#include "platform/Clock.h"
 #include "platform/Guid.h"
 #include "platform/Log.h"
 #include "tests/online/RecordingHost.h"
@@ -108,6 +109,85 @@ TEST_F(ZolvoSystemTest, FailedDeviceLoginEndsAfterTheFirstNotificationAndChanges
         EXPECT_EQ(ZolvoAppEnvironment::id, -1) << replies[i];
         EXPECT_TRUE(Logged("loginInByDeviceId failed")) << replies[i];
     }
+}
+
+TEST_F(ZolvoSystemTest, FailedDeviceLoginIsTriedAgainWithBackoffOnTheGameClock) {
+    Platform::ManualClock clock(Platform::DateTime::FromUnixSeconds(1'772'900'000).UnixMilliseconds());
+    Platform::ScopedClock pinned(clock);
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    system.initialize(Json::object());
+    ASSERT_EQ(http.sent.size(), 1u);
+    // A transport failure, a refusal and a reply that is no login all wait their turn alike.
+    const struct {
+        std::int64_t waitSeconds;
+        const char* reply;
+        int status;
+    } attempts[] = {{2, "", 0},
+                    {4, R"({"error":"timestamp outside the allowed window"})", 401},
+                    {8, "<html>bad gateway</html>", 502},
+                    {16, "", 0},
+                    {32, "", 0},
+                    {64, "", 0},
+                    {128, "", 0},
+                    {256, "", 0},
+                    {300, "", 0},
+                    {300, "", 0}};
+    for (const auto& attempt : attempts) {
+        const std::size_t before = http.sent.size();
+        http.AnswerLast(attempt.reply, attempt.status);
+        http.Poll();
+        ASSERT_TRUE(system.NextLoginAttempt()) << attempt.waitSeconds;
+        EXPECT_EQ(*system.NextLoginAttempt() - clock.UnixMilliseconds(), attempt.waitSeconds * 1000);
+        clock.AdvanceSeconds(attempt.waitSeconds - 1);
+        system.Poll();
+        EXPECT_EQ(http.sent.size(), before) << "too early after " << attempt.waitSeconds << " s";
+        clock.AdvanceSeconds(1);
+        system.Poll();
+        system.Poll();
+        EXPECT_EQ(http.sent.size(), before + 1) << "one login after " << attempt.waitSeconds << " s";
+        EXPECT_EQ(http.sent.back().request.url, "http://127.0.0.1:8787/tokens/device");
+    }
+    EXPECT_TRUE(Logged("loginInByDeviceId: trying again in 300 s"));
+
+    // A screen that needs the backend does not wait for the turn; one on its way is not doubled.
+    system.RetryLoginNow();
+    EXPECT_EQ(http.sent.size(), 11u) << "the last one is still on its way";
+    http.AnswerLast("", 0);
+    http.Poll();
+    system.RetryLoginNow();
+    EXPECT_EQ(http.sent.size(), 12u);
+
+    // A clock set back a day does not put the next try a day off.
+    http.AnswerLast("", 0);
+    http.Poll();
+    clock.AdvanceSeconds(-86400);
+    system.Poll();
+    EXPECT_EQ(http.sent.size(), 12u);
+    clock.AdvanceSeconds(300);
+    system.Poll();
+    EXPECT_EQ(http.sent.size(), 13u);
+
+    // Success ends the tries.
+    EXPECT_FALSE(system.LoggedIn());
+    http.AnswerLast(R"({"id":7,"uid":100007,"username":"Ann","token":"t","mac_key":"k"})");
+    http.Poll();
+    EXPECT_TRUE(system.LoggedIn());
+    EXPECT_EQ(uids, (std::vector<std::int64_t>{-1, 100007}));
+    EXPECT_FALSE(system.NextLoginAttempt());
+    clock.AdvanceSeconds(3600);
+    system.Poll();
+    system.RetryLoginNow();
+    EXPECT_EQ(http.sent.size(), 13u);
+}
+
+TEST_F(ZolvoSystemTest, OnlyTheDesktopLogsInAgain) {
+    for (ZolvoRunMode mode : {ZolvoRunMode::HOSTED, ZolvoRunMode::UNHOSTED}) {
+        ZolvoAppInteraction::SetRunMode(mode, &host);
+        system.initialize(Json::object());
+        system.RetryLoginNow();
+        system.Poll();
+    }
+    EXPECT_TRUE(http.sent.empty());
 }
 
 TEST_F(ZolvoSystemTest, HostedAndUnhostedHandshakesOnlyReportInitCompleted) {

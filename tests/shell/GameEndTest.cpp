@@ -169,6 +169,7 @@ struct RankCase {
 };
 
 TEST_F(GameEndTest, ThePlaceTodayComesFromTheBackendOnceBothRequestsAnswer) {
+    Testing::Env::uid = 5;  // logged in: the upload goes at once
     const RankCase cases[] = {
         {R"({"result":"ok"})", R"({"rank_data":[],"user_rank":7})", "7"},
         {R"({"result":"ok"})", R"({"rank_data":[],"user_rank":0})", "100+"},
@@ -200,6 +201,7 @@ TEST_F(GameEndTest, ThePlaceTodayComesFromTheBackendOnceBothRequestsAnswer) {
 }
 
 TEST_F(GameEndTest, TheEnglishPlaceFollowsItsLabel) {
+    Testing::Env::uid = 5;  // logged in: the upload goes at once
     Testing::Env::SetOversea(true);
     GameEndController::OnShow(false);
     Frames(1);

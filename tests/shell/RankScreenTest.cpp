@@ -121,6 +121,56 @@ TEST_F(RankScreenTest, TheEmptyTextTellsAnEmptyBoardFromABackendOutOfReach) {
     }
 }
 
+TEST_F(RankScreenTest, BoardsThatComeWhileTheScreenIsOpenShowAtOnceAndTheOfflineMarkFollows) {
+    SeeIntroductionAlready();
+    auto answerToday = [this](const std::string& body) {
+        for (std::size_t i = 0; i < http.sent.size(); ++i)
+            if (!http.sent[i].answered && http.Param(i, "rank_key") == "today_sum_score")
+                http.Answer(i, body);
+        for (std::size_t i = 0; i < http.sent.size(); ++i)
+            if (!http.sent[i].answered) http.Answer(i, "");
+        Frames(1);
+    };
+    Open();
+    Json dump = Dump();
+    EXPECT_TRUE(dump["offline"]);
+    EXPECT_TRUE(dump["empty"]);
+    EXPECT_EQ(dump["emptyText"], Main::Localization::T("rank-unreachable"));
+    EXPECT_TRUE(http.sent.empty()) << "no user yet: nothing to fetch with";
+
+    // The user becomes known while the screen is open: the boards fill it as they come.
+    Env::uid = 42;
+    Main::RankManager::UpdateRank();
+    const Json board = {{"rank_data", Json::array({Entry(9000, "Ada"), Entry(500, "Me")})}, {"user_rank", 2}};
+    answerToday(board.dump());
+    dump = Dump();
+    EXPECT_FALSE(dump["offline"]);
+    EXPECT_FALSE(dump["empty"]);
+    ASSERT_EQ(dump["rows"].size(), 2u);
+    EXPECT_EQ(dump["me"]["rank"], "2");
+
+    // The same board again rebuilds nothing, so a scrolled list stays where it is.
+    const RankScroll* view = RankScroll::instance;
+    Main::RankManager::UpdateRank();
+    answerToday(board.dump());
+    EXPECT_EQ(RankScroll::instance, view);
+
+    // A fetch that fails keeps the board and marks it offline.
+    Main::RankManager::UpdateRank();
+    answerToday("");
+    dump = Dump();
+    EXPECT_TRUE(dump["offline"]);
+    EXPECT_EQ(dump["rows"].size(), 2u);
+
+    // Opening the screen again fetches the boards that were not reached.
+    Rank::instance->OnClose();
+    const std::size_t before = http.sent.size();
+    Open();
+    EXPECT_EQ(http.sent.size(), before + 4);
+    answerToday(board.dump());
+    EXPECT_FALSE(Dump()["offline"]);
+}
+
 TEST_F(RankScreenTest, ANewNameShowsInTheListOnceTheBoardsComeBack) {
     Env::uid = 42;
     Main::RankManager::scoreDayTotalRank = Json::array({Entry(9000, "Ada"), Entry(500, "Me")});

@@ -208,6 +208,7 @@ TEST_F(SettingWindowTest, TheGuideReplayWithoutAKeptRoundStartsAtOnce) {
 }
 
 TEST_F(SettingWindowTest, DebugPanelClosesOnlyOnceItsUploadIsAnswered) {
+    Testing::Env::uid = 5;  // logged in: the upload goes at once
     TestController::OnShow(false);
     Frames(30);
     DebugPanel* panel = DebugPanel::instance;

@@ -56,6 +56,7 @@ TEST_F(StartUpTest, NameCheckFillsOnlyAnEmptyName) {
         TearDown();
         SetUp();
         http.sent.clear();
+        store.values.clear();  // a new player each time: no name waits from the case before
         Keep("username", c.archived);
         StartUp();
         ReportUser(77, 5);

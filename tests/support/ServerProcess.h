@@ -1,9 +1,13 @@
-// The local backend, cubrik-server, in a child process on a free loopback port for a test; stopped
-// with SIGTERM when the object goes.
+// The local backend, cubrik-server, in a child process on a free loopback port for a test (or on a
+// port chosen beforehand, for a backend that comes up after its client); stopped with SIGTERM when
+// the object goes.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +18,9 @@ namespace Testing {
 /// cubrik-server in a child process, stopped with SIGTERM at the end.
 class ServerProcess final {
 public:
-    explicit ServerProcess(const std::string& dataDir) {
+    /// port 0: one the system picks.
+    explicit ServerProcess(const std::string& dataDir, int port = 0) {
+        const std::string portText = std::to_string(port);
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
         _pid = ::fork();
@@ -23,7 +29,7 @@ public:
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
             const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
-            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--data-dir", dataDir.c_str(),
+            ::execl(binary.c_str(), binary.c_str(), "--port", portText.c_str(), "--data-dir", dataDir.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -39,6 +45,22 @@ public:
         }
     }
     int Port() const { return _port; }
+
+    /// A loopback port free at the time of asking, for a server to be started on it later.
+    static int FreePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        int port = -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+        return port;
+    }
 
 private:
     static int ReadPort(int fd) {

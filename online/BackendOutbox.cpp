@@ -36,10 +36,10 @@ Answer Classify(const Platform::HttpReply& reply) {
     // The backend answers what it took with a body; an empty one is nothing received.
     if (reply.status >= 200 && reply.status < 300 && !reply.body.empty()) return Answer::TAKEN;
     // Read and refused for what it says: sending it again would be refused again.
-    if (reply.status == 400 || reply.status == 403 || reply.status == 404 || reply.status == 422)
-        return Answer::REFUSED;
-    // No answer, a busy or failing backend, a signature outside its time window or a login gone
-    // stale: the same values may be taken later.
+    if (reply.status == 400 || reply.status == 403 || reply.status == 404) return Answer::REFUSED;
+    // No answer, a busy or failing backend, a signature outside its time window, a login gone
+    // stale, or totals that rose faster than the backend allows for the time since the upload
+    // before (it takes them once enough time has passed): the same values may be taken later.
     return Answer::NOT_REACHED;
 }
 

@@ -145,7 +145,8 @@ TEST_F(BackendOutboxTest, OnlyATakenOrRefusedUploadLeaves) {
         {502, "<html>bad gateway</html>", false, true},  // a proxy without its backend
         {401, R"({"error":"timestamp outside the allowed window"})", false, true},  // the clock is off
         {429, R"({"error":"too many requests from this user"})", false, true},
-        {422, R"({"error":"a score may be at most 9007199254740991"})", false, false},
+        // Totals that rose faster than play can since the upload before: taken once time has passed.
+        {422, R"({"error":"the totals rose faster than the game allows"})", false, true},
         {400, R"({"error":"scores must be non-negative integers"})", false, false},
     };
     for (const auto& c : cases) {

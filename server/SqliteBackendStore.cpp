@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 
 #include "platform/net/Crypto.h"
@@ -234,6 +235,7 @@ SqliteBackendStore::SqliteBackendStore(const std::string& path, int retentionDay
     _writerConnection = Open();
     Migrate(*_writerConnection);
     _writer = std::thread([this] { WriteBatches(); });
+    _checkpointer = std::thread([this] { Checkpoints(); });
 }
 
 SqliteBackendStore::~SqliteBackendStore() {
@@ -242,11 +244,13 @@ SqliteBackendStore::~SqliteBackendStore() {
         _stopping = true;
     }
     _queueWake.notify_all();
+    _checkpointWake.notify_all();
     if (_writer.joinable()) _writer.join();
+    if (_checkpointer.joinable()) _checkpointer.join();
 }
 
-void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change) {
-    WriteJob job{change, {}};
+void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change, bool lasting) {
+    WriteJob job{change, lasting, {}};
     auto done = job.done.get_future();
     {
         std::lock_guard guard(_queueMutex);
@@ -259,6 +263,7 @@ void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change) {
 
 void SqliteBackendStore::WriteBatches() {
     Connection& connection = *_writerConnection;
+    bool synced = true;  // as Open leaves it
     for (;;) {
         std::vector<WriteJob*> batch;
         {
@@ -271,9 +276,17 @@ void SqliteBackendStore::WriteBatches() {
         }
         // One transaction and one sync for the whole batch; each change in a savepoint of its
         // own, so that a refused or failed one is undone alone. Nobody hears of a change before
-        // COMMIT has returned, so whatever was answered is on the disk.
+        // COMMIT has returned, so whatever was answered to last is on the disk.
         std::vector<std::exception_ptr> failures(batch.size());
         try {
+            // A sync only for a batch that holds a change that must last; the WAL's sync then
+            // takes the earlier unsynced batches' frames with it.
+            bool lasting = false;
+            for (const WriteJob* job : batch) lasting = lasting || job->lasting;
+            if (lasting != synced) {
+                connection.Exec(lasting ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+                synced = lasting;
+            }
             connection.Exec("BEGIN IMMEDIATE");
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 connection.Exec("SAVEPOINT change");
@@ -301,6 +314,25 @@ void SqliteBackendStore::WriteBatches() {
     }
 }
 
+void SqliteBackendStore::Checkpoints() {
+    std::unique_ptr<Connection> connection;
+    std::unique_lock lock(_queueMutex);
+    while (!_stopping) {
+        _checkpointWake.wait_for(lock, std::chrono::seconds(1));
+        if (_stopping) break;
+        lock.unlock();
+        try {
+            if (!connection) connection = Open();
+            // PASSIVE: copies what no reader still needs and never waits for the writer.
+            connection->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const StoreError&) {
+            // The next round tries again; meanwhile the log only grows.
+            connection.reset();
+        }
+        lock.lock();
+    }
+}
+
 std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const {
     auto connection = std::make_unique<Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -311,7 +343,11 @@ std::unique_ptr<SqliteBackendStore::Connection> SqliteBackendStore::Open() const
     sqlite3_busy_timeout(connection->db, 2000);
     // FULL: a commit is on the disk when COMMIT returns, so an acknowledged upload survives a
     // power loss; the writer's batches keep that to one sync for many requests.
-    connection->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // No connection copies the log into the database on commit (the checkpoint thread does), and
+    // the log is cut back to 64 MiB after it has been copied whole.
+    connection->Exec(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+        "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
     return connection;
 }
 
@@ -517,34 +553,36 @@ NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, cons
                                               std::int64_t expiresAt, std::int64_t nowSeconds,
                                               std::int64_t periodSeconds, std::int64_t budget) {
     Verdict verdict = Verdict::FRESH;
-    Write([&](Connection& connection) {
-        const int recorded = connection.Run(connection.Prepare(
-            "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
-            "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
-            randomStr, expiresAt, nowSeconds));
-        if (recorded == 0) {
-            verdict = Verdict::REPLAYED;
-            return false;
-        }
-        const std::int64_t period = nowSeconds / periodSeconds;
-        const std::int64_t used = connection.Integer(
-            connection.Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
-                               "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
-                               owner, period));
-        // Refused attempts are undone, so they neither count against the owner nor use the value up.
-        if (used > budget) {
-            verdict = Verdict::OVER_BUDGET;
-            return false;
-        }
-        connection.Run(connection.Prepare(
-            "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
-            nowSeconds, NONCE_PURGE_BATCH));
-        connection.Run(connection.Prepare(
-            "DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
-            "period < ?1 LIMIT ?2)",
-            period, NONCE_PURGE_BATCH));
-        return true;
-    });
+    Write(
+        [&](Connection& connection) {
+            const int recorded = connection.Run(connection.Prepare(
+                "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
+                "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
+                randomStr, expiresAt, nowSeconds));
+            if (recorded == 0) {
+                verdict = Verdict::REPLAYED;
+                return false;
+            }
+            const std::int64_t period = nowSeconds / periodSeconds;
+            const std::int64_t used = connection.Integer(
+                connection.Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
+                                   "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
+                                   owner, period));
+            // Refused attempts are undone, so they neither count against the owner nor use the value up.
+            if (used > budget) {
+                verdict = Verdict::OVER_BUDGET;
+                return false;
+            }
+            connection.Run(connection.Prepare(
+                "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
+                nowSeconds, NONCE_PURGE_BATCH));
+            connection.Run(connection.Prepare(
+                "DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
+                "period < ?1 LIMIT ?2)",
+                period, NONCE_PURGE_BATCH));
+            return true;
+        },
+        false);
     return verdict;
 }
 

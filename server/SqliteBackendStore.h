@@ -3,7 +3,9 @@
 // small pool for reads. Changes go to one writer thread, which commits the changes of all
 // requests waiting at that moment in one transaction (group commit) with synchronous=FULL: a
 // change is answered only once it is on the disk, and a power loss loses nothing that was
-// answered, at one sync per batch rather than per request. Tokens and device ids are kept only
+// answered, at one sync per batch rather than per request. The replay guard's records of
+// requests that change nothing else are committed without a sync of their own: the next batch
+// that must last syncs them too, before its requests are answered. Tokens and device ids are kept only
 // as SHA-256 hashes. Daily rows older than the retention and expired nonces are removed a
 // little at a time by the writes themselves, so no single request pays for a whole day.
 #pragma once
@@ -80,12 +82,19 @@ private:
     void PurgeSome(Connection& connection);
     /// Runs change in the writer's next batch and waits until that batch is committed; change
     /// returns false to undo what it did. Rethrows what change threw, or the batch's failure.
-    void Write(const std::function<bool(Connection&)>& change);
+    /// A lasting change is on the disk when this returns; a passing one (the replay guard's
+    /// record of a request) only committed, and on the disk with the next lasting change, which
+    /// the writer commits after it.
+    void Write(const std::function<bool(Connection&)>& change, bool lasting = true);
     void WriteBatches();
+    /// Copies the write-ahead log into the database now and then, on a connection of its own,
+    /// so that the writer never pays for it.
+    void Checkpoints();
 
     static constexpr std::size_t MAX_BATCH = 512;
     struct WriteJob final {
         const std::function<bool(Connection&)>& change;
+        bool lasting;
         std::promise<void> done;
     };
 
@@ -101,9 +110,11 @@ private:
     std::vector<std::string> _purgeDays;
     std::mutex _queueMutex;
     std::condition_variable _queueWake;
+    std::condition_variable _checkpointWake;
     std::deque<WriteJob*> _queue;
     bool _stopping = false;
     std::thread _writer;
+    std::thread _checkpointer;
 };
 
 }  // namespace Server

@@ -199,3 +199,22 @@ TEST_F(RankManagerTest, AwaitedDayTotalFetchFinishesEvenWhenNothingArrives) {
     http.Poll();
     EXPECT_TRUE(done);
 }
+
+TEST_F(RankManagerTest, AnUploadTheBackendMissedGoesOnceItAnswersABoardAgain) {
+    RankManager::Initialize();
+    PlayRound(800);
+    RankManager::UpdateMyRankScore();
+    http.AnswerLast("", 0);
+    http.Poll();
+    // Its highs moved the cache, but the upload waits with them.
+    RankManager::UpdateScoreTotalRank();
+    http.AnswerLast("", 0);
+    http.Poll();
+    EXPECT_EQ(http.sent.size(), 2u) << "a board not reached is no sign of the backend";
+    RankManager::UpdateScoreTotalRank();
+    http.AnswerLast(R"({"rank_data":[],"user_rank":0})");
+    http.Poll();
+    ASSERT_EQ(http.sent.size(), 4u);
+    EXPECT_EQ(OwnParams(3), (std::vector<std::string>{"today_sum_score=800", "history_sum_score=800",
+                                                      "today_high_score=800", "history_high_score=800"}));
+}

@@ -15,6 +15,7 @@
 #include "play/BlockSprites.h"
 #include "play/BoardManager.h"
 #include "play/PieceTray.h"
+#include "play/RoundHint.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/TheBlock.h"
@@ -220,6 +221,8 @@ void PieceInput::OnKey(std::string_view name) {
         Turn();
     } else if (name == "s") {
         ToSaveBox();
+    } else if (name == "h") {
+        if (RoundHint* hint = RoundHint::Current()) hint->Show();
     } else if (name == "u") {
         PutBack();
         Platform::GameObject* undo = scene()->Find(UNDO_BUTTON);

@@ -1,10 +1,10 @@
 // Tap-to-place and keyboard play: two more hands for the pieces beside dragging. A tap on a tray piece
 // that does not turn it lifts it over the board; a tap on a board cell (or Enter) then places it with its
 // first cell there, a mouse hovering over the board moves it along, and the keys pick (1-3), move (the
-// arrows), turn (R, in rotate mode), hold in the save box (S) and undo (U). A lifted piece is held by a
-// press of this hand's own on the piece, so every drop runs the piece's own press, drag and release and
-// lands, scores, previews and is refused exactly as a dragged one; a refused one goes home with the
-// refusal sound. The chosen cell is drawn as a cursor over the board.
+// arrows), turn (R, in rotate mode), hold in the save box (S), undo (U) and ask for a hint (H). A lifted
+// piece is held by a press of this hand's own on the piece, so every drop runs the piece's own press, drag
+// and release and lands, scores, previews and is refused exactly as a dragged one; a refused one goes home
+// with the refusal sound. The chosen cell is drawn as a cursor over the board.
 #pragma once
 
 #include <string_view>

@@ -37,6 +37,8 @@ public:
     /// and whose answers they animate.
     Modules::Round::Scripts::RoundState& Round() { return _round; }
     const Modules::Round::Scripts::RoundState& Round() const { return _round; }
+    /// Hints shown in this round (each position counted once), kept with the round.
+    int hintsUsed = 0;
 
     /// The pieces in the tray and the save box.
     std::vector<TheBlock*> theBlocksScriptList;

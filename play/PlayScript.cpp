@@ -20,6 +20,8 @@
 #include "play/CombEffect.h"
 #include "play/EliminateEffect.h"
 #include "play/GuideScript.h"
+#include "play/PieceTray.h"
+#include "play/RoundHint.h"
 #include "play/RoundScreen.h"
 #include "play/SaveBoxManager.h"
 #include "play/SingleBlock.h"
@@ -226,6 +228,13 @@ void PlayScript::Register(Platform::Headless::ScriptCommands& commands,
     };
     commands.Add("drag", {ArgKind::REST}, run, check);
     RegisterTap(commands, target, scene);
+    commands.Add("hint", {}, [](const ScriptStep&) -> StepOutcome {
+        RoundHint* hint = RoundHint::Current();
+        if (!hint || !PieceTray::Current() || !RoundScreen::Current())
+            return StepOutcome::Fail("hint needs a round on the game screen");
+        hint->Show();
+        return StepOutcome::Frames(1);
+    });
 }
 
 void PlayScript::RegisterSetUp(Platform::Headless::ScriptCommands& commands, std::function<bool()> allowed) {
@@ -330,6 +339,7 @@ nlohmann::ordered_json PlayScript::CellsDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     BoardManager* board = BoardManager::instance;
     if (!manager || !board || board->singleBoardBlockScriptsList.size() != 9) return nullptr;
+    const RoundHint* hint = RoundHint::Current();
     std::array<std::array<const SingleBlock*, 9>, 9> placed{};
     for (const SingleBlock* cell : manager->fitSingleBlockList)
         if (cell->isFit && !cell->falling && cell->x >= 0 && cell->x <= 8 && cell->y >= 0 && cell->y <= 8)
@@ -350,6 +360,8 @@ nlohmann::ordered_json PlayScript::CellsDump() {
                 row.push_back(Cell(state, &c));
             } else if (slot && slot->singleSpriteRenderer && slot->singleSpriteRenderer->enabled()) {
                 row.push_back(Cell("landing", &slot->singleSpriteRenderer->color()));
+            } else if (hint && hint->Covers(x, y)) {
+                row.push_back(Cell("hint", nullptr));
             } else {
                 row.push_back(Cell("empty", nullptr));
             }
@@ -373,10 +385,38 @@ nlohmann::ordered_json PlayScript::EffectsDump() {
     return out;
 }
 
+nlohmann::ordered_json PlayScript::HintDump() {
+    const RoundHint* hint = RoundHint::Current();
+    if (!hint || !hint->Shown()) return nullptr;
+    const RoundHint::Suggestion& move = *hint->Shown();
+    nlohmann::ordered_json slot = "savebox";
+    for (int k = 0; k < 3 && move.place != Modules::Round::Scripts::SAVE_BOX; ++k)
+        if (const TheBlock* piece = TrayDrag::TrayPiece(k); piece && piece->place == move.place) slot = k;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const auto& cell : move.cells) cells.push_back({cell.x, cell.y});
+    return {{"slot", slot},
+            {"place", move.place == Modules::Round::Scripts::SAVE_BOX ? nlohmann::ordered_json("savebox")
+                                                                      : nlohmann::ordered_json(move.place)},
+            {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(move.shape))},
+            {"rotation", move.rotation},
+            {"turns", move.turns},
+            {"x", move.x},
+            {"y", move.y},
+            {"cells", cells}};
+}
+
 nlohmann::ordered_json PlayScript::RoundDump() {
     TheBlockManager* manager = TheBlockManager::Instance;
     if (!manager) return nullptr;
-    return {{"over", manager->isGameOver}, {"canResurgence", !manager->Round().RevivalSpent()}};
+    nlohmann::ordered_json out = {{"over", manager->isGameOver},
+                                  {"canResurgence", !manager->Round().RevivalSpent()}};
+    // A round without hints dumps as it did before there were hints.
+    const RoundHint* hint = RoundHint::Current();
+    if (manager->hintsUsed > 0 || (hint && hint->Asked())) {
+        out["hints"] = manager->hintsUsed;
+        out["hint"] = HintDump();
+    }
+    return out;
 }
 
 nlohmann::ordered_json PlayScript::PropsWindowDump() {

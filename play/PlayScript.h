@@ -1,5 +1,5 @@
 // The play session's part of the headless driver: the commands "drag tray K to X Y",
-// "drag tray K to savebox", "drag savebox to X Y", "tap rotate" and "tap piece K" (other taps
+// "drag tray K to savebox", "drag savebox to X Y", "hint", "tap rotate" and "tap piece K" (other taps
 // keep their scene-path meaning), and the dump members "board" (nine rows of nine digits,
 // y = 0 first), "tray" (each piece's shape, rotation, player turns, whether the save box holds
 // it and whether it can be picked up), "rotateMode", "rotateProps" and "propsWindow". The application
@@ -63,8 +63,13 @@ public:
     /// The material levels the combo and the streak effect last showed (-1 for none) and the
     /// template of the last line effect (null before any).
     static nlohmann::ordered_json EffectsDump();
-    /// Whether the round has ended and whether its revival is still to come.
+    /// Whether the round has ended and whether its revival is still to come; once the round
+    /// asked for a hint also "hints" (shown so far) and "hint" (HintDump).
     static nlohmann::ordered_json RoundDump();
+    /// The hint shown now, null when none: the piece's slot (as "drag tray K" counts, or
+    /// "savebox") and place, its shape, the rotation it goes at and the turns that takes from
+    /// how it lies, its anchor and the cells it covers ([x, y] each).
+    static nlohmann::ordered_json HintDump();
     /// The props window while it is shown: its state, countdown text, remaining-count picture
     /// (null while the default label shows), whether the button takes presses and the glow.
     static nlohmann::ordered_json PropsWindowDump();

@@ -26,6 +26,7 @@
 #include "play/GuideTemplates.h"
 #include "play/LightTips.h"
 #include "play/PieceInput.h"
+#include "play/RoundHint.h"
 #include "play/SaveBoxManager.h"
 #include "play/ScoreTips.h"
 #include "play/SingleBoardBlock.h"
@@ -114,6 +115,7 @@ Tree Board(Platform::Scene& s) {
     tapArea.size = {9.0f * p, 9.0f * p};
     tapArea.key = {0, 0, 1};
     taps.AddComponent<PieceInput>();
+    root->CreateChild("Hint").AddComponent<RoundHint>();
     auto& board = root->AddComponent<BoardManager>();
     board.boardHighLightParent = &light;
     board.boardPositionsParent = &marks;

@@ -311,6 +311,7 @@ Json RoundKeeper::Encode(const Round& round) {
     out["round_date"] = round.roundDate;
     out["start_time"] = round.startTime;
     out["day_total_at_start"] = round.dayTotalAtStart;
+    if (round.hints > 0) out["hints"] = round.hints;
     return out;
 }
 
@@ -349,6 +350,10 @@ std::variant<Round, std::string> RoundKeeper::Decode(const std::string& text) {
     if (!ReadInt(node, "start_time", 0, MAX, round.startTime, why) ||
         !ReadInt(node, "day_total_at_start", 0, MAX, round.dayTotalAtStart, why))
         return why;
+    if (node.contains("hints")) {
+        if (!ReadInt(node, "hints", 0, std::numeric_limits<int>::max(), value, why)) return why;
+        round.hints = static_cast<int>(value);
+    }
     return round;
 }
 
@@ -378,6 +383,7 @@ std::optional<Round> RoundKeeper::Capture(const TheBlockManager& manager) {
         round.startTime = progress->startTimestamp;
         round.dayTotalAtStart = progress->dayTotalAtStart;
     }
+    round.hints = manager.hintsUsed;
     return round;
 }
 
@@ -417,6 +423,7 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     const bool rotateMode = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;
     if (Main::PropsManager* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = rotateMode;
     manager.ContinueRound(ToRoundState(round, rotateMode));
+    manager.hintsUsed = round.hints;
     manager.blockIsMoveFinish = true;
     manager.TheBlockScriptListResetRotation(Main::PropsManager::RotateModeOn(), true);
     if (undone) {

@@ -56,6 +56,8 @@ public:
         std::string roundDate;
         std::int64_t startTime = 0;
         std::int64_t dayTotalAtStart = 0;
+        /// Hints shown in the round; written only when there were any, so a record without it reads as none.
+        int hints = 0;
     };
 
     static nlohmann::ordered_json Encode(const Round& round);

@@ -90,6 +90,9 @@ void Game::OnShow() {
 void Game::StartRound() {
     if (auto* progress = ::Main::GameProgress::instance) progress->Initialize();
     if (Platform::GameObject* top = root ? root->Find("Top") : nullptr) top->SetActive(NewbGuideFinished());
+    // The guide's steps each have one move to make: no hint.
+    if (Platform::GameObject* hint = root ? root->Find("Btn_Hint") : nullptr)
+        hint->SetActive(NewbGuideFinished());
     scene()->Instantiate("TheBlockManager", scene()->Find(MAIN_CAMERA));
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/ParticleEmitter.h"
@@ -14,6 +15,7 @@
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/StringFormat.h"
 #include "platform/localization/Localization.h"
 #include "play/PieceTray.h"
 #include "progress/ArchiveManager.h"
@@ -53,6 +55,13 @@ void GameEnd::OnShow(bool canResurgence) {
     if (textScore) textScore->SetText(std::to_string(score));
     if (textRanking) textRanking->SetText("");
     if (rankingLabel) rankingLabel->SetActive(false);
+    if (textHints) {
+        const int hints = tray ? tray->hintsUsed : 0;
+        textHints->SetText(Platform::StringFormat::Format(::Main::Localization::T("game-end-hints"),
+                                                          {std::to_string(hints)}));
+        textHints->gameObject().SetActive(hints > 0);
+        LayOutRanking();
+    }
     gameObject().SetActive(true);
     if (main) OnScaleShow(*main);
 
@@ -117,21 +126,35 @@ void GameEnd::UpdateRankAndText() {
 void GameEnd::LayOutRanking() {
     Platform::Text* label = rankingLabel ? rankingLabel->GetComponent<Platform::Text>() : nullptr;
     Platform::Scene* scene = gameObject().scene();
-    if (!label || !textRanking || !scene) return;
-    // Both texts are left-aligned in their rects; each rect's left edge goes where its text starts.
+    if (!scene) return;
+    // One centred line: the place with its label once the backend answered, then the hints if any.
+    struct Part {
+        Platform::Text* text;
+        float gapBefore;
+    };
+    std::vector<Part> line;
+    if (label && textRanking && rankingLabel->activeSelf()) line = {{label, 0}, {textRanking, RANKING_GAP}};
+    if (textHints && textHints->gameObject().activeSelf())
+        line.push_back({textHints, line.empty() ? 0 : HINTS_GAP});
     const Platform::TextMetrics& metrics = scene->textMetrics();
-    const float labelWidth = metrics.Width(label->text(), label->fontSize, label->bold);
-    const float placeWidth = metrics.Width(textRanking->text(), textRanking->fontSize, textRanking->bold);
-    const float start = -(labelWidth + RANKING_GAP + placeWidth) / 2;
-    auto put = [](Platform::Text& text, float left) {
+    std::vector<float> widths;
+    float total = 0;
+    for (const Part& part : line) {
+        widths.push_back(metrics.Width(part.text->text(), part.text->fontSize, part.text->bold));
+        total += part.gapBefore + widths.back();
+    }
+    // Each text is left-aligned in its rect; each rect's left edge goes where its text starts.
+    float left = -total / 2;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        Platform::Text& text = *line[i].text;
+        left += line[i].gapBefore;
         text.alignment = Platform::TextAnchor::MIDDLE_LEFT;
         Platform::GameObject& o = text.gameObject();
         Platform::Vector3 at = o.localPosition();
         at.x = left + o.pivot().x * o.size().x;
         o.SetLocalPosition(at);
-    };
-    put(*label, start);
-    put(*textRanking, start + labelWidth + RANKING_GAP);
+        left += widths[i];
+    }
 }
 
 void GameEnd::SetCallBackOnHome(GameEndCallBack callback) {
@@ -179,11 +202,15 @@ void GameEnd::CallBackOnResurgence() {
 nlohmann::ordered_json GameEnd::DumpState() {
     if (!instance) return nullptr;
     auto active = [](const Platform::GameObject* o) { return o && o->activeInHierarchy(); };
-    return {{"shown", instance->gameObject().activeSelf()},
-            {"resurgence", active(instance->buttonResurgence)},
-            {"newRecord", active(instance->newRecord)},
-            {"score", instance->textScore ? instance->textScore->text() : ""},
-            {"ranking", instance->textRanking ? instance->textRanking->text() : ""}};
+    nlohmann::ordered_json out = {{"shown", instance->gameObject().activeSelf()},
+                                  {"resurgence", active(instance->buttonResurgence)},
+                                  {"newRecord", active(instance->newRecord)},
+                                  {"score", instance->textScore ? instance->textScore->text() : ""},
+                                  {"ranking", instance->textRanking ? instance->textRanking->text() : ""}};
+    // Only a round that used hints says so, as on the screen.
+    if (const Platform::Text* hints = instance->textHints; hints && hints->gameObject().activeSelf())
+        out["hints"] = hints->text();
+    return out;
 }
 
 void GameEndController::OnShow(bool canResurgence) {

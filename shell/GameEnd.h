@@ -40,6 +40,10 @@ public:
     /// label first, in either language.
     Platform::GameObject* rankingLabel = nullptr;
     static constexpr float RANKING_GAP = 20.0f;
+    /// Between the place and the hints, which share its line.
+    static constexpr float HINTS_GAP = 60.0f;
+    /// How many hints the round used, shown on the place's line when there were any.
+    Platform::Text* textHints = nullptr;
     /// The "new record" banner shown with the celebration.
     Platform::GameObject* newRecord = nullptr;
     GameEndCallBack _onHomeCallBack = [] {};
@@ -65,7 +69,8 @@ public:
     void LogEventGameDuration(bool canResurgence);
 
     /// For the headless dump: whether the screen is shown, with the revive button, the new
-    /// record, and its score and ranking texts; null before the first round end.
+    /// record, and its score and ranking texts (and the hints text once a round used hints);
+    /// null before the first round end.
     static nlohmann::ordered_json DumpState();
 
 protected:

@@ -114,6 +114,8 @@ std::unique_ptr<GameObject> BuildGameEnd(Scene& scene) {
     end.rankingLabel = &rankLabel.gameObject();
     end.textRanking = &UiFactory::Text(panel, "TextRanking", "", {110, 420}, {300, 60}, 44, INK, true);
     end.textRanking->alignment = TextAnchor::MIDDLE_LEFT;
+    end.textHints = &UiFactory::Text(panel, "TextHints", "", {0, 420}, {500, 60}, 40, SOFT_INK);
+    end.textHints->gameObject().SetActive(false);
 
     auto* e = &end;
     const Sprite face = Sprite::Of(ui, "button");

@@ -23,6 +23,7 @@
 #include "progress/ProgressTemplates.h"
 #include "progress/PropsTemplates.h"
 #include "shell/Game.h"
+#include "shell/HintButton.h"
 #include "shell/IntroductionController.h"
 #include "shell/IntroductionTemplates.h"
 #include "shell/JsonHelper.h"
@@ -44,6 +45,8 @@ const Color SOFT = Color::FromRgb8(255, 244, 224, 170);
 const Color SHELF = Color::FromRgb8(74, 46, 36, 110);
 /// The rotate button stands under the undo button, clear of the board and of the pieces.
 constexpr float ROTATE_X = 410, ROTATE_Y = 630;
+/// The hint button stands across from it, under the settings button.
+constexpr float HINT_X = -390, HINT_Y = 630;
 
 std::unique_ptr<GameObject> CanvasRoot(const char* name, int order) {
     auto root = std::make_unique<GameObject>(name);
@@ -107,6 +110,20 @@ void BuildTop(Scene& scene, GameObject& rootUi) {
     ProgressTemplates::BuildTop(scene, top);
 }
 
+void BuildHintButton(GameObject& rootUi, const std::shared_ptr<const SpriteAtlas>& ui) {
+    auto& button = UiFactory::Button(rootUi, "Btn_Hint", Sprite::Of(ui, "button"),
+                                     Localization::T("game-hint"), {HINT_X, HINT_Y}, {230, 110}, 42, nullptr);
+    GameObject& face = button.gameObject();
+    UiFactory::Image(face, "Icon", Sprite::Of(ui, "bulb"), {-72, 2}, {72, 72}).raycastTarget = false;
+    auto& hint = face.AddComponent<Modules::Game::Scripts::HintButton>();
+    if (GameObject* label = face.Find("Text")) {
+        // The label takes the room right of the bulb.
+        label->SetLocalPosition({30, 0, 0});
+        label->SetSize({150, 100});
+        hint.label = label->GetComponent<Text>();
+    }
+}
+
 std::unique_ptr<GameObject> BuildGame(Scene& scene) {
     const auto ui = UIResourceLoadManager::Instance(scene).GetSpriteAtlas("ui");
     const auto white = Sprite::Of(ui, "white");
@@ -125,6 +142,7 @@ std::unique_ptr<GameObject> BuildGame(Scene& scene) {
                                       {-390, 800}, {230, 110}, 42, nullptr);
     game.btnSetting = &setting.gameObject();
     PropsTemplates::BuildRotateButton(scene, rootUi, ROTATE_X, ROTATE_Y);
+    BuildHintButton(rootUi, ui);
     ProgressTemplates::BuildNotices(scene, rootUi);
     return screen;
 }

@@ -269,6 +269,29 @@ std::optional<PixelImage> PaintFace(const std::string& name, int w, int h, float
 PixelImage Medal(int px, int place);
 PixelImage Arrow(int px, bool right);
 
+/// The hint button's light bulb: a glowing cream glass in a brown line over a brown screw base, to
+/// stand out on a honey face.
+PixelImage Bulb(int px) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, gy = px * 0.4f, r = px * 0.27f;
+    auto glass = [=](float x, float y) { return P::Circle(x, y, c, gy, r); };
+    P::Glow(img, glass, Hex(0xFFF6C8, 150), px * 0.12f);
+    P::Fill(
+        img,
+        [=](float x, float y) {
+            return P::RoundedBox(x, y, c, px * 0.8f, px * 0.13f, px * 0.1f, px * 0.04f);
+        },
+        Palette::LABEL);
+    P::Fill(img, glass, P::Vertical(Hex(0xFFFFFF), Palette::GOLD, gy - r, gy + r));
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(P::Circle(x, y, c, gy, r), px * 0.06f); },
+        Palette::LABEL);
+    P::Fill(
+        img, [=](float x, float y) { return P::Circle(x, y, c - r * 0.35f, gy - r * 0.35f, r * 0.18f); },
+        Hex(0xFFFFFF, 200));
+    return img;
+}
+
 ArtAtlas UiAtlas(float ppc) {
     AtlasPacker packer;
     auto add = [&](const char* name, float w, float h, auto paint) {
@@ -299,6 +322,7 @@ ArtAtlas UiAtlas(float ppc) {
             [&](int w, int) { return Medal(w, place); });
     add("arrow_left", 110, 110, [&](int w, int) { return Arrow(w, false); });
     add("arrow_right", 110, 110, [&](int w, int) { return Arrow(w, true); });
+    add("bulb", 96, 96, [&](int w, int) { return Bulb(w); });
     add("white", 8, 8, [&](int w, int h) {
         PixelImage img(w, h);
         P::Fill(

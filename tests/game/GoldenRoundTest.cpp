@@ -140,6 +140,8 @@ Json Essential(const Json& dump) {
             const std::string path = object.value("path", "");
             if (!object.contains("text")) continue;
             if (path.rfind("Game(Clone)/", 0) != 0 && path.rfind("GameEnd(Clone)/", 0) != 0) continue;
+            // The hint button came after these recordings; HintGameTest checks what it says.
+            if (path.rfind("Game(Clone)/Root/Btn_Hint/", 0) == 0) continue;
             texts.push_back({{"path", path}, {"text", object["text"]}});
         }
         out["texts"] = texts;

@@ -126,9 +126,10 @@ public:
         }
         return true;
     }
-    /// A round of squares ended once (the revival on offer), or twice (revived in between).
-    std::string RoundEnd(bool revived) {
-        std::string script = kSquares;
+    /// A round of squares ended once (the revival on offer), or twice (revived in between);
+    /// `hinted`: with a hint asked for first, so the end tells of it.
+    std::string RoundEnd(bool revived, bool hinted = false) {
+        std::string script = std::string(kSquares) + (hinted ? "hint\nwait 0.2\n" : "");
         EXPECT_TRUE(PlaceSquares(script, kCorners));
         script += "wait 2\n";
         if (!revived) return script;
@@ -287,7 +288,12 @@ const std::vector<Window>& Windows() {
          Player::RETURNING,
          Fixed(std::string(kRound) + "drag tray 0 to 4 4\nwait 1.5\n"),
          "Game(Clone)",
-         {"main-setting", "game-score", "game-best", "game-undo"}},
+         {"main-setting", "game-score", "game-best", "game-undo", "game-hint"}},
+        {"game screen with a hint",
+         Player::RETURNING,
+         Fixed(std::string(kRound) + "hint\nwait 0.3\n"),
+         "Game(Clone)",
+         {"main-setting", "game-score", "game-best", "game-hint"}},
         {"settings from the menu",
          Player::RETURNING,
          Fixed(std::string(kMenu) + "tap Main(Clone)/BtnSetting\nwait 1\n"),
@@ -313,6 +319,11 @@ const std::vector<Window>& Windows() {
          "GameEnd(Clone)",
          {"game-end-title", "game-end-score", "game-end-revive", "game-end-revive-tip", "game-end-home",
           "game-end-restart"}},
+        {"game end after a hint",
+         Player::RETURNING,
+         [](WindowShots& t) { return t.RoundEnd(false, true); },
+         "GameEnd(Clone)",
+         {"game-end-title", "game-end-score", "game-end-revive", "game-end-home", "game-end-restart"}},
         {"game end without revival",
          Player::RETURNING,
          [](WindowShots& t) { return t.RoundEnd(true); },

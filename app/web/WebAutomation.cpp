@@ -4,18 +4,24 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/cubrik/GameApp.h"
 #include "engine/Scene.h"
+#include "platform/Random.h"
 #include "platform/sdl/SdlEngine.h"
 #include "platform/sdl/SdlScriptTarget.h"
 #include "play/PlayScript.h"
 #include "play/TheBlock.h"
 #include "play/TrayDrag.h"
+#include "round/RoundState.h"
+#include "solver/Planner.h"
+#include "solver/RoundSituation.h"
 
 namespace Cubrik {
 
@@ -86,6 +92,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* cubrik_plan_drag(int k, int x, int y) {
         path.push_back({phase, point[0], point[1]});
     }
     return Reply(path);
+}
+
+/// The hint shown now, as the dump's round member gives it, or null: a light read for timing a tap.
+extern "C" EMSCRIPTEN_KEEPALIVE char* cubrik_hint() {
+    return Reply(PlayScript::HintDump());
+}
+
+/// The hint's planner on the page's clock: `decisions` plans (at least one) of a seeded game played
+/// by the planner itself with the save box and no turns, a new game whenever one ends, each plan
+/// timed alone: {"decisions", "games", "p50_ms", "p99_ms", "max_ms"}.
+extern "C" EMSCRIPTEN_KEEPALIVE char* cubrik_bench_planner(int decisions) {
+    using Modules::Round::Scripts::RoundState;
+    Solver::Planner planner;
+    Platform::SeededRandom rng(7);
+    RoundState round(std::nullopt);
+    std::vector<double> times;
+    int games = 1;
+    while (static_cast<int>(times.size()) < std::max(decisions, 1)) {
+        bool dealt = false;
+        for (int place = 0; place < Modules::Round::Scripts::TRAY_PLACES; ++place)
+            dealt = dealt || round.At(place);
+        if (!dealt) round.Deal(rng);
+        const Solver::RoundSituation question = Solver::SituationOf(round, false);
+        const double start = emscripten_get_now();
+        const Solver::Plan plan = planner.Best(question.situation);
+        times.push_back(emscripten_get_now() - start);
+        for (const Solver::Move& move : plan.moves)
+            round.Place(question.PlaceOf(move.piece), move.x, move.y, 0);
+        if (plan.kept >= 0 && plan.kept != Solver::Plan::SAVE_BOX_PIECE)
+            round.StoreInBox(question.PlaceOf(plan.kept));
+        if (!plan.complete) {
+            round = RoundState(std::nullopt);
+            ++games;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    auto at = [&](double fraction) {
+        return times[std::min(times.size() - 1,
+                              static_cast<std::size_t>(fraction * (times.size() - 1) + 0.5))];
+    };
+    return Reply({{"decisions", times.size()},
+                  {"games", games},
+                  {"p50_ms", at(0.5)},
+                  {"p99_ms", at(0.99)},
+                  {"max_ms", times.back()}});
 }
 
 }  // namespace Cubrik

@@ -1,7 +1,7 @@
 // What the browser tests and the bench read from the running page, through functions its script
 // can call: the scene snapshot the headless dump writes (texts, positions, the game's sections),
 // where an object stands and the path of a tray drag, both in the page's CSS pixels, so a test can
-// touch them with real input.
+// touch them with real input; the hint shown, and the timing of the hint's planner on the page.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@ cubrik-server serves build/web beside its API from a temporary data folder, Debi
 opens the page with touch emulation, and real touches play. The page opens and draws its menu
 as players get it (no debug button, nothing of the board or the moves in the console), the first
 touch starts the sound, which pauses while the page is hidden, the guide's steps are played by
-touch drags and score, and a minute of play with sound passes without a console error or an
+touch drags and score, the hint button shows a first move that fits, and a minute of play with sound passes without a console error or an
 uncaught exception. A reload keeps the guide's progress and the best score, the back button on
 the game screen saves and leaves the page, opening it again continues, the rank screen shows rows
 from the server, and its share goes to the browser's share sheet or else to the clipboard, the
@@ -189,6 +189,28 @@ class Page:
             return
         with open(os.path.join(self.shots, name + ".png"), "wb") as f:
             f.write(self.browser.screenshot())
+
+
+HINT_BUTTON = "Game(Clone)/Root/Btn_Hint"
+
+
+def hint_by_touch(page, seconds=5):
+    """Taps the hint button and waits for the hint; its dump and the milliseconds from the end of the
+    touch to the first read that finds it shown."""
+    at = page.browser.call_page("cubrik_locate", HINT_BUTTON)
+    check(at is not None, "the hint button is not shown")
+    page.browser.touch("touchStart", at[0], at[1])
+    page.browser.pump(0.05)
+    released = time.monotonic()
+    page.browser.touch("touchEnd")
+    deadline = released + seconds
+    while time.monotonic() < deadline:
+        hint = page.browser.call_page("cubrik_hint")
+        if hint:
+            hint["latency_ms"] = (time.monotonic() - released) * 1000
+            return hint
+        time.sleep(0.002)
+    raise Failure("no hint shown %.0f s after a tap on the hint button" % seconds)
 
 
 def menu_is_drawn(page, table, keys):
@@ -410,6 +432,12 @@ def run(server_binary, web_root, languages, shots):
             back_in = page.wait_until(lambda s: s.get("tray"), 20, "the game screen again")
             check(back_in.get("guide", {}).get("step") == step,
                   "the guide went from step %s to %s" % (step, back_in.get("guide", {}).get("step")))
+            # The hint button by a finger: the ghost of a first move that fits, on empty cells.
+            print("step: the hint", flush=True)
+            hint = hint_by_touch(page)
+            check(hint["cells"] and all(back_in["board"][y][x] == "0" for x, y in hint["cells"]),
+                  "the hint's cells are not free on the board: %s, board %s" % (hint, back_in["board"]))
+            page.shot("hint-cn")
             page.mark_old()
             browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Escape", "code": "Escape",
                                                     "windowsVirtualKeyCode": 27})
@@ -509,8 +537,8 @@ def run(server_binary, web_root, languages, shots):
             json.dump(settings, f)
         print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
               "minute of play without console errors, guide step by touch scored 109, reload kept it, installable "
-              "and played offline, back "
-              "saved and left, ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
+              "and played offline, back saved and left, a hint shown by touch, "
+              "ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
               "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0
     except (Failure, cdp.BrowserError) as failure:

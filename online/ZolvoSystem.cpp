@@ -1,5 +1,6 @@
 // Host callbacks are queued by Deliver and run only from Poll, on the main thread; a reply is read whole
-// before any of it is stored, and an unreadable reward answer still reaches its requester as no reward.
+// before any of it is stored, and an unreadable reward answer still reaches its requester as no reward. A
+// failed login waits on the game clock, so a backend that comes up later is found without a restart.
 #include "online/ZolvoSystem.h"
 
 #include <algorithm>

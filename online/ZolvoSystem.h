@@ -1,6 +1,7 @@
 // The host-link object: it receives the host's three callbacks, keeps the callback slots and runs
-// the start-up handshake of the chosen run mode. One lives for the whole run (instance); the
-// frame loop calls Poll between frames, which delivers the host callbacks on the main thread.
+// the start-up handshake of the chosen run mode, trying a failed desktop login again until it
+// succeeds. One lives for the whole run (instance); the frame loop calls Poll between frames,
+// which delivers the host callbacks on the main thread.
 #pragma once
 
 #include <cstddef>

@@ -427,7 +427,15 @@ bool FilePreferenceStore::Save() {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : _values) document[key] = value;
     // Invalid UTF-8 in a value must not abort the save; it is replaced, everything else kept.
-    const std::string text = document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (_writer) {
+        _writer->Write(_path, std::move(text), _hook, [](const Status& written) {
+            if (!written)
+                Log::Write("Preferences: save failed, " + written.ErrorMessage() +
+                           "; the last saved file is kept and changes stay in memory");
+        });
+        return true;
+    }
     const Status written = AtomicFile::Write(_path, text, _hook);
     if (!written) {
         Log::Write("Preferences: save failed, " + written.ErrorMessage() +
@@ -435,6 +443,14 @@ bool FilePreferenceStore::Save() {
         return false;
     }
     return true;
+}
+
+void FilePreferenceStore::SaveInBackground() {
+    if (!_writer) _writer = std::make_unique<BackgroundFileWriter>();
+}
+
+void FilePreferenceStore::WaitForSaves() {
+    if (_writer) _writer->Wait();
 }
 
 }  // namespace Platform

@@ -160,6 +160,8 @@ int RunHeadless(Sdl::SdlEngine& engine, const LaunchOptions& options, ManualCloc
         AddHostCommand(commands);
         for (auto& [name, fill] : PlayScript::DumpSections()) target.AddDumpSection(name, fill);
         Cubrik::GameApp::AddDumpSections(target);
+        // What a dump shows is on disk when it is written, so a test may kill the game right after.
+        target.BeforeDump([game] { game->WaitForSaves(); });
     }
     auto parsed = commands.Parse(*text);
     if (auto* error = std::get_if<Headless::ScriptError>(&parsed)) {

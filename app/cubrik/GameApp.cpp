@@ -102,7 +102,14 @@ GameApp::GameApp(Sdl::SdlEngine& engine, const Options& options)
       _ownStore(options.store ? nullptr : std::make_unique<FilePreferenceStore>(options.dataDir)),
       _store(options.store ? *options.store : *_ownStore),
       _rules(options.seed),
-      _console(options.console) {}
+      _console(options.console) {
+    // A save must not hold up the frame it is made in: the file store writes on its own thread.
+    if (_ownStore && !options.saveOnFrameThread) _ownStore->SaveInBackground();
+}
+
+void GameApp::WaitForSaves() const {
+    if (_ownStore) _ownStore->WaitForSaves();
+}
 
 std::unique_ptr<GameApp> GameApp::Start(Sdl::SdlEngine& engine, const Options& options, std::string& error) {
     std::unique_ptr<GameApp> app(new GameApp(engine, options));

@@ -23,6 +23,7 @@
 namespace Platform {
 class AudioDevice;
 class DebugConsole;
+class FilePreferenceStore;
 class HostLink;
 class Http;
 class Physics2D;
@@ -62,8 +63,10 @@ public:
         bool oversea = false;
         /// Where a window run's sounds come from (the synthesiser at first play when empty).
         std::function<Platform::AudioClip(Main::AUDIO_LIST)> makeClip;
-        /// The player's store; null: the preference file in the data folder.
+        /// The player's store; null: the preference file in the data folder, written by a thread
+        /// of its own unless saveOnFrameThread (a benchmark's "before").
         Platform::PreferenceStore* store = nullptr;
+        bool saveOnFrameThread = false;
         /// The HTTP transport and, in the hosted mode, the host link (see OnlineOptions).
         std::function<std::unique_ptr<Platform::Http>()> makeHttp;
         std::function<std::unique_ptr<Platform::HostLink>(const std::string&, std::string&)> openHost;
@@ -80,6 +83,9 @@ public:
 
     /// Backend requests and host calls still on their way; a script's settle waits for none.
     std::size_t Pending() const;
+    /// Blocks until every save so far has reached storage: a headless dump waits so, and a run
+    /// killed after it finds what it showed on disk.
+    void WaitForSaves() const;
 
     /// The round score and the archive in every headless dump.
     static void AddDumpSections(Platform::Sdl::SdlScriptTarget& target);
@@ -98,7 +104,7 @@ private:
     void BuildScene();
 
     Platform::Sdl::SdlEngine& _engine;
-    std::unique_ptr<Platform::PreferenceStore> _ownStore;
+    std::unique_ptr<Platform::FilePreferenceStore> _ownStore;
     Platform::PreferenceStore& _store;
     Platform::SeededRandom _rules;
     Platform::DebugConsole* _console;

@@ -6,13 +6,17 @@
 // milliseconds per frame, median and 99th percentile. Budgets: update < 1 ms, drawing < 8 ms.
 // CUBRIK_PLAY_SHOT=file.png also writes a picture of the scene 0.4 s after the drop. The second
 // benchmark runs the same clear inside the whole game: start-up, the main menu and the game
-// screen with its top bar, from a returning player's data folder.
+// screen with its top bar, from a returning player's data folder. The third times, on the wall
+// clock, the frames of a round's drops that save the archive (and the kept round) to the data
+// folder: with the file written on the frame thread (0, the way it was) and by the store's writer
+// thread (1).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +31,17 @@
 #include "platform/FilePreferenceStore.h"
 #include "platform/box2d/Physics2D.h"
 #include "platform/sdl/SdlEngine.h"
+#include "platform/sdl/SdlScriptTarget.h"
 #include "play/BoardManager.h"
 #include "play/CombEffect.h"
+#include "play/PieceTray.h"
 #include "play/PlayTemplates.h"
 #include "play/RoundScreen.h"
 #include "play/ScoreTips.h"
 #include "play/SingleBlock.h"
 #include "play/TheBlock.h"
 #include "play/TheBlockManager.h"
+#include "play/TrayDrag.h"
 
 namespace {
 
@@ -66,6 +73,42 @@ void Clear(TheBlockManager& manager, const std::vector<SingleBlock*>& cells,
         fx->Show(static_cast<int>(rows.size()), fx != manager.combOrStreakEffectList.front());
     if (ScoreTips::Instance) ScoreTips::Instance->InitScore(540);
     manager.ScheduleFallDown(cells);
+}
+
+/// The file store under the game, counting its saves.
+class CountingStore final : public Platform::PreferenceStore {
+public:
+    explicit CountingStore(Platform::FilePreferenceStore& file) : _file(file) {}
+    std::string GetString(const std::string& key, const std::string& fallback) const override {
+        return _file.GetString(key, fallback);
+    }
+    bool HasKey(const std::string& key) const override { return _file.HasKey(key); }
+    void SetString(const std::string& key, const std::string& value) override { _file.SetString(key, value); }
+    void RemoveKey(const std::string& key) override { _file.RemoveKey(key); }
+    bool Save() override {
+        ++saves;
+        return _file.Save();
+    }
+    int saves = 0;
+
+private:
+    Platform::FilePreferenceStore& _file;
+};
+
+/// A returning player's data folder, fresh.
+std::filesystem::path ReturningPlayer(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ifstream in(fs::path(CUBRIK_SOURCE_DIR) / "resources/archive.json");
+    auto archive = nlohmann::ordered_json::parse(in);
+    archive["newbie"]["force_guide_count"] = 3;
+    archive["newbie"]["force_guide_finished"] = true;
+    Platform::FilePreferenceStore store(data);
+    store.SetString("CubrikArchive", archive.dump());
+    store.Save();
+    return data;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -146,18 +189,7 @@ void BM_GameScreenClearing(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const fs::path data = fs::temp_directory_path() / ("cubrik-play-bench-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    {
-        std::ifstream in(fs::path(CUBRIK_SOURCE_DIR) / "resources/archive.json");
-        auto archive = nlohmann::ordered_json::parse(in);
-        archive["newbie"]["force_guide_count"] = 3;
-        archive["newbie"]["force_guide_finished"] = true;
-        Platform::FilePreferenceStore store(data);
-        store.SetString("CubrikArchive", archive.dump());
-        store.Save();
-    }
+    const fs::path data = ReturningPlayer("cubrik-play-bench");
     Platform::SeededRandom effects(7);
     engine->scene().SetEffectRandom(effects);
     Platform::UIResourceLoadManager::SetAtlasLoader(
@@ -184,5 +216,100 @@ void BM_GameScreenClearing(benchmark::State& state) {
     fs::remove_all(data);
 }
 BENCHMARK(BM_GameScreenClearing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Drags the first tray piece that fits somewhere to the first place it fits (rows first); false
+/// when none does.
+bool DragAPiece(Platform::Sdl::SdlScriptTarget& target, Platform::Scene& scene) {
+    const PieceTray* tray = PieceTray::Current();
+    if (!tray || tray->Round().Over()) return false;
+    const auto& round = tray->Round();
+    for (int k = 0; k < 3; ++k) {
+        TheBlock* piece = TrayDrag::TrayPiece(k);
+        const auto* dealt = piece ? round.At(piece->place) : nullptr;
+        if (!dealt) continue;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                if (!round.Game().IsFitBoardInPosition(x, y, dealt->shape, dealt->Rotation())) continue;
+                Platform::GameObject* holder = scene.Find("TrayDrag");
+                if (!holder) holder = &scene.CreateObject("TrayDrag");
+                holder->GetOrAddComponent<TrayDrag>().Play(
+                    TrayDrag::ToBoard(*piece, x, y),
+                    [&target, &scene](PointerStep::Phase phase, Platform::Vector2 w) {
+                        const Platform::Vector2 r = scene.viewport().WorldToReference(w);
+                        using Platform::Headless::ScriptPointer;
+                        target.Pointer(phase == PointerStep::Phase::PRESS  ? ScriptPointer::PRESS
+                                       : phase == PointerStep::Phase::MOVE ? ScriptPointer::MOVE
+                                                                           : ScriptPointer::RELEASE,
+                                       {r.x, r.y});
+                    });
+                return true;
+            }
+    }
+    return false;
+}
+
+// Arg 0: the store writes on the frame thread; 1: on its writer thread.
+void BM_DropThatSaves(benchmark::State& state) {
+    const bool background = state.range(0) == 1;
+    std::string error;
+    Platform::Sdl::SdlEngine::Options options;
+    options.headless = true;
+    auto engine = Platform::Sdl::SdlEngine::Start(options, error);
+    if (!engine) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::filesystem::path data = ReturningPlayer("cubrik-save-bench");
+    std::vector<double> saving;
+    {
+        Platform::FilePreferenceStore file(data);
+        if (background) file.SaveInBackground();
+        CountingStore store(file);
+        Platform::SeededRandom effects(7);
+        engine->scene().SetEffectRandom(effects);
+        Platform::UIResourceLoadManager::SetAtlasLoader([&scene = engine->scene()](const std::string& path) {
+            return scene.resources().LoadAtlas(path);
+        });
+        Cubrik::GameApp::Options gameOptions;
+        gameOptions.headless = true;
+        gameOptions.seed = 11;
+        gameOptions.dataDir = data;
+        gameOptions.store = &store;
+        auto game = Cubrik::GameApp::Start(*engine, gameOptions, error);
+        if (!game) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Platform::Sdl::SdlScriptTarget target(*engine);
+        auto frame = [&] {
+            const int before = store.saves;
+            const auto start = std::chrono::steady_clock::now();
+            engine->Frame(Platform::Sdl::SdlEngine::FRAME_SECONDS);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            if (store.saves != before) saving.push_back(took.count());
+        };
+        for (int i = 0; i < 30; ++i) engine->Frame(Platform::Sdl::SdlEngine::FRAME_SECONDS);
+        if (RoundWindows* windows = RoundWindows::Current()) windows->ShowGame();
+        for (int i = 0; i < 60; ++i) engine->Frame(Platform::Sdl::SdlEngine::FRAME_SECONDS);
+        for (auto _ : state) {
+            saving.clear();
+            for (int drop = 0; drop < 40 && DragAPiece(target, engine->scene()); ++drop)
+                for (int i = 0; i < TrayDrag::MOVE_STEPS + 24; ++i) frame();
+        }
+        file.WaitForSaves();
+        game.reset();
+        Platform::UIResourceLoadManager::SetAtlasLoader(nullptr);
+    }
+    std::filesystem::remove_all(data);
+    if (saving.empty()) {
+        state.SkipWithError("no drop saved");
+        return;
+    }
+    state.counters["saving_frames"] = static_cast<double>(saving.size());
+    state.counters["frame_median_ms"] = Percentile(saving, 0.5);
+    state.counters["frame_p90_ms"] = Percentile(saving, 0.9);
+    state.counters["frame_max_ms"] = Percentile(saving, 1.0);
+}
+BENCHMARK(BM_DropThatSaves)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

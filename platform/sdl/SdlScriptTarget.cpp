@@ -175,6 +175,7 @@ nlohmann::ordered_json SdlScriptTarget::Snapshot() {
 }
 
 bool SdlScriptTarget::Dump(const std::string& file, std::string& error) {
+    if (_beforeDump) _beforeDump();
     const Status written = AtomicFile::Write(file, Snapshot().dump(2) + "\n");
     if (!written) error = written.ErrorMessage();
     return written.Ok();

@@ -30,12 +30,15 @@ public:
 
     /// Adds a member to every dump, filled when the dump is written.
     void AddDumpSection(std::string name, std::function<nlohmann::ordered_json()> fill);
+    /// Runs before each dump is taken (the game waits there for its saves to reach storage).
+    void BeforeDump(std::function<void()> wait) { _beforeDump = std::move(wait); }
     /// The snapshot a dump writes: frame, game time, active windows, active named objects.
     nlohmann::ordered_json Snapshot();
 
 private:
     SdlEngine& _engine;
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> _sections;
+    std::function<void()> _beforeDump;
 };
 
 }  // namespace Platform::Sdl

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -118,6 +121,49 @@ TEST_F(FilePreferenceStoreTest, KilledSaveLeavesOldOrNewContents) {
         EXPECT_TRUE(relaunched.Save());
         EXPECT_EQ(FilePreferenceStore(folder.Path()).GetString("CubrikArchive"), "{}");
     }
+}
+
+// In the background mode Save returns while the disk is busy; a newer save replaces one that has
+// not started, a failed write is logged and mended by the next save, and the store's end waits for
+// the last write.
+TEST_F(FilePreferenceStoreTest, BackgroundSavesReturnAtOnceAndTheLastOneAlwaysLands) {
+    std::atomic<bool> held{true};
+    std::atomic<int> writes{0};
+    std::atomic<int> failNext{0};
+    auto hook = [&](Step step) {
+        if (step == Step::OPEN_TEMP && writes++ == 0)
+            while (held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (step == Step::WRITE_TEMP && failNext.exchange(0)) return ENOSPC;
+        return 0;
+    };
+    {
+        FilePreferenceStore store(folder.Path(), hook);
+        store.SaveInBackground();
+        for (const char* value : {"1", "2", "3"}) {
+            store.SetString("a", value);
+            EXPECT_TRUE(store.Save()) << "handed over while the first write is held";
+            while (writes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        held = false;
+        store.WaitForSaves();
+        EXPECT_EQ(store.writer()->Made(), 2u);
+        EXPECT_EQ(store.writer()->Replaced(), 1u) << "2 was replaced by 3 before it started";
+        EXPECT_EQ(FilePreferenceStore(folder.Path()).GetString("a"), "3");
+
+        failNext = 1;
+        store.SetString("a", "4");
+        store.Save();
+        store.WaitForSaves();
+        EXPECT_TRUE(AnyEntryContains(log, "Preferences: save failed, cannot write the temporary file"));
+        EXPECT_EQ(FilePreferenceStore(folder.Path()).GetString("a"), "3") << "the last good file stays";
+        EXPECT_TRUE(AtomicFile::TempFilesFor(StorePath()).empty());
+
+        store.SetString("b", "x");
+        store.Save();
+    }
+    FilePreferenceStore reopened(folder.Path());
+    EXPECT_EQ(reopened.GetString("a"), "4") << "the next save writes every value";
+    EXPECT_EQ(reopened.GetString("b"), "x") << "the end waited for the last write";
 }
 
 TEST_F(FilePreferenceStoreTest, FailedFolderSyncStillCountsAsSaved) {

@@ -276,10 +276,12 @@ TEST(HostLink, AHostThatStopsReadingOrAReceiverThatThrowsEndsNothingButTheLink) 
 
     ::close(fromGame[0]);
     link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));
-    while (!link->Closed() && std::chrono::steady_clock::now() < until)
+    // The link is marked closed just before the line is logged.
+    while (!log.Has("Host link closed: write failed: Broken pipe") &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(link->Closed());
     EXPECT_TRUE(log.Has("Host link closed: write failed: Broken pipe"));
+    EXPECT_TRUE(link->Closed());
     EXPECT_FALSE(link->Gone()) << "its lines to the game may still come";
     link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));  // dropped quietly
     link.reset();

@@ -105,6 +105,8 @@ Tree Board(Platform::Scene& s) {
             GameObject& glow = lightRow.CreateChild("light");
             glow.SetLocalPosition(at);
             Sprite(glow, s, "block", "highlight", 5).SetEnabled(false);
+            Sprite(glow.CreateChild("ring"), s, "block", "landing_ring", SingleBoardBlock::RING_ORDER)
+                .SetEnabled(false);
             glow.AddComponent<SingleBoardBlock>();
             markRow.CreateChild("marker").SetLocalPosition(at);
         }

@@ -7,8 +7,11 @@
 
 void SingleBoardBlock::Init() {
     singleSpriteRenderer = gameObject().GetComponent<Platform::SpriteRenderer>();
+    for (std::size_t i = 0; i < gameObject().childCount() && !ringRenderer; ++i)
+        ringRenderer = gameObject().GetChild(i).GetComponent<Platform::SpriteRenderer>();
 }
 
 void SingleBoardBlock::SetSpriteRender(bool status) {
     if (singleSpriteRenderer) singleSpriteRenderer->SetEnabled(status);
+    if (ringRenderer) ringRenderer->SetEnabled(status);
 }

@@ -51,6 +51,20 @@ PixelImage Highlight(int px, const BoardColours& colours) {
     return img;
 }
 
+/// Drawn over a held piece on the cells it would land on, which it covers: a ring in the landing's light
+/// colour inside a dark one, open in the middle, so the piece shows through and the ring stands apart from
+/// dark slots by its light part and from placed cells by its dark part.
+PixelImage LandingRing(int px, const BoardColours& colours) {
+    PixelImage img(px, px);
+    const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
+    auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.03f, px * 0.06f); }, colours.litRim);
+    P::Fill(
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.095f, px * 0.07f); }, colours.landing);
+    return img;
+}
+
 /// Laid over a cell of a line a held piece would clear: the light face with the dark rim.
 PixelImage Lit(int px, const BoardColours& colours) {
     PixelImage img(px, px);
@@ -228,6 +242,7 @@ ArtAtlas BlockAtlas(float ppu, bool colourBlind) {
     packer.Add("savebox", SaveBox(Px(2.0f, ppu)), 2.0f, 2.0f);
     packer.Add("slot", Slot(cell, colours), 1, 1);
     packer.Add("highlight", Highlight(cell, colours), 1, 1);
+    packer.Add("landing_ring", LandingRing(cell, colours), 1, 1);
     packer.Add("lit", Lit(cell, colours), 1, 1);
     packer.Add("nofit", NoFit(cell), 1, 1);
     packer.Add("cursor", Cursor(cell, colours), 1, 1);

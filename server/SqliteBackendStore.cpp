@@ -249,23 +249,38 @@ SqliteBackendStore::~SqliteBackendStore() {
     if (_checkpointer.joinable()) _checkpointer.join();
 }
 
-void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change, bool lasting) {
-    WriteJob job{change, lasting, {}};
-    auto done = job.done.get_future();
+void SqliteBackendStore::Enqueue(const std::shared_ptr<WriteJob>& job) {
     {
         std::lock_guard guard(_queueMutex);
         if (_stopping) throw StoreError("SQLite: the store is closing");
-        _queue.push_back(&job);
+        _queue.push_back(job);
     }
     _queueWake.notify_one();
+}
+
+void SqliteBackendStore::Write(const std::function<bool(Connection&)>& change, bool lasting) {
+    auto job = std::make_shared<WriteJob>();
+    job->change = change;
+    job->lasting = lasting;
+    auto done = job->done.get_future();
+    Enqueue(job);
     done.get();
+}
+
+void SqliteBackendStore::WriteBehind(std::function<bool(Connection&)> change,
+                                     std::function<void(bool)> done) {
+    auto job = std::make_shared<WriteJob>();
+    job->change = std::move(change);
+    job->lasting = false;
+    job->behind = std::move(done);
+    Enqueue(job);
 }
 
 void SqliteBackendStore::WriteBatches() {
     Connection& connection = *_writerConnection;
     bool synced = true;  // as Open leaves it
     for (;;) {
-        std::vector<WriteJob*> batch;
+        std::vector<std::shared_ptr<WriteJob>> batch;
         {
             std::unique_lock lock(_queueMutex);
             _queueWake.wait(lock, [this] { return _stopping || !_queue.empty(); });
@@ -282,7 +297,7 @@ void SqliteBackendStore::WriteBatches() {
             // A sync only for a batch that holds a change that must last; the WAL's sync then
             // takes the earlier unsynced batches' frames with it.
             bool lasting = false;
-            for (const WriteJob* job : batch) lasting = lasting || job->lasting;
+            for (const auto& job : batch) lasting = lasting || job->lasting;
             if (lasting != synced) {
                 connection.Exec(lasting ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
                 synced = lasting;
@@ -305,7 +320,9 @@ void SqliteBackendStore::WriteBatches() {
             for (auto& each : failures) each = failure;
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (failures[i]) {
+            if (batch[i]->behind) {
+                batch[i]->behind(!failures[i]);
+            } else if (failures[i]) {
                 batch[i]->done.set_exception(failures[i]);
             } else {
                 batch[i]->done.set_value();
@@ -552,38 +569,90 @@ std::vector<RankEntry> SqliteBackendStore::TopPage(const std::string& board, con
 NonceStore::Verdict SqliteBackendStore::Admit(const std::string& randomStr, const std::string& owner,
                                               std::int64_t expiresAt, std::int64_t nowSeconds,
                                               std::int64_t periodSeconds, std::int64_t budget) {
-    Verdict verdict = Verdict::FRESH;
-    Write(
-        [&](Connection& connection) {
-            const int recorded = connection.Run(connection.Prepare(
-                "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
-                "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
-                randomStr, expiresAt, nowSeconds));
-            if (recorded == 0) {
-                verdict = Verdict::REPLAYED;
-                return false;
-            }
-            const std::int64_t period = nowSeconds / periodSeconds;
-            const std::int64_t used = connection.Integer(
-                connection.Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
-                                   "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1 RETURNING used",
-                                   owner, period));
-            // Refused attempts are undone, so they neither count against the owner nor use the value up.
-            if (used > budget) {
-                verdict = Verdict::OVER_BUDGET;
-                return false;
-            }
-            connection.Run(connection.Prepare(
-                "DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE expires <= ?1 LIMIT ?2)",
-                nowSeconds, NONCE_PURGE_BATCH));
-            connection.Run(connection.Prepare(
-                "DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
-                "period < ?1 LIMIT ?2)",
-                period, NONCE_PURGE_BATCH));
-            return true;
-        },
-        false);
-    return verdict;
+    // Reserved first, so that of two requests with one value only one passes, even before either
+    // record is committed.
+    {
+        std::lock_guard guard(_guardMutex);
+        if (!_pending.insert(randomStr).second) return Verdict::REPLAYED;
+    }
+    const auto release = [&] {
+        std::lock_guard guard(_guardMutex);
+        _pending.erase(randomStr);
+    };
+    const std::int64_t period = nowSeconds / periodSeconds;
+    const std::string budgetKey = owner + "\n" + std::to_string(period);
+    std::optional<std::int64_t> stored;
+    try {
+        Lease connection(*this);
+        // Committed before (by this process, or before a restart) and not expired yet.
+        if (connection->Integer(connection->Prepare(
+                "SELECT COUNT(*) FROM nonces WHERE value = ?1 AND expires > ?2", randomStr, nowSeconds)) >
+            0) {
+            release();
+            return Verdict::REPLAYED;
+        }
+        bool known = false;
+        {
+            std::lock_guard guard(_guardMutex);
+            known = _spent.contains(budgetKey);
+        }
+        if (!known) {
+            stored = connection->Integer(connection->Prepare(
+                "SELECT used FROM nonce_budgets WHERE owner = ?1 AND period = ?2", owner, period));
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    {
+        std::lock_guard guard(_guardMutex);
+        if (period > _spentPeriod) {
+            // The counts of earlier periods are of no further use.
+            std::erase_if(_spent, [&](const auto& entry) {
+                return !entry.first.ends_with("\n" + std::to_string(period));
+            });
+            _spentPeriod = period;
+        }
+        auto& used = _spent.try_emplace(budgetKey, stored.value_or(0)).first->second;
+        // Refused attempts leave nothing behind: neither the value used nor the count raised.
+        if (used >= budget) {
+            _pending.erase(randomStr);
+            return Verdict::OVER_BUDGET;
+        }
+        ++used;
+    }
+    try {
+        WriteBehind(
+            [=](Connection& connection) {
+                connection.Run(connection.Prepare(
+                    "INSERT INTO nonces (value, expires) VALUES (?1, ?2) "
+                    "ON CONFLICT (value) DO UPDATE SET expires = excluded.expires WHERE nonces.expires <= ?3",
+                    randomStr, expiresAt, nowSeconds));
+                connection.Run(
+                    connection.Prepare("INSERT INTO nonce_budgets (owner, period, used) VALUES (?1, ?2, 1) "
+                                       "ON CONFLICT (owner, period) DO UPDATE SET used = used + 1",
+                                       owner, period));
+                connection.Run(
+                    connection.Prepare("DELETE FROM nonces WHERE value IN (SELECT value FROM nonces WHERE "
+                                       "expires <= ?1 LIMIT ?2)",
+                                       nowSeconds, NONCE_PURGE_BATCH));
+                connection.Run(connection.Prepare(
+                    "DELETE FROM nonce_budgets WHERE rowid IN (SELECT rowid FROM nonce_budgets WHERE "
+                    "period < ?1 LIMIT ?2)",
+                    period, NONCE_PURGE_BATCH));
+                return true;
+            },
+            // Kept in memory when the record could not be written, so the value stays refused.
+            [this, randomStr](bool committed) {
+                if (!committed) return;
+                std::lock_guard guard(_guardMutex);
+                _pending.erase(randomStr);
+            });
+    } catch (...) {
+        release();
+        throw;
+    }
+    return Verdict::FRESH;
 }
 
 std::int64_t SqliteBackendStore::DailyRowCount() {

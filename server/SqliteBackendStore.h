@@ -4,8 +4,9 @@
 // requests waiting at that moment in one transaction (group commit) with synchronous=FULL: a
 // change is answered only once it is on the disk, and a power loss loses nothing that was
 // answered, at one sync per batch rather than per request. The replay guard's records of
-// requests that change nothing else are committed without a sync of their own: the next batch
-// that must last syncs them too, before its requests are answered. Tokens and device ids are kept only
+// requests that change nothing else are written behind, without a sync of their own: the guard
+// answers from memory at once, and the next batch that must last syncs them too, before its
+// requests are answered. Tokens and device ids are kept only
 // as SHA-256 hashes. Daily rows older than the retention and expired nonces are removed a
 // little at a time by the writes themselves, so no single request pays for a whole day.
 #pragma once
@@ -20,6 +21,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "server/AdminStore.h"
@@ -86,6 +89,9 @@ private:
     /// record of a request) only committed, and on the disk with the next lasting change, which
     /// the writer commits after it.
     void Write(const std::function<bool(Connection&)>& change, bool lasting = true);
+    /// Queues a passing change without waiting for it; committed (true) or failed (false) is
+    /// then told to done, on the writer thread.
+    void WriteBehind(std::function<bool(Connection&)> change, std::function<void(bool)> done);
     void WriteBatches();
     /// Copies the write-ahead log into the database now and then, on a connection of its own,
     /// so that the writer never pays for it.
@@ -93,10 +99,14 @@ private:
 
     static constexpr std::size_t MAX_BATCH = 512;
     struct WriteJob final {
-        const std::function<bool(Connection&)>& change;
-        bool lasting;
+        std::function<bool(Connection&)> change;
+        bool lasting = true;
+        /// Waited on by Write; queued changes tell behind instead.
         std::promise<void> done;
+        std::function<void(bool)> behind;
     };
+
+    void Enqueue(const std::shared_ptr<WriteJob>& job);
 
     std::string _path;
     int _retentionDays;
@@ -111,7 +121,13 @@ private:
     std::mutex _queueMutex;
     std::condition_variable _queueWake;
     std::condition_variable _checkpointWake;
-    std::deque<WriteJob*> _queue;
+    std::deque<std::shared_ptr<WriteJob>> _queue;
+    // The replay guard answers from memory and writes behind: values admitted whose record is
+    // not committed yet, and the budget each owner used in a period, once read from the file.
+    std::mutex _guardMutex;
+    std::unordered_set<std::string> _pending;
+    std::unordered_map<std::string, std::int64_t> _spent;
+    std::int64_t _spentPeriod = 0;
     bool _stopping = false;
     std::thread _writer;
     std::thread _checkpointer;

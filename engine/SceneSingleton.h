@@ -1,39 +1,53 @@
-// A component of which one lives per scene, made on first use: Instance finds an existing one in
-// the scene or attaches a new one to a hidden holder object that lives for the rest of the run.
-// For services that scripts reach statically, such as the sprite atlas cache.
+// One live object of a class at a time, reachable as T::instance while it lives: a window, a
+// display or a manager registers itself when it wakes and clears the slot when it goes, and a
+// newer one that registered meanwhile stays. The destructor compares the stored pointer, not a
+// cast of this: by then the object is no longer a T, and a downcast of it is undefined.
+//
+// Instance(scene) is the make-on-first-use form for components that scripts reach statically,
+// such as the sprite atlas cache: it finds an existing one in the scene or attaches a new one to
+// a hidden holder object (T::HOLDER_NAME) that lives for the rest of the run.
 #pragma once
 
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
 namespace Platform {
 
 template <class T>
-class SceneSingleton : public Component {
+class SceneSingleton {
 public:
     static inline T* instance = nullptr;
 
     /// The live one, found or made in scene.
     static T& Instance(Scene& scene) {
         if (instance && instance->scene() == &scene) return *instance;
-        if (T* found = scene.FindObjectOfType<T>(true)) {
-            instance = found;
-            return *found;
-        }
-        GameObject& holder = scene.CreateObject(std::string(T::HOLDER_NAME));
-        instance = &holder.AddComponent<T>();
-        return *instance;
+        T* found = scene.FindObjectOfType<T>(true);
+        if (!found) found = &scene.CreateObject(std::string(T::HOLDER_NAME)).template AddComponent<T>();
+        found->RegisterInstance(*found);
+        return *found;
     }
 
-    ~SceneSingleton() override {
-        if (instance == static_cast<const void*>(this)) instance = nullptr;
-    }
+    SceneSingleton(const SceneSingleton&) = delete;
+    SceneSingleton& operator=(const SceneSingleton&) = delete;
 
 protected:
     SceneSingleton() = default;
+    ~SceneSingleton() { UnregisterInstance(); }
+
+    /// self: the object itself, as the T it is while it lives.
+    void RegisterInstance(T& self) {
+        instance = &self;
+        _self = &self;
+    }
+    /// Clears instance unless a newer one took it.
+    void UnregisterInstance() {
+        if (_self && instance == _self) instance = nullptr;
+    }
+
+private:
+    T* _self = nullptr;
 };
 
 }  // namespace Platform

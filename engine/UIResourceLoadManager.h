@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/SceneSingleton.h"
 #include "engine/SpriteAtlas.h"
 
 namespace Platform {
 
-class UIResourceLoadManager final : public SceneSingleton<UIResourceLoadManager> {
+class UIResourceLoadManager final : public Component, public SceneSingleton<UIResourceLoadManager> {
 public:
     static constexpr std::string_view HOLDER_NAME = "UIResourceLoadManager";
     using AtlasLoader = std::function<std::shared_ptr<const SpriteAtlas>(const std::string& path)>;

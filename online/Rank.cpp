@@ -81,14 +81,14 @@ nlohmann::ordered_json RowDump(const RankScrollData& row, std::optional<RANK_TYP
 }  // namespace
 
 void Rank::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     // Runs for the rest of the run, also while the screen is hidden, so it is right when shown.
     scene()->timers().Every(
         1.0, [this] { CountDown(); }, 1.0, this);
 }
 
 void Rank::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Rank::Update() {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/SceneSingleton.h"
 #include "online/RankType.h"
 #include "platform/ui/BaseBehaviour.h"
 
@@ -27,13 +28,12 @@ namespace Modules::Rank::Scripts {
 
 class RankScrollDynamicObject;
 
-class Rank final : public ::Main::BaseBehaviour {
+class Rank final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Rank> {
 public:
     static constexpr const char* TEMPLATE = "Rank";
     static constexpr const char* LIST_TEMPLATE = "RankScrollView";
     static constexpr int SECONDS_PER_DAY = 86400;
 
-    static inline Rank* instance = nullptr;
     /// Opens the introduction; installed by the shell, empty in bare tests.
     static inline std::function<void()> openIntroduction;
     /// Shows a short message (the toast); installed by the shell, empty in bare tests.

@@ -10,13 +10,13 @@
 namespace Modules::Rank::Scripts {
 
 void RankScroll::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     if (!verticalScroll) verticalScroll = gameObject().GetComponent<Platform::ScrollList>();
     mVerticalDynamicScroll = verticalScroll;
 }
 
 void RankScroll::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void RankScroll::Initialize(RANK_TYPE rankType) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "online/RankScrollData.h"
 #include "online/RankType.h"
 
@@ -16,13 +17,11 @@ class ScrollList;
 
 namespace Modules::Rank::Scripts {
 
-class RankScroll final : public Platform::Component {
+class RankScroll final : public Platform::Component, public Platform::SceneSingleton<RankScroll> {
 public:
     /// Where the list view stands under the screen's panel, in reference units; its template
     /// places it there.
     static constexpr float OFFSET_Y = -60.0f;
-
-    static inline RankScroll* instance = nullptr;
 
     /// The leaderboard shown; empty before Initialize.
     std::optional<RANK_TYPE> currentRankType;

@@ -104,11 +104,11 @@ ZolvoSystem::ZolvoSystem(Platform::HostLink* host)
       _showRewardVideoCallback([](int, const std::string&) {}),
       _showRewardWindowCallback([](int, const std::string&) {}),
       _alive(std::make_shared<bool>(true)) {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 ZolvoSystem::~ZolvoSystem() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void ZolvoSystem::SetOnUserInfoUpdatedCallback(OnUserInfoUpdated callback) {

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/SceneSingleton.h"
+
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {}  // namespace ZolvoAppSDK::ZolvoAppBase::Scripts
 namespace Platform {
 class HostLink;
@@ -27,15 +29,13 @@ using ShowRewardVideoCallback = std::function<void(int isSuccess, const std::str
 using ShowRewardWindowCallback =
     std::function<void(int rewardCashAmount, const std::string& rewardCashFormat)>;
 
-class ZolvoSystem final {
+class ZolvoSystem final : public Platform::SceneSingleton<ZolvoSystem> {
 public:
     /// Registers itself as instance; host is the channel polled for callbacks (may be null).
     explicit ZolvoSystem(Platform::HostLink* host = nullptr);
     ~ZolvoSystem();
     ZolvoSystem(const ZolvoSystem&) = delete;
     ZolvoSystem& operator=(const ZolvoSystem&) = delete;
-
-    static inline ZolvoSystem* instance = nullptr;
 
     /// The start-up handshake; config may hold "isFake", "isOversea" and "deviceCountry".
     void initialize(const nlohmann::ordered_json& config);

@@ -10,7 +10,7 @@
 #include "play/SingleBoardBlock.h"
 
 void BoardManager::Init() {
-    instance = this;
+    RegisterInstance(*this);
     boardCollider2d = gameObject().GetComponent<Platform::BoxCollider2D>();
     singleBoardBlockScriptsList.clear();
     if (boardHighLightParent) {
@@ -81,10 +81,10 @@ void BoardManager::Hide(bool isDestroy) {
         gameObject().SetActive(false);
         return;
     }
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
     if (scene()) scene()->Destroy(gameObject());
 }
 
 void BoardManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }

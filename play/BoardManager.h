@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 
 namespace Platform {
@@ -15,10 +16,8 @@ class GameObject;
 }  // namespace Platform
 class SingleBoardBlock;
 
-class BoardManager final : public Platform::Component {
+class BoardManager final : public Platform::Component, public Platform::SceneSingleton<BoardManager> {
 public:
-    static inline BoardManager* instance = nullptr;
-
     /// Slots indexed [y][x].
     std::vector<std::vector<SingleBoardBlock*>> singleBoardBlockScriptsList;
     /// World position where a cell standing on (x, y) is drawn, indexed [y][x].

@@ -11,11 +11,11 @@ const std::vector<Platform::GameObject*> kNoPool;
 }
 
 void EliminateEffect::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void EliminateEffect::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 const std::vector<Platform::GameObject*>& EliminateEffect::Pool(int key) const {

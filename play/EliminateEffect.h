@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 
 namespace Platform {
 class GameObject;
 }
 
-class EliminateEffect final : public Platform::Component {
+class EliminateEffect final : public Platform::Component, public Platform::SceneSingleton<EliminateEffect> {
 public:
-    static inline EliminateEffect* instance = nullptr;
-
     /// Template names by effect type.
     std::array<std::string, 4> effectTemplates{"EliminateEffectLine", "EliminateEffectLines",
                                                "EliminateEffectSudoku", "EliminateEffectSudokuLine"};

@@ -7,14 +7,14 @@
 #include "progress/Audio.h"
 
 void Guide4::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     if (btnStart)
         if (auto* button = btnStart->GetComponent<Platform::Button>())
             button->SetOnClick([this] { OnClose(); });
 }
 
 void Guide4::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Guide4::OnShow() {

@@ -2,16 +2,15 @@
 // starts the first real round. Created once from the template "Guide4" and reused.
 #pragma once
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
 class GameObject;
 }
 
-class Guide4 final : public Main::BaseBehaviour {
+class Guide4 final : public Main::BaseBehaviour, public Platform::SceneSingleton<Guide4> {
 public:
-    static inline Guide4* instance = nullptr;
-
     /// The part that scales in.
     Platform::GameObject* panel = nullptr;
     Platform::GameObject* btnStart = nullptr;

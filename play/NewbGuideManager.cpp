@@ -21,7 +21,7 @@
 using Main::ArchiveValue;
 
 void NewbGuideManager::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     if (skipButton)
         if (auto* button = skipButton->GetComponent<Platform::Button>())
             button->SetOnClick([this] { Skip(); });
@@ -31,7 +31,7 @@ void NewbGuideManager::Awake() {
 }
 
 void NewbGuideManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
 }
 
 bool NewbGuideManager::Visible(const Platform::GameObject* finger) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 
 namespace Platform {
@@ -13,9 +14,9 @@ class GameObject;
 class Text;
 }  // namespace Platform
 
-class NewbGuideManager final : public Platform::Component {
+class NewbGuideManager final : public Platform::Component, public Platform::SceneSingleton<NewbGuideManager> {
 public:
-    static inline NewbGuideManager* Instance = nullptr;
+    static inline NewbGuideManager*& Instance = instance;
 
     /// Every hint's finger runs one way in this long, then back, forever.
     static constexpr float MOVE_SECONDS = 1.0f;

@@ -12,7 +12,7 @@
 #include "platform/Accessibility.h"
 
 void ScoreTips::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     if (auto* t = gameObject().Find("Text")) scoreText = t->GetComponent<Platform::Text>();
     if (auto* i = gameObject().Find("Image")) image = i->GetComponent<Platform::Image>();
     gameObject().SetLocalScale({0.015f, 0.015f, 0.015f});
@@ -21,7 +21,7 @@ void ScoreTips::Awake() {
 }
 
 void ScoreTips::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
 }
 
 void ScoreTips::InitScore(int score) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 
 namespace Platform {
@@ -10,9 +11,9 @@ class Image;
 class Text;
 }  // namespace Platform
 
-class ScoreTips final : public Platform::Component {
+class ScoreTips final : public Platform::Component, public Platform::SceneSingleton<ScoreTips> {
 public:
-    static inline ScoreTips* Instance = nullptr;
+    static inline ScoreTips*& Instance = instance;
 
     Platform::Text* scoreText = nullptr;
     Platform::Image* image = nullptr;

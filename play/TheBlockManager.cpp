@@ -80,7 +80,7 @@ bool TheBlockManager::GuideFinished() const {
 }
 
 void TheBlockManager::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     Register(*this);
     // Through Instance: a restart makes the next manager before the old one is gone.
     Main::PropsManager::onClickRotate = [](bool rotate) {
@@ -115,7 +115,7 @@ void TheBlockManager::Awake() {
 }
 
 void TheBlockManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
     Unregister(*this);
 }
 
@@ -129,7 +129,7 @@ void TheBlockManager::Hide(bool isDestroy) {
         gameObject().SetActive(false);
         return;
     }
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
     Unregister(*this);
     scene()->Destroy(gameObject());
 }

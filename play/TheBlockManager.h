@@ -14,6 +14,7 @@
 #include "board/BoardBits.h"
 #include "board/EliminateList.h"
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 #include "platform/Random.h"
 #include "platform/box2d/ContactListener2D.h"
@@ -32,9 +33,10 @@ class TheBlock;
 
 class TheBlockManager final : public Platform::Component,
                               public Platform::ContactListener2D,
-                              public PieceTray {
+                              public PieceTray,
+                              public Platform::SceneSingleton<TheBlockManager> {
 public:
-    static inline TheBlockManager* Instance = nullptr;
+    static inline TheBlockManager*& Instance = instance;
 
     /// Local x of tray slot k; the fourth value is where the save box stands.
     static constexpr std::array<float, 4> PATH_X{1.0f, -1.5f, -4.0f, 3.47f};

@@ -15,12 +15,12 @@
 namespace Modules::Achievement::Scripts {
 
 void Achievement::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     gameObject().SetActive(false);
 }
 
 void Achievement::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Achievement::OnShow() {

@@ -4,6 +4,7 @@
 // anew from "TrophyScrollView" for every month shown.
 #pragma once
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -15,10 +16,8 @@ namespace Modules::Achievement::Scripts {
 
 class TrophyScroll;
 
-class Achievement final : public ::Main::BaseBehaviour {
+class Achievement final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Achievement> {
 public:
-    static inline Achievement* instance = nullptr;
-
     /// The panel that scales in; the day list lives under it.
     Platform::GameObject* main = nullptr;
 

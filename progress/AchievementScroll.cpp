@@ -34,11 +34,11 @@ void Enable(Platform::Button* arrow, bool on) {
 }  // namespace
 
 void AchievementScroll::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void AchievementScroll::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void AchievementScroll::Start() {

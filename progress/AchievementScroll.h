@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/ScrollList.h"
 #include "progress/AchievementScrollData.h"
 
@@ -20,9 +21,9 @@ struct PointerEvent;
 
 namespace Modules::Achievement::Scripts {
 
-class AchievementScroll final : public Platform::Component {
+class AchievementScroll final : public Platform::Component,
+                                public Platform::SceneSingleton<AchievementScroll> {
 public:
-    static inline AchievementScroll* instance = nullptr;
     static constexpr int FIRST_PAGE = 2;
     static constexpr int LAST_PAGE = 97;
     /// Seconds of the glide to today's month at the first showing, and of a spring-back or turn.

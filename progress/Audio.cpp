@@ -34,7 +34,7 @@ Audio::Audio(Platform::AudioDevice& device, ClipMaker makeClip)
         Platform::Synth::LengthOnly silence;
         for (int id = 0; id < channels; ++id) EnsureClip(static_cast<AUDIO_LIST>(id));
     }
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void Audio::EnsureClip(AUDIO_LIST id) {
@@ -45,7 +45,7 @@ void Audio::EnsureClip(AUDIO_LIST id) {
 }
 
 Audio::~Audio() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Audio::LoadSetting() {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneSingleton.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
 #include "progress/AudioList.h"
 
 namespace Main {
 
-class Audio final {
+class Audio final : public Platform::SceneSingleton<Audio> {
 public:
     using ClipMaker = std::function<Platform::AudioClip(AUDIO_LIST)>;
 
@@ -28,8 +29,6 @@ public:
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
-
-    static inline Audio* instance = nullptr;
 
     /// Reads "setting" -> "music" and "sound" from the archive and applies them as volumes.
     static void LoadSetting();

@@ -18,11 +18,11 @@
 namespace Main {
 
 void GameDayBestScore::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void GameDayBestScore::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void GameDayBestScore::Initialize() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 
 namespace Platform {
 class GameObject;
@@ -14,11 +15,9 @@ class Text;
 
 namespace Main {
 
-class GameDayBestScore final : public Platform::Component {
+class GameDayBestScore final : public Platform::Component, public Platform::SceneSingleton<GameDayBestScore> {
 public:
     static constexpr float COUNT_UP_SECONDS = 1.0f;
-
-    static inline GameDayBestScore* instance = nullptr;
 
     /// Pulsed on every change; may be null.
     Platform::GameObject* updateEffect = nullptr;

@@ -2,26 +2,23 @@
 #pragma once
 
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "progress/GameNoticeScore.h"
 
 namespace Main {
 
-class GameNoticeScoreDay final : public GameNoticeScore {
+class GameNoticeScoreDay final : public GameNoticeScore, public Platform::SceneSingleton<GameNoticeScoreDay> {
 public:
-    static inline GameNoticeScoreDay* instance = nullptr;
-
     GameNoticeScoreDay()
         : GameNoticeScore(GameRankState::Board::SCORE_DAY_TOTAL, "rank-title-score-day-total", -669) {}
 
 protected:
     // Built active so it registers with the screen, then hidden until it has news.
     void Awake() override {
-        instance = this;
+        RegisterInstance(*this);
         gameObject().SetActive(false);
     }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void OnDestroy() override { UnregisterInstance(); }
 };
 
 }  // namespace Main

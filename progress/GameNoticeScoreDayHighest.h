@@ -2,26 +2,24 @@
 #pragma once
 
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "progress/GameNoticeScore.h"
 
 namespace Main {
 
-class GameNoticeScoreDayHighest final : public GameNoticeScore {
+class GameNoticeScoreDayHighest final : public GameNoticeScore,
+                                        public Platform::SceneSingleton<GameNoticeScoreDayHighest> {
 public:
-    static inline GameNoticeScoreDayHighest* instance = nullptr;
-
     GameNoticeScoreDayHighest()
         : GameNoticeScore(GameRankState::Board::SCORE_DAY_HIGHEST, "rank-title-score-day-highest", -517) {}
 
 protected:
     // Built active so it registers with the screen, then hidden until it has news.
     void Awake() override {
-        instance = this;
+        RegisterInstance(*this);
         gameObject().SetActive(false);
     }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void OnDestroy() override { UnregisterInstance(); }
 };
 
 }  // namespace Main

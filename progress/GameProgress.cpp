@@ -41,7 +41,7 @@ void Hide(Platform::ParticleEmitter* particle) {
 }  // namespace
 
 void GameProgress::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     roundDate = "0-0";
     startTimestamp = Platform::Clock::Current().UnixSeconds();
     flushTimeout = CELEBRATION_INTERVAL;
@@ -52,7 +52,7 @@ void GameProgress::Awake() {
 }
 
 void GameProgress::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void GameProgress::Update() {

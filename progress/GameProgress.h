@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "progress/ScoreManager.h"
 #include "progress/TrophySlot.h"
 
@@ -21,7 +22,7 @@ class ParticleEmitter;
 
 namespace Main {
 
-class GameProgress final : public Platform::Component {
+class GameProgress final : public Platform::Component, public Platform::SceneSingleton<GameProgress> {
 public:
     /// The bar's width in reference units; the marker rides from -346 to +346.
     static constexpr float BAR_WIDTH = 692.0f;
@@ -30,8 +31,6 @@ public:
     static constexpr double CELEBRATION_SECONDS = 3.0;
     /// In sixtieths of a second, counted per frame.
     static constexpr float CELEBRATION_INTERVAL = 60.0f;
-
-    static inline GameProgress* instance = nullptr;
 
     /// Glow on the bar, shown once the bar is at least a tenth full.
     Platform::GameObject* progressEffect = nullptr;

@@ -15,11 +15,11 @@
 namespace Main {
 
 void GameRoundScore::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void GameRoundScore::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 std::int64_t GameRoundScore::RoundTweened(float value) {

@@ -26,11 +26,11 @@ int Clamped(int level) {
 }  // namespace
 
 void LevelUp::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void LevelUp::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 int LevelUp::Tier(int level) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/SceneSingleton.h"
 #include "engine/SpriteAtlas.h"
 #include "platform/ui/BaseBehaviour.h"
 #include "progress/TrophySlot.h"
@@ -18,11 +19,9 @@ class Text;
 
 namespace Modules::LevelUp::Scripts {
 
-class LevelUp final : public ::Main::BaseBehaviour {
+class LevelUp final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<LevelUp> {
 public:
     static constexpr const char* TEMPLATE = "LevelUp";
-
-    static inline LevelUp* instance = nullptr;
 
     /// The panel that scales in.
     Platform::GameObject* main = nullptr;

@@ -17,11 +17,11 @@
 namespace Modules::OpenTreasure::Scripts {
 
 void OpenTreasure::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void OpenTreasure::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 int OpenTreasure::CreatePropCount(int level) {

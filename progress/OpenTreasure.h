@@ -2,6 +2,7 @@
 // ("X1") two seconds in, and gone after four. The prop is the player's the moment it opens.
 #pragma once
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -12,14 +13,12 @@ class Text;
 
 namespace Modules::OpenTreasure::Scripts {
 
-class OpenTreasure final : public ::Main::BaseBehaviour {
+class OpenTreasure final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<OpenTreasure> {
 public:
     static constexpr const char* TEMPLATE = "OpenTreasure";
     static constexpr double SOUND_DELAY = 0.5;
     static constexpr double COUNT_DELAY = 2.0;
     static constexpr double HIDE_DELAY = 4.0;
-
-    static inline OpenTreasure* instance = nullptr;
 
     Platform::ParticleEmitter* particle = nullptr;
     Platform::ClipAnimation* animationTreasure = nullptr;

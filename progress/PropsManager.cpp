@@ -40,7 +40,7 @@ bool PropsManager::CheckPropsCount() {
 }
 
 void PropsManager::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     _btnRotate = gameObject().GetComponent<Platform::Button>();
     Platform::GameObject* props = gameObject().Find("Btn_Props");
     if (props) {
@@ -66,7 +66,7 @@ void PropsManager::LateUpdate() {
 }
 
 void PropsManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
 }
 
 void PropsManager::ShowPropsUIWindow() {

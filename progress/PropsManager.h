@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/SpriteAtlas.h"
 
 namespace Platform {
@@ -18,9 +19,9 @@ class Text;
 
 namespace Main {
 
-class PropsManager final : public Platform::Component {
+class PropsManager final : public Platform::Component, public Platform::SceneSingleton<PropsManager> {
 public:
-    static inline PropsManager* Instance = nullptr;
+    static inline PropsManager*& Instance = instance;
 
     /// Hands a new rotate mode to the tray; the play session installs it. The tray may refuse
     /// (pieces still sliding in) by setting TheBlockIsCanRotate back.

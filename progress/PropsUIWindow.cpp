@@ -20,7 +20,7 @@
 namespace Main {
 
 void PropsUIWindow::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     _obtainstate = {};
     if (Btn_Obtain) {
         Btn_Obtain->SetOnClick([this] { Obtain(); });
@@ -42,7 +42,7 @@ void PropsUIWindow::Awake() {
 }
 
 void PropsUIWindow::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
 }
 
 void PropsUIWindow::OnShow() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/SceneSingleton.h"
 #include "engine/SpriteAtlas.h"
 #include "platform/ui/BaseBehaviour.h"
 
@@ -33,9 +34,9 @@ struct SpriteState {
     Platform::Sprite disabledSprite;
 };
 
-class PropsUIWindow final : public BaseBehaviour {
+class PropsUIWindow final : public BaseBehaviour, public Platform::SceneSingleton<PropsUIWindow> {
 public:
-    static inline PropsUIWindow* Instance = nullptr;
+    static inline PropsUIWindow*& Instance = instance;
     /// Raised after each prop taken; its controller points it at the prop counter.
     static inline PropsUIWindowCallback propsUIWindowCallback = [] {};
 

@@ -19,13 +19,13 @@
 namespace Modules::Achievement::Scripts {
 
 void TrophyScroll::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     gameObject().SetLocalPosition({0, -65, 0});
     gameObject().SetLocalScale({1, 1, 1});
 }
 
 void TrophyScroll::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 int TrophyScroll::DaysInMonth() const {

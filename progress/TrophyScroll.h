@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "engine/ScrollList.h"
 #include "platform/DateTime.h"
 #include "progress/AchievementScrollData.h"
@@ -21,9 +22,8 @@ namespace Modules::Achievement::Scripts {
 
 class Trophy;
 
-class TrophyScroll final : public Platform::Component {
+class TrophyScroll final : public Platform::Component, public Platform::SceneSingleton<TrophyScroll> {
 public:
-    static inline TrophyScroll* instance = nullptr;
     static constexpr int DAYS_PER_ROW = 3;
     /// Seconds of the glide to today's row.
     static constexpr float TODAY_SECONDS = 1.0f;

@@ -28,12 +28,12 @@ void OntoPreviewLayer(Platform::GameObject& root, int order) {
 }  // namespace
 
 void BoardPreview::Awake() {
-    Instance = this;
+    RegisterInstance(*this);
     gameObject().SetActive(false);
 }
 
 void BoardPreview::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    UnregisterInstance();
 }
 
 void BoardPreview::OnShow() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 
 namespace Platform {
 class GameObject;
@@ -11,7 +12,7 @@ class GameObject;
 
 namespace Modules::Game::Scripts {
 
-class BoardPreview final : public Platform::Component {
+class BoardPreview final : public Platform::Component, public Platform::SceneSingleton<BoardPreview> {
 public:
     /// Sorting order of the copied board on the "UIWindow2" layer; its cells lie above 500.
     static constexpr int PREVIEW_ORDER = 499;
@@ -19,7 +20,7 @@ public:
     static constexpr float SCALE_SECONDS = 0.35f;
     static constexpr float PREVIEW_Y = -0.5f;
 
-    static inline BoardPreview* Instance = nullptr;
+    static inline BoardPreview*& Instance = instance;
 
     /// The copy of the board, and the node "BlockGame" holding the copies of the placed cells.
     Platform::GameObject* board = nullptr;

@@ -10,12 +10,12 @@
 namespace Modules::Confirm::Scripts {
 
 void Confirm::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     gameObject().SetActive(false);
 }
 
 void Confirm::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Confirm::OnShow(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -18,10 +19,8 @@ namespace Modules::Confirm::Scripts {
 
 using ConfirmCallback = std::function<void()>;
 
-class Confirm final : public ::Main::BaseBehaviour {
+class Confirm final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Confirm> {
 public:
-    static inline Confirm* instance = nullptr;
-
     /// The panel that scales in.
     Platform::GameObject* main = nullptr;
     Platform::Text* content = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "play/RoundScreen.h"
 
 namespace Platform {
@@ -14,12 +15,10 @@ class GameObject;
 
 namespace Modules::Game::Scripts {
 
-class Game final : public Platform::Component, public RoundScreen {
+class Game final : public Platform::Component, public RoundScreen, public Platform::SceneSingleton<Game> {
 public:
     /// The world object the tray manager and the board are attached to (null: scene roots).
     static constexpr const char* MAIN_CAMERA = "Main Camera";
-
-    static inline Game* instance = nullptr;
 
     Platform::GameObject* root = nullptr;
     Platform::Button* Btn_Revoke = nullptr;

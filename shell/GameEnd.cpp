@@ -33,12 +33,12 @@ using ::Main::ScoreManager;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
 
 void GameEnd::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     gameObject().SetActive(false);
 }
 
 void GameEnd::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void GameEnd::OnShow(bool canResurgence) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -21,11 +22,9 @@ namespace Modules::Game::Scripts {
 
 using GameEndCallBack = std::function<void()>;
 
-class GameEnd final : public ::Main::BaseBehaviour {
+class GameEnd final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<GameEnd> {
 public:
     static constexpr std::int64_t RATE_THRESHOLDS[] = {5000, 10000, 20000};
-
-    static inline GameEnd* instance = nullptr;
 
     Platform::GameObject* main = nullptr;
     Platform::GameObject* buttonResurgence = nullptr;

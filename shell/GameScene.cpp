@@ -24,7 +24,7 @@ using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
 
 void GameScene::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     auto loaded = ArchiveManager::Initialize();
     if (!loaded) Platform::Log::Write("Archive not loaded: " + loaded.ErrorMessage());
     AccessSettings::Apply();
@@ -33,7 +33,7 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void GameScene::Start() {

@@ -5,15 +5,15 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 
 namespace Main {
 
-class GameScene final : public Platform::Component {
+class GameScene final : public Platform::Component, public Platform::SceneSingleton<GameScene> {
 public:
     /// Seconds of game time between two leaderboard refreshes.
     static constexpr double RANK_REFRESH_SECONDS = 300.0;
 
-    static inline GameScene* instance = nullptr;
     /// Where the user made up by a desktop build lives; a host reports its own user's region.
     static inline bool madeUpUserOversea = false;
 

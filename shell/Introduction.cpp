@@ -57,7 +57,7 @@ std::string Introduction::FilterEmoji(std::string_view str) const {
 }
 
 void Introduction::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     if (inputFieldUsername && inputFieldUsername->placeholder) {
         if (auto* text = inputFieldUsername->placeholder->GetComponent<Platform::Text>())
             text->SetText(::Main::Localization::T("introduction-username"));
@@ -65,7 +65,7 @@ void Introduction::Awake() {
 }
 
 void Introduction::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Introduction::OnShow() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -21,7 +22,7 @@ class Text;
 
 namespace Modules::Introduction::Scripts {
 
-class Introduction final : public ::Main::BaseBehaviour {
+class Introduction final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Introduction> {
 public:
     static constexpr const char* TEMPLATE = "Introduction";
     /// The width of one page, in reference units.
@@ -36,8 +37,6 @@ public:
         std::string pattern;
         std::function<bool(char32_t)> matches;
     };
-
-    static inline Introduction* instance = nullptr;
 
     Platform::GameObject* main = nullptr;
     Platform::GameObject* panels = nullptr;

@@ -27,7 +27,7 @@ using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
 
 void Main::Awake() {
     Platform::Log::Write("Main Active");
-    instance = this;
+    RegisterInstance(*this);
     ZolvoAppInteraction::GameLogEvent("tarn_main_page", "");
     // Chosen once: a later change of region does not switch the logo.
     const bool oversea = ZolvoAppEnvironment::isOversea;
@@ -36,7 +36,7 @@ void Main::Awake() {
 }
 
 void Main::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Main::Start() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 
 namespace Platform {
 class GameObject;
@@ -12,10 +13,8 @@ class GameObject;
 
 namespace Modules::Main::Scripts {
 
-class Main final : public Platform::Component {
+class Main final : public Platform::Component, public Platform::SceneSingleton<Main> {
 public:
-    static inline Main* instance = nullptr;
-
     /// Opens the debug panel; shown only in the debug environment.
     Platform::GameObject* buttonTest = nullptr;
     Platform::GameObject* logoCn = nullptr;

@@ -26,7 +26,7 @@ using ::Main::Audio;
 using ::Main::AUDIO_LIST;
 
 void Setting::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     toggleMusic->OnSwitch(ArchiveValue::GetBool({"setting", "music"}));
     toggleSound->OnSwitch(ArchiveValue::GetBool({"setting", "sound"}));
     toggleVibration->OnSwitch(ArchiveValue::GetBool({"setting", "vibration"}));
@@ -39,7 +39,7 @@ void Setting::Awake() {
 }
 
 void Setting::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Setting::OnShow(bool inGame) {

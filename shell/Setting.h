@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -18,11 +19,9 @@ namespace Modules::Settings::Scripts {
 
 class SettingToggle;
 
-class Setting final : public ::Main::BaseBehaviour {
+class Setting final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Setting> {
 public:
     using GameEndCallBack = std::function<void()>;
-
-    static inline Setting* instance = nullptr;
 
     Platform::GameObject* main = nullptr;
     /// Home and restart; shown only over a round.

@@ -21,14 +21,14 @@ using ::Main::ScoreManager;
 using Modules::BlockGame::Scripts::BlockShape;
 
 void Test::Awake() {
-    instance = this;
+    RegisterInstance(*this);
     BlockShape::SetToggleBlockQuery(&Test::ToggleBlockOn);
     gameObject().SetActive(false);
 }
 
 void Test::OnDestroy() {
     if (instance != this) return;
-    instance = nullptr;
+    UnregisterInstance();
     BlockShape::SetToggleBlockQuery(nullptr);
 }
 

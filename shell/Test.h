@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/SceneSingleton.h"
 #include "platform/ui/BaseBehaviour.h"
 
 namespace Platform {
@@ -19,13 +20,11 @@ class SettingToggle;
 
 namespace Modules::Main::Scripts {
 
-class Test final : public ::Main::BaseBehaviour {
+class Test final : public ::Main::BaseBehaviour, public Platform::SceneSingleton<Test> {
 public:
     /// What the two score buttons add.
     static constexpr std::int64_t SCORE_TOTAL_STEP = 5000;
     static constexpr std::int64_t SCORE_HIGHEST_STEP = 1000;
-
-    static inline Test* instance = nullptr;
 
     Platform::GameObject* main = nullptr;
     Platform::Text* textShowBanner = nullptr;

@@ -13,11 +13,11 @@
 namespace Main {
 
 void Toast::Awake() {
-    instance = this;
+    RegisterInstance(*this);
 }
 
 void Toast::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void Toast::OnShow(const std::string& content) {

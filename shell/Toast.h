@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 
 namespace Platform {
 class CanvasGroup;
@@ -13,12 +14,10 @@ class Text;
 
 namespace Main {
 
-class Toast final : public Platform::Component {
+class Toast final : public Platform::Component, public Platform::SceneSingleton<Toast> {
 public:
     static constexpr float FADE_SECONDS = 0.35f;
     static constexpr float HOLD_SECONDS = 1.5f;
-
-    static inline Toast* instance = nullptr;
 
     Platform::CanvasGroup* canvasGroupImage = nullptr;
     Platform::Text* textToast = nullptr;

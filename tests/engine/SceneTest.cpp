@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SceneSingleton.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Tweens.h"
 #include "platform/Log.h"
@@ -44,6 +45,12 @@ private:
 };
 
 constexpr double FRAME = 1.0 / 60.0;
+
+/// Registers when it wakes and leaves the clearing to its destructor.
+class OneWindow final : public Component, public SceneSingleton<OneWindow> {
+protected:
+    void Awake() override { RegisterInstance(*this); }
+};
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -264,3 +271,18 @@ TEST_F(SceneTest, TearingDownTheSceneRunsOnDestroy) {
 }
 
 }  // namespace
+
+TEST_F(SceneTest, ASingleInstanceIsClearedWhenItGoesUnlessANewerOneTookItsPlace) {
+    GameObject& first = scene.CreateObject("First");
+    OneWindow& older = first.AddComponent<OneWindow>();
+    EXPECT_EQ(OneWindow::instance, &older);
+    // A restart makes the next one before the old one is gone.
+    GameObject& second = scene.CreateObject("Second");
+    OneWindow& newer = second.AddComponent<OneWindow>();
+    scene.Destroy(first);
+    scene.Frame(FRAME);
+    EXPECT_EQ(OneWindow::instance, &newer);
+    scene.Destroy(second);
+    scene.Frame(FRAME);
+    EXPECT_EQ(OneWindow::instance, nullptr) << "no pointer to a destroyed object is left";
+}

@@ -15,8 +15,8 @@ namespace Solver {
 struct Weights {
     double cells = 1.0;         ///< filled cells
     double transitions = 1.0;   ///< filled/empty edges between neighbours, the walls counted as filled
-    double holes = 6.0;         ///< empty cells shut in on all four sides
-    double deadForms = 200.0;   ///< chance that a dealt piece fits nowhere, times this (not below 0)
+    double holes = 1.0;         ///< empty cells shut in on all four sides
+    double deadForms = 300.0;   ///< chance that a dealt piece fits nowhere, times this (not below 0)
     double blockedLines = 0.0;  ///< rows, columns and squares with a cell in them
 };
 
@@ -31,7 +31,7 @@ public:
     double Of(Mask blocked, Mask filled) const { return Shape(filled) - Risk(blocked, filled); }
 
     /// The value without the dead-forms term: never below Of, and a few nanoseconds, so a board
-    /// that cannot win even by it is dropped before its 47 fit questions.
+    /// that cannot win even by it is dropped before its fit questions.
     double Shape(Mask filled) const;
     /// The dead-forms term: its weight times DeadChance.
     double Risk(Mask blocked, Mask filled) const {

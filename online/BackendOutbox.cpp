@@ -11,6 +11,7 @@
 #include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppEnvironment.h"
+#include "online/ZolvoSystem.h"
 #include "platform/Clock.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -26,6 +27,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
 
 constexpr const char* SUMS[] = {"today_sum_score", "history_sum_score"};
 constexpr const char* HIGHS[] = {"today_high_score", "history_high_score"};
@@ -206,6 +208,8 @@ void Send(Slot& slot) {
             const std::string body = reply.body.empty() ? "" : Platform::SecretRedaction::Redact(reply.body);
             Platform::Log::Write("UpdateMyRankScore:" + parameters.dump() + ":" + body);
         }
+        // A token the backend no longer knows: a new login, after which what waits goes again.
+        if (reply.status == 401 && ZolvoSystem::instance) ZolvoSystem::instance->LoginAgain();
         OnAnswer(slot, revision, std::move(waiting), Classify(reply), reply.status);
     };
     if (scores) {

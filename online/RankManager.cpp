@@ -8,6 +8,7 @@
 #include "online/BackendOutbox.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppInteraction.h"
+#include "online/ZolvoSystem.h"
 #include "platform/Log.h"
 #include "progress/GameRankState.h"
 #include "progress/ScoreManager.h"
@@ -19,6 +20,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppApi;
 using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppInteraction;
+using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoSystem;
 
 Json& ListOf(RANK_TYPE type) {
     switch (type) {
@@ -136,17 +138,20 @@ void RankManager::Fetch(RANK_TYPE type, std::function<void(bool ok)> done) {
     Json parameters = Json::object();
     parameters["rank_key"] = std::string(Modules::Rank::Scripts::RankKey(type));
     parameters["page"] = 1;
-    ZolvoAppApi::SendGetRequest("scores/rank", parameters, false,
-                                [type, done = std::move(done)](const std::string& body) {
-                                    const bool ok = Apply(type, body);
-                                    bool& reached = _reached[static_cast<std::size_t>(type)];
-                                    if (reached != ok) ++_revision;
-                                    reached = ok;
-                                    if (ok) LogEventByMyRank(type, MyRankOf(type));
-                                    // Answered: what waited for the backend can go.
-                                    if (ok) BackendOutbox::Flush();
-                                    if (done) done(ok);
-                                });
+    ZolvoAppApi::SendRequest("scores/rank", Platform::HttpMethod::GET, parameters, false,
+                             [type, done = std::move(done)](const Platform::HttpReply& reply) {
+                                 if (reply.status == 401 && ZolvoSystem::instance)
+                                     ZolvoSystem::instance->LoginAgain();
+                                 const std::string& body = reply.body;
+                                 const bool ok = Apply(type, body);
+                                 bool& reached = _reached[static_cast<std::size_t>(type)];
+                                 if (reached != ok) ++_revision;
+                                 reached = ok;
+                                 if (ok) LogEventByMyRank(type, MyRankOf(type));
+                                 // Answered: what waited for the backend can go.
+                                 if (ok) BackendOutbox::Flush();
+                                 if (done) done(ok);
+                             });
 }
 
 bool RankManager::Apply(RANK_TYPE type, const std::string& body) {

@@ -185,6 +185,7 @@ void ZolvoSystem::OnDeviceLogin(const std::string& body) {
     }
     _loggedIn = true;
     _loginFailures = 0;
+    _loggedInAtMs = Platform::Clock::Current().UnixMilliseconds();
     ZolvoAppEnvironment::id = login->id;
     ZolvoAppEnvironment::uid = login->uid;
     ZolvoAppEnvironment::username = login->username;
@@ -210,6 +211,16 @@ void ZolvoSystem::CheckLoginRetry() {
     // A clock set back must not push the next try further off than its wait.
     if (*_nextLoginMs - now > _loginWaitMs) _nextLoginMs = now + _loginWaitMs;
     if (now >= *_nextLoginMs) StartDeviceLogin();
+}
+
+void ZolvoSystem::LoginAgain() {
+    if (!_loggedIn || _loginInFlight || _nextLoginMs || !_loggedInAtMs) return;
+    const std::int64_t now = Platform::Clock::Current().UnixMilliseconds();
+    const std::int64_t since = now - *_loggedInAtMs;
+    if (since >= 0 && since < LOGIN_AGAIN_AFTER_SECONDS * 1000) return;
+    Platform::Log::Write("loginInByDeviceId: the backend refused the token; logging in again");
+    _loggedIn = false;
+    ScheduleLoginRetry();
 }
 
 void ZolvoSystem::RetryLoginNow() {

@@ -58,11 +58,18 @@ public:
     /// game clock, each further failure doubling the wait up to LOGIN_RETRY_MAX_SECONDS.
     static constexpr std::int64_t LOGIN_RETRY_FIRST_SECONDS = 2;
     static constexpr std::int64_t LOGIN_RETRY_MAX_SECONDS = 300;
+    /// A login the backend stopped taking is replaced at most once in this many seconds.
+    static constexpr std::int64_t LOGIN_AGAIN_AFTER_SECONDS = 60;
     /// Tries a failed device login again now rather than at its turn (a screen that needs the
     /// backend opened); nothing while one is on its way, after success, or in another run mode.
     void RetryLoginNow();
     /// Whether the desktop device login has succeeded.
     bool LoggedIn() const { return _loggedIn; }
+    /// The backend no longer knows the desktop login's token (a request signed with it was
+    /// refused as unauthorised): a new login goes at its first turn of the backoff. Not within
+    /// LOGIN_AGAIN_AFTER_SECONDS of the game clock after a login, so a backend that refuses every
+    /// token is not asked again and again; nothing in another run mode, where the host logs in.
+    void LoginAgain();
     /// When the next device login goes out (Unix milliseconds of the game clock); empty while
     /// none waits for its turn.
     std::optional<std::int64_t> NextLoginAttempt() const { return _nextLoginMs; }
@@ -105,6 +112,7 @@ private:
     int _loginFailures = 0;
     std::int64_t _loginWaitMs = 0;
     std::optional<std::int64_t> _nextLoginMs;
+    std::optional<std::int64_t> _loggedInAtMs;
     // Lets a late login reply see that this object is gone.
     std::shared_ptr<bool> _alive;
 };

@@ -1,5 +1,5 @@
-// The host handshake waits for the first frame; each report of a known user starts a periodic rank refresh of
-// its own, which is safe because the host reports the user once.
+// The host handshake waits for the first frame; the first report of a known user starts the periodic rank
+// refresh, and every report with one sends what waited for the backend.
 #include "shell/GameScene.h"
 
 #include "engine/GameObject.h"
@@ -54,8 +54,9 @@ void GameScene::OnUserInfoUpdated() {
         // What was kept while the backend could not be reached goes now.
         BackendOutbox::Flush();
         RankManager::UpdateRank();
-        // Every report with a known user adds a refresh of its own; the host reports the user once.
-        scene()->timers().Every(RANK_REFRESH_SECONDS, [] { RankManager::UpdateRank(); });
+        // One refresh for the run, though a new login reports the user again.
+        if (!_refreshing) scene()->timers().Every(RANK_REFRESH_SECONDS, [] { RankManager::UpdateRank(); });
+        _refreshing = true;
     }
     const bool debug = ZolvoAppEnvironment::environment == "debug";
     if (WindowHost::setDebugConsole) WindowHost::setDebugConsole(debug);

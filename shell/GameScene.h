@@ -26,6 +26,9 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    bool _refreshing = false;
 };
 
 }  // namespace Main

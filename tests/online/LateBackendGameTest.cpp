@@ -70,10 +70,14 @@ protected:
                                      (game.Path() / (name + ".log")).string()});
     }
 
-    /// Brings the backend up on the port the game was given, with another player on today's total.
-    void StartServer() {
+    /// Brings the backend up on the port the game was given, over folder (the default: its own),
+    /// with another player on today's total.
+    void StartServer(const fs::path& folder = {}, const std::string& name = "Ada",
+                     std::int64_t score = 9000) {
         Testing::ResetProcessState();
-        server = std::make_unique<Testing::ServerProcess>(serverFolder.Path().string(), port);
+        server.reset();  // the port is free again before the next one takes it
+        server = std::make_unique<Testing::ServerProcess>(
+            (folder.empty() ? serverFolder.Path() : folder).string(), port);
         ASSERT_EQ(server->Port(), port) << "cubrik-server did not start on its port";
         for (auto* setting : {&ZolvoAppConstant::BASE_API_DEBUG, &ZolvoAppConstant::BASE_API_DEBUG_CN})
             *setting = base;
@@ -88,9 +92,9 @@ protected:
             system.initialize(Json::parse(R"({"isOversea": false})"));
             Settle();
             ASSERT_GT(ZolvoAppEnvironment::uid, 0);
-            ZolvoAppApi::UpdateUsername("Ada");
+            ZolvoAppApi::UpdateUsername(name);
             Main::RankManager::Initialize();
-            Main::ScoreManager::IncrScoreDayTotal(9000, Main::ScoreManager::GetCurrentDate());
+            Main::ScoreManager::IncrScoreDayTotal(score, Main::ScoreManager::GetCurrentDate());
             Main::RankManager::UpdateMyRankScore();
             Settle();
         }
@@ -225,6 +229,33 @@ TEST_F(LateBackendGameTest, WhatWaitedGoesAfterARestartAndOnlyOnce) {
     auto third = StartGame("third", "settle 20\nkey back\n");
     EXPECT_EQ(third->Wait(), 0) << third->Errors();
     EXPECT_EQ(CountLines(game.Path() / "third.log", "UpdateMyRankScore:"), 0) << "nothing is sent twice";
+}
+
+TEST_F(LateBackendGameTest, ABackendThatLostItsUsersIsLoggedInToAgain) {
+    GameData();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const fs::path first = game.Path() / "first.json";
+    const fs::path second = game.Path() / "second.json";
+    const fs::path swapped = game.Path() / "swapped";
+    auto run = StartGame("lost", "settle 20\ntap Main(Clone)/BtnRank\nwait 0.5\nsettle 20\nwait 0.5\ndump " +
+                                     first.string() + "\nawait " + swapped.string() +
+                                     " 600\nwait 320\nsettle 20\nwait 0.5\ndump " + second.string() +
+                                     "\nkey back\n");
+    const Json before = Rank(run->WaitForJson(first));
+    ASSERT_TRUE(before.is_object()) << run->Errors();
+    ASSERT_GE(before["rows"].size(), 1u) << before.dump();
+    EXPECT_EQ(before["rows"][0]["name"], "Ada");
+
+    // Another backend on the same address that has never seen the game's token.
+    Testing::TempFolder emptied;
+    ASSERT_NO_FATAL_FAILURE(StartServer(emptied.Path(), "Bo", 7000));
+    std::ofstream(swapped) << "swapped";
+    const Json after = Rank(run->WaitForJson(second));
+    ASSERT_TRUE(after.is_object()) << run->Errors();
+    EXPECT_EQ(after["offline"], false);
+    ASSERT_EQ(after["rows"].size(), 1u) << after.dump();
+    EXPECT_EQ(after["rows"][0]["name"], "Bo");
+    EXPECT_EQ(run->Wait(), 0) << run->Errors();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the device login's success and failure, and that no secret of the user reaches the log.
 #include <gtest/gtest.h>
 
+#include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppConstant.h"
 #include "online/ZolvoAppEnvironment.h"
@@ -180,11 +181,49 @@ TEST_F(ZolvoSystemTest, FailedDeviceLoginIsTriedAgainWithBackoffOnTheGameClock) 
     EXPECT_EQ(http.sent.size(), 13u);
 }
 
+TEST_F(ZolvoSystemTest, ATokenTheBackendNoLongerKnowsIsReplacedByANewLogin) {
+    Platform::ManualClock clock(Platform::DateTime::FromUnixSeconds(1'772'900'000).UnixMilliseconds());
+    Platform::ScopedClock pinned(clock);
+    ZolvoAppInteraction::SetRunMode(ZolvoRunMode::DESKTOP_DEVELOPMENT, &host);
+    const char* login = R"({"id":7,"uid":100007,"username":"Ann","token":"t","mac_key":"k"})";
+    system.initialize(Json::object());
+    http.AnswerLast(login);
+    http.Poll();
+    ASSERT_TRUE(system.LoggedIn());
+    // A board fetch and a score upload, each refused as unauthorised.
+    const std::vector<std::function<void()>> refusedRequests = {
+        [] { Main::RankManager::UpdateScoreTotalRank(); },
+        [] { Main::RankManager::UpdateMyRankScore(); },
+    };
+    for (std::size_t i = 0; i < refusedRequests.size(); ++i) {
+        SCOPED_TRACE(i);
+        refusedRequests[i]();
+        http.AnswerLast(R"({"error":"unknown token"})", 401);
+        http.Poll();
+        EXPECT_TRUE(system.LoggedIn()) << "not again within a minute of the login";
+        clock.AdvanceSeconds(ZolvoSystem::LOGIN_AGAIN_AFTER_SECONDS);
+        refusedRequests[i]();
+        http.AnswerLast(R"({"error":"unknown token"})", 401);
+        http.Poll();
+        EXPECT_FALSE(system.LoggedIn());
+        ASSERT_TRUE(system.NextLoginAttempt());
+        clock.AdvanceSeconds(ZolvoSystem::LOGIN_RETRY_FIRST_SECONDS);
+        system.Poll();
+        EXPECT_EQ(http.sent.back().request.url, "http://127.0.0.1:8787/tokens/device");
+        http.AnswerLast(login);
+        http.Poll();
+        EXPECT_TRUE(system.LoggedIn());
+    }
+    EXPECT_EQ(uids, (std::vector<std::int64_t>{-1, 100007, 100007, 100007}));
+    EXPECT_TRUE(Logged("loginInByDeviceId: the backend refused the token; logging in again"));
+}
+
 TEST_F(ZolvoSystemTest, OnlyTheDesktopLogsInAgain) {
     for (ZolvoRunMode mode : {ZolvoRunMode::HOSTED, ZolvoRunMode::UNHOSTED}) {
         ZolvoAppInteraction::SetRunMode(mode, &host);
         system.initialize(Json::object());
         system.RetryLoginNow();
+        system.LoginAgain();
         system.Poll();
     }
     EXPECT_TRUE(http.sent.empty());

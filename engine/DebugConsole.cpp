@@ -4,6 +4,7 @@
 namespace Platform {
 
 void DebugConsole::Write(std::string_view entry) {
+    std::lock_guard guard(_mutex);
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = entry.find('\n', start);
@@ -13,6 +14,16 @@ void DebugConsole::Write(std::string_view entry) {
         start = nl + 1;
     }
     if (_lines.size() > _maxLines) _lines.erase(_lines.begin(), _lines.begin() + (_lines.size() - _maxLines));
+}
+
+std::vector<std::string> DebugConsole::lines() const {
+    std::lock_guard guard(_mutex);
+    return _lines;
+}
+
+void DebugConsole::Clear() {
+    std::lock_guard guard(_mutex);
+    _lines.clear();
 }
 
 void DebugConsole::SetEnabled(bool enabled) {

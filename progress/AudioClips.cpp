@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <string>
 
+#include "platform/Log.h"
 #include "progress/Synth.h"
 
 namespace Main {
@@ -288,12 +291,25 @@ AudioClip AudioClips::Make(AUDIO_LIST id) {
     return clip;
 }
 
-AudioClipsAhead::AudioClipsAhead() {
+AudioClipsAhead::AudioClipsAhead(Maker make) {
     for (std::size_t i = 0; i < _made.size(); ++i) _clips[i] = _made[i].get_future();
-    // Each clip is made in its own Synth on the worker; the recipes share no state.
-    _worker = std::thread([this] {
-        for (int id = 0; id < AUDIO_LIST_COUNT && !_stop.load(); ++id)
-            _made[static_cast<std::size_t>(id)].set_value(AudioClips::Make(static_cast<AUDIO_LIST>(id)));
+    // Each clip is made in its own Synth on the worker; the recipes share no state. A clip that
+    // cannot be made costs its sound, not the game.
+    _worker = std::thread([this, make = std::move(make)] {
+        for (int id = 0; id < AUDIO_LIST_COUNT && !_stop.load(); ++id) {
+            auto& made = _made[static_cast<std::size_t>(id)];
+            try {
+                made.set_value(make(static_cast<AUDIO_LIST>(id)));
+            } catch (const std::exception& e) {
+                Platform::Log::Write(std::string("Audio: the sound ") + AudioListName(id) +
+                                     " could not be made: " + e.what());
+                made.set_exception(std::current_exception());
+            } catch (...) {
+                Platform::Log::Write(std::string("Audio: the sound ") + AudioListName(id) +
+                                     " could not be made");
+                made.set_exception(std::current_exception());
+            }
+        }
     });
 }
 
@@ -305,7 +321,13 @@ AudioClipsAhead::~AudioClipsAhead() {
 AudioClip AudioClipsAhead::Take(AUDIO_LIST id) {
     const auto at = static_cast<std::size_t>(id);
     if (at >= _clips.size() || !_clips[at].valid()) return AudioClips::Make(id);
-    return _clips[at].get();
+    try {
+        return _clips[at].get();
+    } catch (...) {
+        Platform::AudioClip silent;
+        silent.name = AudioListName(static_cast<int>(id));
+        return silent;
+    }
 }
 
 const char* AudioListName(int id) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -25,13 +26,15 @@ public:
 /// it. Nothing else is shared with the worker; each clip is handed over once.
 class AudioClipsAhead final {
 public:
-    AudioClipsAhead();
+    using Maker = std::function<Platform::AudioClip(AUDIO_LIST)>;
+    /// make: the clip of an id (AudioClips::Make; another in tests).
+    explicit AudioClipsAhead(Maker make = &AudioClips::Make);
     ~AudioClipsAhead();
     AudioClipsAhead(const AudioClipsAhead&) = delete;
     AudioClipsAhead& operator=(const AudioClipsAhead&) = delete;
 
     /// The id's clip, waiting for the worker if it has not made it yet; a second Take of an id
-    /// makes the clip afresh. Main thread.
+    /// makes the clip afresh. A clip the worker failed to make (logged there) is silent. Main thread.
     Platform::AudioClip Take(AUDIO_LIST id);
 
 private:

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <thread>
 
 #include "server/GameDay.h"
@@ -362,6 +364,13 @@ void ScaleBackendStore::Watch() {
             }
         } catch (const StoreError&) {
             // Still away; the next round tries again.
+        } catch (const std::exception& e) {
+            // Anything else must not end the server from this thread; said once until it changes.
+            if (e.what() != _watchProblem) {
+                _watchProblem = e.what();
+                std::cerr << "cubrik-server: the Redis watcher's round failed: " << _watchProblem
+                          << "; it goes on\n";
+            }
         }
         lock.lock();
     }

@@ -123,6 +123,7 @@ private:
     std::condition_variable _watchWake;
     bool _stopping = false;
     std::int64_t _lastSweep = 0;
+    std::string _watchProblem;  // the watcher thread's alone
     std::thread _watcher;
 };
 

@@ -229,7 +229,12 @@ int main(int argc, char** argv) {
                                      " is in use by another Cubrik. Close that game first, or give this "
                                      "one another folder with --data-dir.";
             std::cerr << "cubrik: " << text << "\n";
-            if (!options.headless && HasDisplay()) Sdl::ShowErrorMessage("Cubrik", text);
+            // A player who started it from a launcher sees no terminal; the box says it in Chinese too.
+            if (!options.headless && HasDisplay())
+                Sdl::ShowErrorMessage("Cubrik",
+                                      text + "\n\n数据文件夹 " + dataDir.Value().string() +
+                                          " 正被另一个 Cubrik 使用。请先关闭那个游戏，或用 --data-dir "
+                                          "为这个游戏另选一个文件夹。");
             return EXIT_FOLDER_IN_USE;
         }
         // A file system without locks must not keep the player from the game.

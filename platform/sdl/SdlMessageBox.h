@@ -6,8 +6,9 @@
 
 namespace Platform::Sdl {
 
-/// Shows an error box with one OK button and waits for it. False when none could be shown (no
-/// display, a dummy video driver); the caller has written the text elsewhere as well.
+/// Shows an error box with one OK button and waits for it: the system's, or where that cannot be
+/// shown the game's own window (MessageWindow). False when neither could be shown (no display, a
+/// dummy video driver); the caller has written the text elsewhere as well.
 bool ShowErrorMessage(const std::string& title, const std::string& text);
 
 }  // namespace Platform::Sdl

@@ -2,6 +2,10 @@
 // console model.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "engine/ClipAnimation.h"
 #include "engine/DebugConsole.h"
 #include "engine/DrawListBuilder.h"
@@ -148,6 +152,24 @@ TEST(DebugConsole, KeepsTheLatestLinesAndObeysItsSwitches) {
     EXPECT_FALSE(console.visible());
     console.SetEnabled(true);
     EXPECT_FALSE(console.visible());
+}
+
+// The host link's and the store writer's threads log while the frame reads the lines to draw.
+TEST(DebugConsole, TheFrameReadsItsLinesWhileOtherThreadsLog) {
+    DebugConsole console(50);
+    std::atomic<bool> done{false};
+    std::thread logger([&] {
+        for (int i = 0; i < 20000; ++i) console.Write("line " + std::to_string(i) + "\nmore");
+        done = true;
+    });
+    std::size_t characters = 0;
+    while (!done)
+        for (const std::string& line : console.lines()) characters += line.size();
+    logger.join();
+    EXPECT_GT(characters, 0u);
+    ASSERT_EQ(console.lines().size(), 50u);
+    EXPECT_EQ(console.lines().front(), "line 19975");
+    EXPECT_EQ(console.lines().back(), "more");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Log.h"
@@ -163,6 +165,25 @@ TEST_F(AudioTest, AHeardDeviceGetsEachClipAtItsFirstPlayAndASilentOneAllAtOnce) 
     made.clear();
     Audio audio(device, maker);
     EXPECT_EQ(made.size(), static_cast<std::size_t>(Main::AUDIO_LIST_COUNT));
+}
+
+// A recipe that throws on the worker costs that one sound: logged, silent, the others made.
+TEST(AudioClipsAhead, ASoundThatCannotBeMadeIsLoggedAndSilent) {
+    Platform::MemoryLogSink log;
+    Platform::ScopedLogSink scoped(log);
+    Main::AudioClipsAhead ahead([](Main::AUDIO_LIST id) {
+        if (id == Main::GOOD) throw std::runtime_error("out of memory");
+        Platform::AudioClip clip;
+        clip.samples.assign(10, static_cast<std::int16_t>(id));
+        return clip;
+    });
+    EXPECT_TRUE(ahead.Take(Main::GOOD).samples.empty());
+    EXPECT_FALSE(ahead.Take(Main::GOOD).samples.empty()) << "taken again, it is made afresh";
+    EXPECT_EQ(ahead.Take(Main::NOTICE).samples.size(), 10u) << "the sounds after it are made";
+    bool logged = false;
+    for (const auto& entry : log.entries)
+        logged |= entry == "Audio: the sound GOOD could not be made: out of memory";
+    EXPECT_TRUE(logged);
 }
 
 TEST(AudioClipsAhead, HandsOverTheSameClipsAsMakingThemAtOnce) {

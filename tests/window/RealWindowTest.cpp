@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/FilePreferenceStore.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -338,6 +339,78 @@ TEST_F(RealWindow, TheCloseButtonSavesLikeTheBackKey) {
     Platform::FilePreferenceStore store(folder / "data");
     const auto archive = nlohmann::json::parse(store.GetString("CubrikArchive", "null"));
     EXPECT_EQ(archive["setting"]["music"], false) << "the flipped switch was not saved on the way out";
+}
+
+// A second game on a busy data folder says so in a window of its own where the system's message
+// box cannot show (no window manager here, and no dialog tool): our text on a cream panel with a
+// honey OK button, which closes it; the game then leaves with status 3.
+TEST_F(RealWindow, TheSecondGameSaysTheFolderIsBusyInAWindowOfItsOwn) {
+    const auto display = StartXvfb(_xvfb);
+    if (!display) GTEST_SKIP() << "Xvfb cannot start here (scripts/install-deps installs xvfb)";
+    ASSERT_TRUE(Connect(*display)) << "cannot open the display " << *display;
+
+    Testing::TempFolder folder;
+    ASSERT_TRUE(Testing::StoreReturningPlayer(folder / "data"));
+    Testing::GameProcess first(folder.Path(), "first",
+                               "dump " + (folder / "ready.json").string() + "\nwait 3600\n");
+    ASSERT_FALSE(first.WaitForJson(folder / "ready.json").is_null()) << first.Errors();
+    Child second(StartGame(*display, folder / "data"));
+
+    // The message window: mapped, named Cubrik, smaller than a game window.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    int width = 0, height = 0;
+    while (!_window && std::chrono::steady_clock::now() < until) {
+        Window root = DefaultRootWindow(_display), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(_display, root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                char* name = nullptr;
+                if (XGetWindowAttributes(_display, children[i], &a) && a.map_state == IsViewable &&
+                    XFetchName(_display, children[i], &name) && name && std::string(name) == "Cubrik") {
+                    Window unused;
+                    XTranslateCoordinates(_display, children[i], root, 0, 0, &_originX, &_originY, &unused);
+                    _window = children[i];
+                    width = a.width;
+                    height = a.height;
+                }
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+        }
+        if (!_window) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(_window, 0u) << "no message window appeared";
+    EXPECT_LT(width, WIDTH + 100);
+    EXPECT_LT(height, HEIGHT);
+
+    // Drawn once the OK button's honey shows under the text.
+    int honey = 0, ink = 0;
+    for (int i = 0; i < 100 && honey < 2000; ++i) {
+        std::this_thread::sleep_for(50ms);
+        XImage* image = XGetImage(_display, _window, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image) continue;
+        honey = ink = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y) & 0xffffff;
+                honey += p == 0xFFD766;
+                ink += (p >> 16 & 0xff) < 140 && (p >> 8 & 0xff) < 100 && (p & 0xff) < 80;
+            }
+        XDestroyImage(image);
+    }
+    EXPECT_GT(honey, 2000) << "no OK button";
+    EXPECT_GT(ink, 2000) << "no text";
+
+    // OK: the button's centre, 54 points above the bottom edge.
+    XTestFakeMotionEvent(_display, -1, _originX + width / 2, _originY + height - 54, CurrentTime);
+    XFlush(_display);
+    std::this_thread::sleep_for(100ms);
+    Button(true);
+    Button(false);
+    const auto status = second.WaitExit(15s);
+    ASSERT_TRUE(status.has_value()) << "OK did not close the message window";
+    EXPECT_EQ(*status, 3);
 }
 
 }  // namespace

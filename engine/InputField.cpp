@@ -2,6 +2,9 @@
 // character at a time without leaving half a sequence behind.
 #include "engine/InputField.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/GameObject.h"
 #include "engine/InputRouter.h"
 #include "engine/Scene.h"
@@ -30,25 +33,57 @@ void Append(std::string& out, char32_t c) {
     }
 }
 
-/// Keeps printable, well-formed code points; at most room of them.
-std::string Clean(std::string_view utf8, std::size_t room) {
+/// Keeps printable, well-formed code points; at most room of them in at most bytes of UTF-8 (a
+/// character that would not fit whole is left out).
+std::string Clean(std::string_view utf8, std::size_t room, std::size_t bytes) {
     std::string out;
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size() && n < room;) {
         const char32_t c = TextMetrics::Next(utf8, i);
         if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF))
             continue;
+        const std::size_t before = out.size();
         Append(out, c);
+        if (out.size() > bytes) {
+            out.resize(before);
+            break;
+        }
         ++n;
     }
     return out;
 }
 
+std::size_t Room(std::size_t limit, std::size_t used) {
+    return limit ? (limit > used ? limit - used : 0) : SIZE_MAX;
+}
+
 }  // namespace
 
 void InputField::Refresh() {
-    if (textComponent) textComponent->SetText(_text);
     if (placeholder) placeholder->SetActive(_text.empty() && !_focused);
+    if (!textComponent) return;
+    const std::size_t count = TextMetrics::CodePointCount(_text);
+    _shownFrom = std::min(_shownFrom, _caret);
+    if (!scene()) {
+        _shownFrom = 0;
+        textComponent->SetText(_text);
+        return;
+    }
+    const TextMetrics& metrics = scene()->textMetrics();
+    const Text& t = *textComponent;
+    const float room = t.gameObject().size().x;
+    const auto width = [&](std::size_t from, std::size_t to) {
+        const std::size_t at = TextMetrics::ByteOffset(_text, from);
+        return metrics.Width(std::string_view(_text).substr(at, TextMetrics::ByteOffset(_text, to) - at),
+                             t.fontSize, t.bold);
+    };
+    // The caret stays in the box; then the box is filled from there to both sides.
+    while (_shownFrom < _caret && width(_shownFrom, _caret) > room) ++_shownFrom;
+    std::size_t to = _caret;
+    while (to < count && width(_shownFrom, to + 1) <= room) ++to;
+    while (_shownFrom > 0 && width(_shownFrom - 1, to) <= room) --_shownFrom;
+    const std::size_t at = TextMetrics::ByteOffset(_text, _shownFrom);
+    textComponent->SetText(_text.substr(at, TextMetrics::ByteOffset(_text, to) - at));
 }
 
 void InputField::Changed() {
@@ -57,7 +92,7 @@ void InputField::Changed() {
 }
 
 void InputField::SetText(std::string_view text) {
-    std::string clean = Clean(text, characterLimit ? characterLimit : SIZE_MAX);
+    std::string clean = Clean(text, Room(characterLimit, 0), Room(byteLimit, 0));
     _caret = TextMetrics::CodePointCount(clean);
     if (clean == _text) return Refresh();
     _text = std::move(clean);
@@ -67,6 +102,7 @@ void InputField::SetText(std::string_view text) {
 void InputField::SetCaretPosition(std::size_t codePoint) {
     _caret = std::min(codePoint, TextMetrics::CodePointCount(_text));
     _blink = 0.0f;
+    Refresh();
 }
 
 void InputField::ActivateInputField() {
@@ -100,10 +136,8 @@ void InputField::OnPointerClick(const PointerEvent&) {
 
 void InputField::OnTextInput(std::string_view utf8) {
     if (!_focused) return;
-    const std::size_t count = TextMetrics::CodePointCount(_text);
-    const std::size_t room =
-        characterLimit ? (characterLimit > count ? characterLimit - count : 0) : SIZE_MAX;
-    const std::string add = Clean(utf8, room);
+    const std::string add =
+        Clean(utf8, Room(characterLimit, TextMetrics::CodePointCount(_text)), Room(byteLimit, _text.size()));
     if (add.empty()) return;
     _text.insert(TextMetrics::ByteOffset(_text, _caret), add);
     _caret += TextMetrics::CodePointCount(add);
@@ -141,8 +175,9 @@ void InputField::OnKey(Key key) {
             break;
         case Key::RETURN:
             DeactivateInputField();
-            break;
+            return;
     }
+    Refresh();
 }
 
 void InputField::Update() {
@@ -159,9 +194,12 @@ void InputField::Draw(DrawSink& sink) const {
     const Text& t = *textComponent;
     const GameObject& o = t.gameObject();
     const TextMetrics& metrics = scene()->textMetrics();
-    const float before = metrics.Width(
-        std::string_view(_text).substr(0, TextMetrics::ByteOffset(_text, _caret)), t.fontSize, t.bold);
-    const float total = metrics.Width(_text, t.fontSize, t.bold);
+    const std::string& shown = t.text();
+    const std::size_t from = TextMetrics::ByteOffset(_text, _shownFrom);
+    const float before =
+        metrics.Width(std::string_view(_text).substr(from, TextMetrics::ByteOffset(_text, _caret) - from),
+                      t.fontSize, t.bold);
+    const float total = metrics.Width(shown, t.fontSize, t.bold);
     const Vector2 min = o.RectMin();
     const int column = static_cast<int>(t.alignment) % 3;  // left, centre, right
     const float start = column == 0   ? min.x

@@ -1,8 +1,9 @@
 // A single-line text field. A click gives it the focus (the platform then turns its text input
 // on); typed UTF-8 text is inserted at the caret, control characters and line breaks are
-// dropped, and characterLimit (code points, 0 for none) is kept. Backspace/Delete/Left/Right/
-// Home/End edit and move; Return or losing the focus ends the edit (onEndEdit). The caret is
-// drawn after the shown text's prefix and blinks on game time.
+// dropped, and characterLimit (code points) and byteLimit (bytes of UTF-8) are kept, 0 for none.
+// Backspace/Delete/Left/Right/Home/End edit and move; Return or losing the focus ends the edit
+// (onEndEdit). A text wider than its box shows the part around the caret, so nothing is drawn
+// outside the box. The caret is drawn after the shown text's prefix and blinks on game time.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ public:
     Text* textComponent = nullptr;
     GameObject* placeholder = nullptr;
     std::size_t characterLimit = 0;
+    std::size_t byteLimit = 0;
     bool interactable = true;
     Color caretColor = Color::FromRgb8(90, 60, 40);
     /// Seconds the caret stays on, then off.
@@ -33,6 +35,8 @@ public:
     /// Replaces the text (cut to the limit), caret at the end; raises onValueChanged on a change.
     void SetText(std::string_view text);
     std::size_t caretPosition() const { return _caret; }
+    /// The first code point shown: past 0 when the text is wider than its box.
+    std::size_t shownFrom() const { return _shownFrom; }
     void SetCaretPosition(std::size_t codePoint);
     bool isFocused() const { return _focused; }
     void ActivateInputField();
@@ -53,7 +57,8 @@ private:
     void Refresh();
     void Changed();
     std::string _text;
-    std::size_t _caret = 0;  // in code points
+    std::size_t _caret = 0;      // in code points
+    std::size_t _shownFrom = 0;  // in code points
     bool _focused = false;
     float _blink = 0.0f;
 };

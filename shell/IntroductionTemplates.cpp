@@ -59,12 +59,14 @@ GameObject& Page(GameObject& panels, int index, const Atlases& art, const char* 
 /// A name field: an input face that takes the click, the typed text and the hint under it.
 InputField& NameField(GameObject& page, const Atlases& art) {
     GameObject& field =
-        UiFactory::Image(page, "InputFieldUsername", Sprite::Of(art.ui, "input"), {-70, -290}, {620, 120})
+        UiFactory::Image(page, "InputFieldUsername", Sprite::Of(art.ui, "input"), {-100, -290}, {560, 120})
             .gameObject();
     auto& input = field.AddComponent<InputField>();
-    auto& typed = UiFactory::Text(field, "Text", "", {0, 0}, {560, 90}, 48, INK);
+    // What the backend takes as a name.
+    input.byteLimit = 64;
+    auto& typed = UiFactory::Text(field, "Text", "", {0, 0}, {500, 90}, 48, INK);
     typed.alignment = TextAnchor::MIDDLE_LEFT;
-    auto& hint = UiFactory::Text(field, "Placeholder", "", {0, 0}, {560, 90}, 44, SOFT_INK);
+    auto& hint = UiFactory::Text(field, "Placeholder", "", {0, 0}, {500, 90}, 44, SOFT_INK);
     hint.alignment = TextAnchor::MIDDLE_LEFT;
     input.textComponent = &typed;
     input.placeholder = &hint.gameObject();

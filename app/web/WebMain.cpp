@@ -18,6 +18,7 @@
 
 #include "app/cubrik/GameApp.h"
 #include "app/web/WebAutomation.h"
+#include "app/web/WebTextField.h"
 #include "engine/DebugConsole.h"
 #include "engine/InputRouter.h"
 #include "engine/UIResourceLoadManager.h"
@@ -181,6 +182,7 @@ struct PageRun {
     Web::WebShareSheet share;
     std::unique_ptr<Cubrik::GameApp> game;
     std::unique_ptr<Cubrik::WebAutomation> automation;
+    std::unique_ptr<Cubrik::WebTextField> textField;
     double lastMs = 0;
     int frames = 0;
     bool storageNoticeDue = false;
@@ -195,7 +197,9 @@ void Step(void* argument) {
                                            : std::min((now - run.lastMs) / 1000.0, LONGEST_FRAME_SECONDS);
     run.lastMs = now;
     run.share.Poll();
+    run.textField->BeforeFrame();
     run.engine->Frame(seconds);
+    run.textField->AfterFrame();
     ++run.frames;
     // Wall time: the browser gives wasm no thread CPU clock.
     Web::WebPage::FrameDrawn(emscripten_get_now() - now);
@@ -267,6 +271,7 @@ int main() {
     }
     run->store->OnUnusable([run] { run->storageNoticeDue = true; });
     run->automation = std::make_unique<Cubrik::WebAutomation>(engine);
+    run->textField = std::make_unique<Cubrik::WebTextField>(engine);
 
     Web::WebPage::CatchBackButton([&engine] { engine.scene().input().QueueBackKey(); });
     // As the back key saves, before the browser may end a hidden page without a word.

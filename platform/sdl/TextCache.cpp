@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/TextMetrics.h"
 #include "platform/Log.h"
 
 namespace Platform::Sdl {
@@ -14,6 +15,16 @@ TextCache::~TextCache() {
     for (auto& [key, run] : _runs) SDL_DestroyTexture(run.texture);
     for (auto& [size, font] : _fonts)
         if (font) TTF_CloseFont(font);
+}
+
+void TextCache::SetFace(FontFace face) {
+    for (auto& [key, run] : _runs) SDL_DestroyTexture(run.texture);
+    _runs.clear();
+    for (auto& [size, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    _fonts.clear();
+    _face = std::move(face);
+    _missingGlyphs = false;
 }
 
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
@@ -42,6 +53,12 @@ const TextRun* TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidt
     Key key{std::string(utf8), pixelSize, wrapWidth, static_cast<int>(align), bold};
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return nullptr;
+    // Asked once per new run, never per frame.
+    for (std::size_t i = 0; i < utf8.size() && !_missingGlyphs;) {
+        const char32_t c = TextMetrics::Next(utf8, i);
+        if (c > 0x20 && c != 0x7F && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)))
+            _missingGlyphs = true;
+    }
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
     const std::string& text = std::get<0>(key);

@@ -44,6 +44,10 @@ public:
     std::size_t RunCount() const { return _runs.size(); }
     /// The face's font at a size, opened on first use; null when the face cannot be opened.
     TTF_Font* Font(int pixelSize, bool bold = false);
+    /// Whether a run drawn so far had a character the face lacks (drawn as the face's blank).
+    bool MissingGlyphs() const { return _missingGlyphs; }
+    /// Draws with another face from now on: every font and run of the old one goes.
+    void SetFace(FontFace face);
 
 private:
     using Key = std::tuple<std::string, int, int, int, bool>;
@@ -52,6 +56,7 @@ private:
     std::map<int, TTF_Font*> _fonts;
     std::map<Key, TextRun, std::less<>> _runs;
     std::uint64_t _frame = 0;
+    bool _missingGlyphs = false;
 };
 
 }  // namespace Platform::Sdl

@@ -16,6 +16,8 @@ public:
     static constexpr const char* RESOURCES = "/cubrik/resources";
     static constexpr const char* FONT_FILE = "/cubrik/font.ttc";
     static constexpr const char* SETTINGS_FILE = "/cubrik/settings.json";
+    /// Where the page's script puts the whole font once a text needs a character FONT_FILE lacks.
+    static constexpr const char* FULL_FONT_FILE = "/cubrik/font-full.ttc";
 
     /// The address's query without its "?" ("region=oversea&run-mode=hosted").
     static std::string Query();

@@ -65,6 +65,39 @@ TEST_F(WidgetTest, ButtonRaisesDownUpClickAndSqueezes) {
     EXPECT_EQ(journal.size(), 5u);
 }
 
+// The backend takes a name of 64 bytes: a character that would not fit whole stays out. A text
+// wider than the box shows the part around the caret (the default metrics: a Chinese character
+// one em, 40 units, so seven fill the 300-unit box).
+TEST_F(WidgetTest, InputFieldKeepsItsBytesAndItsBox) {
+    GameObject& o = Widget("Name", {0.0f, 0.0f});
+    auto& field = o.AddComponent<InputField>();
+    GameObject& shown = o.CreateChild("Text");
+    shown.SetSize({300.0f, 120.0f});
+    field.textComponent = &shown.AddComponent<Text>();
+    field.byteLimit = 64;
+    Tap(o);
+    ASSERT_TRUE(field.isFocused());
+    scene.input().QueueText("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.text().size(), 63u);  // 21 characters of three bytes
+    EXPECT_EQ(field.textComponent->text(), "五六七八九十一");
+    EXPECT_EQ(field.shownFrom(), 14u);
+    scene.input().QueueKey(Key::HOME);
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.textComponent->text(), "一二三四五六七");
+    scene.input().QueueText("ab");
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.text().size(), 64u);
+    EXPECT_EQ(field.text().substr(0, 7), "a一二");
+    EXPECT_EQ(field.caretPosition(), 1u);
+    EXPECT_EQ(field.textComponent->text(), "a一二三四五六");
+    field.SetText("名字" + std::string(70, 'x'));
+    EXPECT_EQ(field.text(), "名字" + std::string(58, 'x'));
+    field.SetText("short");
+    EXPECT_EQ(field.textComponent->text(), "short");
+    EXPECT_EQ(field.shownFrom(), 0u);
+}
+
 TEST_F(WidgetTest, ToggleFlipsShowsCheckmarkAndCanStaySilent) {
     GameObject& o = Widget("Toggle", {0.0f, 0.0f});
     auto& toggle = o.AddComponent<Toggle>();

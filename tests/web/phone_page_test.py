@@ -10,7 +10,9 @@ from the server, and its share goes to the browser's share sheet or else to the 
 toast saying only what happened. The page is installable (its manifest and icons, a service
 worker in control with this version's files kept) and a reload with the server stopped reaches the
 menu and places a piece; content-hashed files are served to be kept for good, the page's own names
-no-cache with an ETag that answers 304. An embedding page on an origin the deployment does not trust
+no-cache with an ETag that answers 304. A touch on the name field focuses the page's own input;
+an input method's composition and inserted text reach the field, which keeps 64 bytes and draws
+inside its box, and a character the first font lacks fetches the whole font once. An embedding page on an origin the deployment does not trust
 cannot be the host (the page plays on its own and says why), one it trusts can. An address with
 values the page does not take runs on the defaults and says so in the log.
 
@@ -292,6 +294,59 @@ def check_installable(browser, address):
     check(sum(1 for url in urls if "cubrik-web." in url) == 3, "the worker's cache lacks the module: %s" % urls)
 
 
+NAME_FIELD = "Introduction(Clone)/Main/Panels/Page1/InputFieldUsername"
+
+
+def name_field(page):
+    shown = [o for o in page.snapshot()["objects"] if o["path"] == NAME_FIELD + "/Text"]
+    return shown[0] if shown else None
+
+
+def type_a_name(page, browser):
+    """A touch on the name field focuses the page's own input (a phone raises its keyboard for
+    it); an input method's composition and a soft keyboard's inserted text reach the field, which
+    keeps 64 bytes of UTF-8 and shows its text inside its box. A character the first font lacks
+    fetches the whole font, once."""
+    check(page.active(NAME_FIELD), "the introduction shows no name field")
+    fonts_fetched = lambda: [e for e in browser.events if e.get("method") == "Network.requestWillBeSent"
+                             and "/font." in e["params"]["request"]["url"]]
+    check(not fonts_fetched(), "the whole font was fetched before any text needed it")
+    page.tap(NAME_FIELD)
+    browser.wait_for("document.activeElement && document.activeElement.id === 'text-input'", 5,
+                     "the page's input to take the focus with the touch")
+    browser.evaluate("document.getElementById('text-input').select()")
+    browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Backspace", "code": "Backspace",
+                                            "windowsVirtualKeyCode": 8})
+    browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Backspace", "code": "Backspace",
+                                            "windowsVirtualKeyCode": 8})
+    browser.call("Input.imeSetComposition", {"text": "xiao", "selectionStart": 4, "selectionEnd": 4})
+    browser.pump(0.2)
+    check(name_field(page)["text"] == "", "the name field shows the composition's letters: %s" % name_field(page))
+    browser.call("Input.insertText", {"text": "小明"})
+    browser.call("Input.insertText", {"text": "abc"})
+    page.wait_until(lambda s: name_field(page)["text"] == "小明abc", 5, "the composed and inserted name")
+    browser.call("Input.insertText", {"text": "一二三四五六七八九十" * 3})
+    browser.pump(0.5)
+    typed = browser.evaluate("document.getElementById('text-input').value")
+    shown = name_field(page)
+    check(typed == "小明abc" + ("一二三四五六七八九十" * 2)[:18] and len(typed.encode()) == 63,
+          "the field took %d bytes: %r" % (len(typed.encode()), typed))
+    field = [o for o in page.snapshot()["objects"] if o["path"] == NAME_FIELD][0]
+    check(shown["text"] != typed and field["rect"][0] <= shown["ink"][0] and shown["ink"][2] <= field["rect"][2],
+          "the name is drawn outside its box: %s in %s" % (shown, field["rect"]))
+    page.shot("name-typed")
+    browser.evaluate("document.getElementById('text-input').select()")
+    browser.call("Input.insertText", {"text": "小明鑫"})
+    page.wait_until(lambda s: name_field(page)["text"] == "小明鑫", 5, "the name with a rare character")
+    browser.wait_for("Module.FS.analyzePath('/cubrik/font-full.ttc').exists", 30, "the whole font")
+    check(len(fonts_fetched()) == 1, "the whole font was fetched %d times" % len(fonts_fetched()))
+    browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Enter", "code": "Enter",
+                                            "windowsVirtualKeyCode": 13})
+    browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Enter", "code": "Enter",
+                                            "windowsVirtualKeyCode": 13})
+    browser.wait_for("document.activeElement.id !== 'text-input'", 5, "Enter to end the edit")
+
+
 def run(server_binary, web_root, languages, shots):
     folder = tempfile.mkdtemp(prefix="cubrik-page-")
     server = None
@@ -450,6 +505,7 @@ def run(server_binary, web_root, languages, shots):
         print("step: The rank screen", flush=True)
         page.tap("Main(Clone)/BtnRank")
         browser.pump(1.0)
+        type_a_name(page, browser)
         for _ in range(3):
             if page.active("Introduction(Clone)/Main/BtnNext"):
                 page.tap("Introduction(Clone)/Main/BtnNext")
@@ -537,7 +593,7 @@ def run(server_binary, web_root, languages, shots):
             json.dump(settings, f)
         print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
               "minute of play without console errors, guide step by touch scored 109, reload kept it, installable "
-              "and played offline, back saved and left, a hint shown by touch, "
+              "and played offline, a name composed and inserted, back saved and left, a hint shown by touch, "
               "ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
               "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0

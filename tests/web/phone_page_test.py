@@ -337,7 +337,11 @@ def type_a_name(page, browser):
     page.shot("name-typed")
     browser.evaluate("document.getElementById('text-input').select()")
     browser.call("Input.insertText", {"text": "小明鑫"})
-    page.wait_until(lambda s: name_field(page)["text"] == "小明鑫", 5, "the name with a rare character")
+    deadline = time.monotonic() + 5
+    while name_field(page)["text"] != "小明鑫" and time.monotonic() < deadline:
+        browser.pump(0.2)
+    check(name_field(page)["text"] == "小明鑫", "the name with a rare character: the field shows %s, the input "
+          "holds %r" % (name_field(page), browser.evaluate("document.getElementById('text-input').value")))
     browser.wait_for("Module.FS.analyzePath('/cubrik/font-full.ttc').exists", 30, "the whole font")
     check(len(fonts_fetched()) == 1, "the whole font was fetched %d times" % len(fonts_fetched()))
     browser.call("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Enter", "code": "Enter",

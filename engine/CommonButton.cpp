@@ -10,13 +10,16 @@ namespace Platform {
 void CommonButton::OnPointerDown(const PointerEvent&) {
     if (!textButton) return;
     textButton->SetColor(LABEL_DOWN);
-    textButton->gameObject().SetLocalPosition({0, -PRESS_DEPTH, 0});
+    // Only down: a label set off to one side (beside an icon) stays there.
+    GameObject& label = textButton->gameObject();
+    label.SetLocalPosition({label.localPosition().x, -PRESS_DEPTH, 0});
 }
 
 void CommonButton::OnPointerUp(const PointerEvent&) {
     if (!textButton) return;
     textButton->SetColor(LABEL_UP);
-    textButton->gameObject().SetLocalPosition({0, 0, 0});
+    GameObject& label = textButton->gameObject();
+    label.SetLocalPosition({label.localPosition().x, 0, 0});
 }
 
 void CommonButton::OnPointerClick(const PointerEvent&) {

@@ -1,6 +1,6 @@
 // The press feedback every standard button of the game shares: its label darkens and sinks
-// five units while pressed, comes back on release, and a click plays the common button sound.
-// The sound is reached through a hook the game installs, since the engine knows no sounds.
+// five units while pressed (keeping its place across), comes back on release, and a click plays the common
+// button sound. The sound is reached through a hook the game installs, since the engine knows no sounds.
 #pragma once
 
 #include <functional>

@@ -394,15 +394,18 @@ nlohmann::ordered_json PlayScript::HintDump() {
         if (const TheBlock* piece = TrayDrag::TrayPiece(k); piece && piece->place == move.place) slot = k;
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (const auto& cell : move.cells) cells.push_back({cell.x, cell.y});
-    return {{"slot", slot},
-            {"place", move.place == Modules::Round::Scripts::SAVE_BOX ? nlohmann::ordered_json("savebox")
-                                                                      : nlohmann::ordered_json(move.place)},
-            {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(move.shape))},
-            {"rotation", move.rotation},
-            {"turns", move.turns},
-            {"x", move.x},
-            {"y", move.y},
-            {"cells", cells}};
+    nlohmann::ordered_json out = {
+        {"slot", slot},
+        {"place", move.place == Modules::Round::Scripts::SAVE_BOX ? nlohmann::ordered_json("savebox")
+                                                                  : nlohmann::ordered_json(move.place)},
+        {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(move.shape))},
+        {"rotation", move.rotation},
+        {"turns", move.turns},
+        {"to", move.toSaveBox ? "savebox" : "board"}};
+    out["x"] = move.toSaveBox ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(move.x);
+    out["y"] = move.toSaveBox ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(move.y);
+    out["cells"] = cells;
+    return out;
 }
 
 nlohmann::ordered_json PlayScript::RoundDump() {

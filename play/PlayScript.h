@@ -68,7 +68,8 @@ public:
     static nlohmann::ordered_json RoundDump();
     /// The hint shown now, null when none: the piece's slot (as "drag tray K" counts, or
     /// "savebox") and place, its shape, the rotation it goes at and the turns that takes from
-    /// how it lies, its anchor and the cells it covers ([x, y] each).
+    /// how it lies, where it goes ("board", or "savebox" for the last piece kept to bring the
+    /// next deal), its anchor and the cells it covers ([x, y] each; none and null for the box).
     static nlohmann::ordered_json HintDump();
     /// The props window while it is shown: its state, countdown text, remaining-count picture
     /// (null while the default label shows), whether the button takes presses and the glow.

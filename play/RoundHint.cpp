@@ -8,6 +8,7 @@
 #include "play/LightTips.h"
 #include "play/PieceTray.h"
 #include "play/RoundScreen.h"
+#include "play/SaveBoxManager.h"
 #include "progress/PropsManager.h"
 #include "solver/Planner.h"
 #include "solver/RoundSituation.h"
@@ -16,6 +17,9 @@ using Modules::Round::Scripts::RoundState;
 using Modules::Round::Scripts::TrayPiece;
 
 namespace {
+
+/// The save box's width in board cells.
+constexpr float SAVE_BOX_CELLS = 2.0f;
 
 bool SameRound(const RoundState& a, const RoundState& b) {
     if (a.Board() != b.Board() || a.Over() != b.Over() || a.Tray().size() != b.Tray().size()) return false;
@@ -51,16 +55,43 @@ bool RoundHint::AnyFits(const RoundState& round, bool turnsAllowed) {
     return s.saveBox && fits(*s.saveBox);
 }
 
+namespace {
+
+/// A lone tray piece beside an empty box: into the box it brings the next deal.
+bool LoneForTheBox(const RoundState& round) {
+    int outside = 0;
+    for (int place = 0; place < Modules::Round::Scripts::TRAY_PLACES; ++place)
+        outside += round.At(place) ? 1 : 0;
+    return outside == 1 && !round.Held() && !round.Guide();
+}
+
+}  // namespace
+
+bool RoundHint::HasMove(const RoundState& round, bool turnsAllowed) {
+    return AnyFits(round, turnsAllowed) || LoneForTheBox(round);
+}
+
 std::optional<RoundHint::Suggestion> RoundHint::FirstMove(Solver::Planner& planner, const RoundState& round,
                                                           bool turnsAllowed) {
     const Solver::RoundSituation asked = Solver::SituationOf(round, turnsAllowed);
     const Solver::Plan plan = planner.Best(asked.situation);
-    if (plan.moves.size() == 0) return std::nullopt;
+    Suggestion out;
+    if (plan.moves.size() == 0) {
+        // The whole plan may be to keep the last piece, which brings the next deal.
+        if (!LoneForTheBox(round) || plan.kept < 0 || plan.kept == Solver::Plan::SAVE_BOX_PIECE)
+            return std::nullopt;
+        const TrayPiece* kept = round.At(asked.PlaceOf(plan.kept));
+        if (!kept) return std::nullopt;
+        out.place = kept->place;
+        out.shape = kept->shape;
+        out.rotation = kept->Rotation();
+        out.toSaveBox = true;
+        return out;
+    }
     const Solver::Move& move = plan.moves[0];
     const int place = asked.PlaceOf(move.piece);
     const TrayPiece* piece = round.At(place);
     if (!piece) return std::nullopt;
-    Suggestion out;
     out.place = place;
     out.shape = move.placed.shapeType;
     out.rotation = move.placed.cubeRotation;
@@ -88,7 +119,7 @@ void RoundHint::OnDestroy() {
 RoundHint::Offer RoundHint::Offered() const {
     if (!Playable()) return Offer::NONE;
     const RoundState& round = PieceTray::Current()->Round();
-    return !round.Over() && AnyFits(round, TurnsAllowed()) ? Offer::READY : Offer::NO_FIT;
+    return !round.Over() && HasMove(round, TurnsAllowed()) ? Offer::READY : Offer::NO_FIT;
 }
 
 bool RoundHint::Show() {
@@ -113,7 +144,14 @@ bool RoundHint::Show() {
         const auto& cell = _shown->cells[k];
         if (board && board->blockConvertPositionList.size() == 9)
             _ghost[k]->gameObject().SetPosition(board->blockConvertPositionList[cell.y][cell.x]);
+        _ghost[k]->gameObject().SetLocalScale({1, 1, 1});
         _ghost[k]->ShowOrHide(true);
+    }
+    if (_shown->toSaveBox && _ghost[0] && tray.saveBoxManager) {
+        // One marker over the whole box, which is two cells wide.
+        _ghost[0]->gameObject().SetPosition(tray.saveBoxManager->SaveBoxPosition());
+        _ghost[0]->gameObject().SetLocalScale({SAVE_BOX_CELLS, SAVE_BOX_CELLS, 1});
+        _ghost[0]->ShowOrHide(true);
     }
     // The round is kept with its count, as after a drop.
     tray.KeepRound();

@@ -30,12 +30,14 @@ public:
         /// Degrees it is placed at, and the quarter turns clockwise from how it lies now.
         int rotation = 0;
         int turns = 0;
-        /// Its first cell, and every cell it covers.
+        /// Its first cell, and every cell it covers; none when it goes into the save box.
         int x = 0, y = 0;
         Modules::BlockGame::Scripts::CoverList cells;
+        bool toSaveBox = false;
     };
     /// What the hint button offers: nothing (no round, the guide, a window over the round), a
-    /// hint, or none because no piece fits anywhere it may be put.
+    /// hint, or none because no piece fits anywhere it may be put (and the save box cannot take
+    /// a lone piece): the round then ends, or waits for a turn that rotate mode would allow.
     enum class Offer { NONE, READY, NO_FIT };
 
     RoundHint();
@@ -49,7 +51,10 @@ public:
     /// Whether some piece the planner may move fits somewhere: the tray's, and the box's once
     /// the guide is over, as it lies or, with turns, at any quarter turn.
     static bool AnyFits(const Modules::Round::Scripts::RoundState& round, bool turnsAllowed);
-    /// The planner's first move for a round, or none when nothing fits.
+    /// Whether FirstMove finds a move: some piece fits, or a lone tray piece can go into the
+    /// empty save box.
+    static bool HasMove(const Modules::Round::Scripts::RoundState& round, bool turnsAllowed);
+    /// The planner's first move for a round, or none when nothing fits and nothing is to be kept.
     static std::optional<Suggestion> FirstMove(Solver::Planner& planner,
                                                const Modules::Round::Scripts::RoundState& round,
                                                bool turnsAllowed);

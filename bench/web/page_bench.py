@@ -65,7 +65,7 @@ def main(server_binary, web_root):
             hint = page_test.hint_by_touch(page)
             latencies.append(hint["latency_ms"])
             # Followed, so that the next tap asks about a new position.
-            if hint["slot"] == "savebox":
+            if hint["slot"] == "savebox" or hint["to"] == "savebox":
                 break
             page.drag(hint["slot"], hint["x"], hint["y"])
             browser.pump(2.0)

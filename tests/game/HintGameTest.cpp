@@ -88,6 +88,7 @@ TEST_P(HintGame, ShowsALegalFirstMoveThatLandsAndTheGameEndCountsTheHints) {
     EXPECT_EQ(hint["shape"], "SHAPE_1_1");
     EXPECT_EQ(hint["place"], 1);
     EXPECT_EQ(hint["turns"], 0);
+    EXPECT_EQ(hint["to"], "board");
     const int x = hint["x"], y = hint["y"];
     EXPECT_EQ(key["board"][y].get<std::string>()[x], '0');
     EXPECT_EQ(hint["cells"], Json::array({{x, y}}));
@@ -126,9 +127,12 @@ TEST_P(HintGame, AKeptRoundKeepsItsHintCountOverARelaunch) {
 }
 
 TEST_P(HintGame, WithNothingThatFitsTheButtonSaysSoAndShowsNothing) {
-    // A lone domino that fits nowhere; the empty save box keeps the round going.
-    ASSERT_TRUE(Run(kRound + Setup("SHAPE_2_1:0") + "hint\nkey h\n" + Dump("none.json") + "screenshot " +
-                    (dir / "none.png").string() + "\nkey back\n"));
+    // Two runs of three lying flat where only an upright one fits: the props owned keep the round
+    // going, but rotate mode is off.
+    ASSERT_TRUE(Run(std::string(kRound) +
+                    "setup 111101111 111101110 101101011 110111111 111110111 111011110 111111011 010111111 "
+                    "101110101 SHAPE_3_1:90 SHAPE_3_1:90\nwait 0.3\nhint\nkey h\n" +
+                    Dump("none.json") + "screenshot " + (dir / "none.png").string() + "\nkey back\n"));
     const Json none = Read("none.json");
     EXPECT_FALSE(none["round"]["over"].get<bool>());
     EXPECT_EQ(TextAt(none, std::string(kButton) + "/Text"), table["game-hint-none"]);

@@ -47,6 +47,7 @@ TEST(RoundHintMove, IsLegalThroughTheRoundsIntentsAndTurnsOnlyWhenAllowed) {
         bool turnsAllowed;
         bool expectMove;
         bool expectTurn;
+        bool expectBox = false;
     };
     const std::vector<Case> cases = {
         {"an empty board",
@@ -69,21 +70,45 @@ TEST(RoundHintMove, IsLegalThroughTheRoundsIntentsAndTurnsOnlyWhenAllowed) {
          false},
         {"a turn would fit but turns are not allowed",
          kUpright,
-         {{BlockShape::SHAPE_3_1, 90}},
+         {{BlockShape::SHAPE_3_1, 90}, {BlockShape::SHAPE_3_1, 90}},
          false,
          false,
          false},
-        {"a turn fits and turns are allowed", kUpright, {{BlockShape::SHAPE_3_1, 90}}, true, true, true},
+        {"a turn fits and turns are allowed",
+         kUpright,
+         {{BlockShape::SHAPE_3_1, 90}, {BlockShape::SHAPE_3_1, 90}},
+         true,
+         true,
+         true},
+        {"a lone piece that fits nowhere goes into the box",
+         kSingles,
+         {{BlockShape::SHAPE_2_1, 0}},
+         false,
+         true,
+         false,
+         true},
+        // Kept, the last piece brings the next deal and leaves the board as it is.
+        {"the last piece is best kept", {}, {{BlockShape::SHAPE_5_3, 0}}, false, true, false, true},
     };
     Solver::Planner planner;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RoundState round = Round(c.rows, c.pieces);
         const auto move = RoundHint::FirstMove(planner, round, c.turnsAllowed);
-        EXPECT_EQ(RoundHint::AnyFits(round, c.turnsAllowed), move.has_value());
-        ASSERT_EQ(move.has_value(), c.expectMove);
+        EXPECT_EQ(RoundHint::HasMove(round, c.turnsAllowed), move.has_value());
+        ASSERT_EQ(move.has_value(), c.expectMove)
+            << (move ? std::to_string(move->place) + " " + std::to_string(move->x) + "," +
+                           std::to_string(move->y) + " box " + std::to_string(move->toSaveBox)
+                     : "");
         if (!move) continue;
         EXPECT_EQ(move->turns != 0, c.expectTurn);
+        EXPECT_EQ(move->toSaveBox, c.expectBox);
+        if (move->toSaveBox) {
+            RoundState kept = round;
+            EXPECT_TRUE(kept.StoreInBox(move->place).trayEmptied);
+            EXPECT_EQ(move->cells.size(), 0u);
+            continue;
+        }
         // The move as the player would make it: the turns in rotate mode, then the drop.
         RoundState played = round;
         if (move->turns) {
@@ -161,20 +186,33 @@ TEST_F(RoundHintTest, TheKeyShowsTheFirstMovesGhostUntilTheRoundMovesOnAndCounts
     EXPECT_EQ(manager->hintsUsed, 1);
 }
 
-TEST_F(RoundHintTest, WithNothingThatFitsTheHintShowsNothingAndCountsNothing) {
-    // Once both singles are placed a lone domino is left that fits nowhere; the empty save box
-    // keeps the round going.
-    Position(kSingles, {{BlockShape::SHAPE_1_1, 0}, {BlockShape::SHAPE_2_1, 0}, {BlockShape::SHAPE_1_1, 0}});
-    DragToBoard(TrayDrag::TrayPiece(0), 0, 0);
-    Frames(30);
-    DragToBoard(TrayDrag::TrayPiece(1), 3, 1);
-    Frames(30);
-    ASSERT_EQ(Rows()[0][0], '1');
-    ASSERT_EQ(Rows()[1][3], '1');
-    ASSERT_FALSE(manager->Round().Over());
+TEST_F(RoundHintTest, WithNothingThatFitsAsItLiesTheHintShowsNothingAndCountsNothing) {
+    // Two runs of three lying flat where only an upright one fits: a turn would do, but rotate
+    // mode is off, so the hint has nothing to show.
+    Position(kUpright, {{BlockShape::SHAPE_3_1, 90}, {BlockShape::SHAPE_3_1, 90}});
     EXPECT_EQ(Hint().Offered(), RoundHint::Offer::NO_FIT);
     Key("h");
     EXPECT_FALSE(Hint().Shown());
     EXPECT_TRUE(GhostCells().empty());
     EXPECT_EQ(manager->hintsUsed, 0);
+}
+
+TEST_F(RoundHintTest, ALonePieceThatFitsNowhereIsShownIntoTheSaveBox) {
+    Position(kSingles, {{BlockShape::SHAPE_2_1, 0}});
+    EXPECT_EQ(Hint().Offered(), RoundHint::Offer::READY);
+    Key("h");
+    ASSERT_TRUE(Hint().Shown());
+    EXPECT_TRUE(Hint().Shown()->toSaveBox);
+    // One marker, over the box.
+    Platform::GameObject& ghost = Hint().gameObject();
+    int shown = 0;
+    for (std::size_t i = 0; i < ghost.childCount(); ++i)
+        if (ghost.GetChild(i).activeSelf()) {
+            ++shown;
+            EXPECT_LT((ghost.GetChild(i).position().xy() - manager->saveBoxManager->SaveBoxPosition().xy())
+                          .Length(),
+                      1e-3f);
+        }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(manager->hintsUsed, 1);
 }

@@ -196,23 +196,46 @@ class Page:
 HINT_BUTTON = "Game(Clone)/Root/Btn_Hint"
 
 
+# Watches from the page itself: the end of the next touch, then every frame after it (after the
+# game's own step, which was asked for first) until the hint shows.
+WATCH_HINT = """(() => {
+    window.cubrikTapEnd = null;
+    window.cubrikHintShown = null;
+    document.addEventListener('touchend', () => { window.cubrikTapEnd = performance.now(); },
+                              {capture: true, once: true});
+    const until = performance.now() + %d;
+    const poll = () => {
+        if (window.cubrikTapEnd !== null) {
+            const p = Module._cubrik_hint();
+            const text = Module.UTF8ToString(p);
+            Module._free(p);
+            if (text !== 'null') {
+                window.cubrikHintShown = {at: performance.now(), hint: JSON.parse(text)};
+                return;
+            }
+        }
+        if (performance.now() < until) requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+})()"""
+
+
 def hint_by_touch(page, seconds=5):
-    """Taps the hint button and waits for the hint; its dump and the milliseconds from the end of the
-    touch to the first read that finds it shown."""
+    """Taps the hint button and waits for the hint: its dump, with latency_ms, the page's time from
+    the end of the touch to the frame that shows the ghost."""
     at = page.browser.call_page("cubrik_locate", HINT_BUTTON)
     check(at is not None, "the hint button is not shown")
+    page.browser.evaluate(WATCH_HINT % (seconds * 1000))
     page.browser.touch("touchStart", at[0], at[1])
     page.browser.pump(0.05)
-    released = time.monotonic()
     page.browser.touch("touchEnd")
-    deadline = released + seconds
-    while time.monotonic() < deadline:
-        hint = page.browser.call_page("cubrik_hint")
-        if hint:
-            hint["latency_ms"] = (time.monotonic() - released) * 1000
-            return hint
-        time.sleep(0.002)
-    raise Failure("no hint shown %.0f s after a tap on the hint button" % seconds)
+    try:
+        shown = page.browser.wait_for("window.cubrikHintShown", seconds, "the hint")
+    except cdp.BrowserError:
+        raise Failure("no hint shown %.0f s after a tap on the hint button" % seconds)
+    hint = shown["hint"]
+    hint["latency_ms"] = shown["at"] - page.browser.evaluate("window.cubrikTapEnd")
+    return hint
 
 
 def menu_is_drawn(page, table, keys):

@@ -234,6 +234,7 @@ SqliteBackendStore::SqliteBackendStore(const std::string& path, int retentionDay
     : _path(path), _retentionDays(retentionDays > 0 ? retentionDays : DEFAULT_RETENTION_DAYS) {
     _writerConnection = Open();
     Migrate(*_writerConnection);
+    sqlite3_wal_hook(_writerConnection->db, &SqliteBackendStore::LogGrew, this);
     _writer = std::thread([this] { WriteBatches(); });
     _checkpointer = std::thread([this] { Checkpoints(); });
 }
@@ -331,12 +332,27 @@ void SqliteBackendStore::WriteBatches() {
     }
 }
 
+int SqliteBackendStore::LogGrew(void* store, sqlite3*, const char*, int pages) {
+    auto& self = *static_cast<SqliteBackendStore*>(store);
+    if (pages >= CHECKPOINT_PAGES) {
+        {
+            std::lock_guard guard(self._queueMutex);
+            self._checkpointDue = true;
+        }
+        self._checkpointWake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
 void SqliteBackendStore::Checkpoints() {
     std::unique_ptr<Connection> connection;
     std::unique_lock lock(_queueMutex);
     while (!_stopping) {
-        _checkpointWake.wait_for(lock, std::chrono::seconds(1));
+        // Also now and then without being asked, so that a quiet server's log goes too.
+        _checkpointWake.wait_for(lock, std::chrono::seconds(30),
+                                 [this] { return _stopping || _checkpointDue; });
         if (_stopping) break;
+        _checkpointDue = false;
         lock.unlock();
         try {
             if (!connection) connection = Open();

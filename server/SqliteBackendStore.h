@@ -96,8 +96,12 @@ private:
     /// Copies the write-ahead log into the database now and then, on a connection of its own,
     /// so that the writer never pays for it.
     void Checkpoints();
+    static int LogGrew(void* store, sqlite3* db, const char* name, int pages);
 
     static constexpr std::size_t MAX_BATCH = 512;
+    /// The log's length (pages of 4 KiB) that calls for a checkpoint; fewer, larger ones cost
+    /// the disk fewer syncs beside the writer's.
+    static constexpr int CHECKPOINT_PAGES = 4000;
     struct WriteJob final {
         std::function<bool(Connection&)> change;
         bool lasting = true;
@@ -121,6 +125,8 @@ private:
     std::mutex _queueMutex;
     std::condition_variable _queueWake;
     std::condition_variable _checkpointWake;
+    // Set by the writer's commits once the log has grown enough to be worth copying.
+    bool _checkpointDue = false;
     std::deque<std::shared_ptr<WriteJob>> _queue;
     // The replay guard answers from memory and writes behind: values admitted whose record is
     // not committed yet, and the budget each owner used in a period, once read from the file.

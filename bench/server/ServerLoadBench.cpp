@@ -76,6 +76,8 @@ struct Options final {
 struct BenchUser final {
     std::int64_t id = 0, uid = 0;
     std::string token, macKey, deviceId;
+    /// The sums and today's best as last uploaded; each connection owns its users.
+    std::int64_t todaySum = 0, historySum = 0, todayHigh = 0;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -237,7 +239,8 @@ std::string Query(const BenchUser* user, const std::string& deviceId, const std:
 std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options) {
     std::vector<BenchUser> users(static_cast<std::size_t>(options.users));
     const std::string day = Server::BackendServer::DayKey("us", Platform::Clock::Current().UnixSeconds());
-    const int threads = options.store == "scale" ? 32 : 4;
+    // Many at once on either store: SQLite's writer commits all that wait in one batch.
+    const int threads = 32;
     std::vector<std::thread> workers;
     std::atomic<int> next{0};
     for (int t = 0; t < threads; ++t) {
@@ -254,8 +257,12 @@ std::vector<BenchUser> Fill(Server::BackendStore stores, const Options& options)
                 user.uid = record.uid;
                 user.macKey = record.macKey;
                 const std::int64_t high = score(random);
-                stores.boards.StoreScores(record.id, day,
-                                          Server::ScoreUpload{high / 4, high * 3, high / 8, high});
+                user.todaySum = high / 4;
+                user.historySum = high * 3;
+                user.todayHigh = high / 8;
+                stores.boards.StoreScores(
+                    record.id, day,
+                    Server::ScoreUpload{user.todaySum, user.historySum, user.todayHigh, high});
             }
         });
     }
@@ -383,7 +390,7 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
     Connection connection(ports[static_cast<std::size_t>(c) % ports.size()], LoopbackAddress(c));
     std::mt19937 random(options.seed * 7919u + static_cast<unsigned>(c));
     std::uniform_int_distribution<int> percent(0, 99), pickKey(0, 3);
-    std::uniform_int_distribution<std::int64_t> score(0, 2'000'000);
+    std::uniform_int_distribution<std::int64_t> roundScore(0, 5'000);
     // A user belongs to one connection, so that a login's new token is never raced.
     const int owned = std::max(1, (options.users - c + options.connections - 1) / options.connections);
     std::uniform_int_distribution<int> pickUser(0, owned - 1);
@@ -415,15 +422,18 @@ void Drive(int c, const Options& options, const std::vector<int>& ports, std::ve
                                          body);
                 break;
             case UPLOAD: {
-                // Drawn like the filled records, so most uploads land below the first page.
-                const std::int64_t high = score(random);
-                status =
-                    connection.Send("POST",
-                                    "/scores" + Query(&user, user.deviceId,
-                                                      "&today_sum_score=" + std::to_string(high / 4) +
-                                                          "&history_sum_score=" + std::to_string(high * 3) +
-                                                          "&today_high_score=" + std::to_string(high / 8)),
-                                    body);
+                // A round's points on top of what the user holds, as the game uploads at a round's
+                // end: most uploads stay below the first page, and none rises faster than play can.
+                const std::int64_t round = roundScore(random);
+                user.todaySum += round;
+                user.historySum += round;
+                std::string query = "&today_sum_score=" + std::to_string(user.todaySum) +
+                                    "&history_sum_score=" + std::to_string(user.historySum);
+                if (round > user.todayHigh) {
+                    user.todayHigh = round;
+                    query += "&today_high_score=" + std::to_string(round);
+                }
+                status = connection.Send("POST", "/scores" + Query(&user, user.deviceId, query), body);
                 break;
             }
             case LOGIN:

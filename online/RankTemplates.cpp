@@ -54,7 +54,8 @@ void BuildRowFace(Scene& scene, GameObject& row, const std::shared_ptr<const Spr
         medal.raycastTarget = false;
         medal.gameObject().SetActive(false);
     }
-    UiFactory::Text(row, "RankText", "", {-385, 0}, {130, 80}, 50, INK, true);
+    // Sized so "100+" keeps clear of the row's rounded edge and of the cup.
+    UiFactory::Text(row, "RankText", "", {-380, 0}, {120, 80}, 42, INK, true);
     // Built at the cup's own size and shown smaller: rows draw it with its native size.
     auto& trophy = Modules::Achievement::Scripts::Trophy::Build(scene, row, "Trophy", {-265, 0}, TROPHY_SIZE);
     trophy.gameObject().SetLocalScale({TROPHY_SCALE, TROPHY_SCALE, 1});
@@ -104,7 +105,8 @@ void BuildTabs(GameObject& root, Modules::Rank::Scripts::Rank& rank,
                             .gameObject();
         auto& on = UiFactory::Image(o, "Checkmark", Sprite::Of(ui, "button"), {0, 0}, {240, 100});
         on.raycastTarget = false;
-        UiFactory::Text(o, "Label", Localization::T(tab.key), {0, 0}, {228, 90}, 33, INK, true);
+        // Two lines where a language's name is longer than the tab ("Today's Total").
+        UiFactory::Text(o, "Label", Localization::T(tab.key), {0, 0}, {220, 90}, 33, INK, true).wrap = true;
         auto& toggle = o.AddComponent<Toggle>();
         toggle.checkmark = &on.gameObject();
         const RANK_TYPE type = tab.type;

@@ -95,8 +95,9 @@ std::unique_ptr<GameObject> BuildPage() {
     auto page = std::make_unique<GameObject>("AchievementScrollDynamicObject");
     page->SetSize({AchievementTemplates::PAGE_WIDTH, 130});
     auto& item = page->AddComponent<AchievementScrollDynamicObject>();
+    // "2026-12" keeps clear of the lens and of the well's rounded ends.
     item.textDate = &UiFactory::Text(*page, "TextDate", "", {0, 0}, {AchievementTemplates::PAGE_WIDTH, 100},
-                                     50, INK, true);
+                                     44, INK, true);
     return page;
 }
 

@@ -10,6 +10,7 @@
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "platform/StringFormat.h"
+#include "platform/localization/Localization.h"
 #include "progress/Audio.h"
 #include "progress/ScoreManager.h"
 #include "shell/SettingToggle.h"
@@ -43,10 +44,11 @@ void Test::OnShow() {
     const std::string banner = std::to_string(::Main::CtrManager::showBanner.load());
     const std::string interval = std::to_string(::Main::CtrManager::interstitialAdInterval.load());
     if (textShowBanner)
-        textShowBanner->SetText(Platform::StringFormat::Format("是否显示Banner:{0}", {banner}));
+        textShowBanner->SetText(
+            Platform::StringFormat::Format(::Main::Localization::T("debug-show-banner"), {banner}));
     if (textInterstitialAdInterval)
         textInterstitialAdInterval->SetText(
-            Platform::StringFormat::Format("插屏广告间隔时间:{0}", {interval}));
+            Platform::StringFormat::Format(::Main::Localization::T("debug-ad-interval"), {interval}));
     if (main) OnScaleShow(*main);
 }
 

@@ -14,7 +14,7 @@
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
 #include "platform/FilePreferenceStore.h"
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/HeadlessFixture.h"
 
 namespace {
 
@@ -22,16 +22,9 @@ namespace fs = std::filesystem;
 using Modules::BlockGame::Scripts::BlockGame;
 using Modules::BlockGame::Scripts::BlockShape;
 
-constexpr const char* kStart = "wait 0.5\ntap Main(Clone)/BtnPlay\nwait 1.5\n";
-
-class PlayRound : public ::testing::Test {
+class PlayRound : public Testing::HeadlessFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("cubrik-play-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    PlayRound() : HeadlessFixture("cubrik-play") {}
 
     /// A returning player (the guide is over), in a fresh data folder for every run.
     void FreshPlayer() {
@@ -43,14 +36,7 @@ protected:
     /// Runs the script from a fresh player with seed 7; false with the errors on failure.
     ::testing::AssertionResult Run(const std::string& script) {
         FreshPlayer();
-        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script);
-        if (run.status == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << run.status << ": " << run.errors;
-    }
-    std::string Dump(const std::string& name) { return "dump " + (dir / name).string() + "\n"; }
-    nlohmann::json Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in);
+        return RunScript(script);
     }
 
     static void Load(BlockGame& game, const nlohmann::json& rows) {
@@ -87,12 +73,10 @@ protected:
         }
         return {};
     }
-
-    fs::path dir;
 };
 
 TEST_F(PlayRound, ADropLandsWhereTheBoardModelSaysAndTheUndoButtonTakesItBack) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("tray.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("tray.json")));
     const auto first = Read("tray.json");
     ASSERT_EQ(first["tray"].size(), 3u) << first.dump();
     BlockGame game;
@@ -103,7 +87,7 @@ TEST_F(PlayRound, ADropLandsWhereTheBoardModelSaysAndTheUndoButtonTakesItBack) {
                   first["tray"][0]["rotation"]);
     const int points = game.CreateAndSetScore().score;
 
-    ASSERT_TRUE(Run(std::string(kStart) + Drag("tray 0", at) + Dump("dropped.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Drag("tray 0", at) + Dump("dropped.json")));
     const auto dropped = Read("dropped.json");
     EXPECT_EQ(dropped["board"].get<std::vector<std::string>>(), Rows(game));
     EXPECT_EQ(dropped["roundScore"], points);
@@ -111,8 +95,8 @@ TEST_F(PlayRound, ADropLandsWhereTheBoardModelSaysAndTheUndoButtonTakesItBack) {
     const std::string revoke = RevokePath(dropped);
     ASSERT_FALSE(revoke.empty()) << "the undo button is offered";
 
-    ASSERT_TRUE(Run(std::string(kStart) + Drag("tray 0", at) + "tap " + revoke + "\nwait 0.3\n" +
-                    Dump("undone.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Drag("tray 0", at) + "tap " + revoke +
+                    "\nwait 0.3\n" + Dump("undone.json")));
     const auto undone = Read("undone.json");
     EXPECT_EQ(undone["board"], first["board"]);
     EXPECT_EQ(undone["roundScore"], 0);
@@ -121,7 +105,7 @@ TEST_F(PlayRound, ADropLandsWhereTheBoardModelSaysAndTheUndoButtonTakesItBack) {
 }
 
 TEST_F(PlayRound, TheSaveBoxSwapsAndTheLastFreePieceIntoItBringsThreeMore) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("tray.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("tray.json")));
     const auto tray = Read("tray.json")["tray"];
     ASSERT_EQ(tray.size(), 3u);
     BlockGame game;
@@ -133,10 +117,11 @@ TEST_F(PlayRound, TheSaveBoxSwapsAndTheLastFreePieceIntoItBringsThreeMore) {
 
     // Slot 0 into the box, slot 1 (now first of the tray) swapped with it, then the two free
     // pieces played: the box's piece stays, three new ones arrive.
-    const std::string script =
-        std::string(kStart) + "drag tray 0 to savebox\nwait 0.3\ndrag tray 0 to savebox\nwait 0.3\n" +
-        Dump("swapped.json") + "drag savebox to " + std::to_string(a.first) + " " + std::to_string(a.second) +
-        "\nwait 0.3\n" + Drag("tray 1", b) + "drag tray 0 to savebox\nwait 1\n" + Dump("refilled.json");
+    const std::string script = std::string(Testing::START_ROUND) +
+                               "drag tray 0 to savebox\nwait 0.3\ndrag tray 0 to savebox\nwait 0.3\n" +
+                               Dump("swapped.json") + "drag savebox to " + std::to_string(a.first) + " " +
+                               std::to_string(a.second) + "\nwait 0.3\n" + Drag("tray 1", b) +
+                               "drag tray 0 to savebox\nwait 1\n" + Dump("refilled.json");
     ASSERT_TRUE(Run(script));
     const auto swapped = Read("swapped.json")["tray"];
     ASSERT_EQ(swapped.size(), 3u);

@@ -14,7 +14,7 @@
 #include "board/BlockGame.h"
 #include "board/BlockShape.h"
 #include "platform/FilePreferenceStore.h"
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/HeadlessFixture.h"
 
 namespace {
 
@@ -22,16 +22,9 @@ namespace fs = std::filesystem;
 using Modules::BlockGame::Scripts::BlockGame;
 using Modules::BlockGame::Scripts::BlockShape;
 
-constexpr const char* kStart = "wait 0.5\ntap Main(Clone)/BtnPlay\nwait 1.5\n";
-
-class Rotation : public ::testing::Test {
+class Rotation : public Testing::HeadlessFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("cubrik-rotation-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    Rotation() : HeadlessFixture("cubrik-rotation") {}
 
     /// A returning player owning `props` rotate props, in a fresh data folder.
     void FreshPlayer(int props) {
@@ -46,20 +39,11 @@ protected:
     }
     ::testing::AssertionResult Run(const std::string& script, int props = 3) {
         FreshPlayer(props);
-        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script);
-        if (run.status == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << run.status << ": " << run.errors;
+        return RunScript(script);
     }
     /// Runs on the data folder as the last run left it, at another start clock.
     ::testing::AssertionResult RunOn(const std::string& script, const std::string& clock) {
-        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script, " --clock " + clock);
-        if (run.status == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << run.status << ": " << run.errors;
-    }
-    std::string Dump(const std::string& name) { return "dump " + (dir / name).string() + "\n"; }
-    nlohmann::json Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in);
+        return RunScript(script, " --clock " + clock);
     }
     static std::string Taps(int k, int count) {
         std::string s;
@@ -76,24 +60,17 @@ protected:
                        std::to_string(i / 9) + "\nwait 0.5\n";
         return "# no place\n";
     }
-    static bool WindowOpen(const nlohmann::json& dump, const std::string& name) {
-        for (const auto& w : dump["windows"])
-            if (w == name) return true;
-        return false;
-    }
-
-    fs::path dir;
 };
 
 TEST_F(Rotation, ATurnIsPaidOnceWhenThePieceLandsAndFourTapsPayNothing) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("dealt.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("dealt.json")));
     const auto dealt = Read("dealt.json")["tray"];
     ASSERT_EQ(dealt.size(), 3u);
     const int rotation = dealt[0]["rotation"];
 
     // Four taps: back where it was dealt, no turn left to pay for.
-    ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.1\n" + Taps(0, 4) + Dump("four.json") +
-                    DragTo(0, dealt[0], rotation) + Dump("four-placed.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.1\n" + Taps(0, 4) +
+                    Dump("four.json") + DragTo(0, dealt[0], rotation) + Dump("four-placed.json")));
     const auto four = Read("four.json");
     EXPECT_EQ(four["rotateMode"], true);
     EXPECT_EQ(four["tray"][0]["rotation"], rotation);
@@ -105,8 +82,8 @@ TEST_F(Rotation, ATurnIsPaidOnceWhenThePieceLandsAndFourTapsPayNothing) {
     // One tap: a quarter turn clockwise, paid with one prop when it lands; three taps cost the same.
     for (const int taps : {1, 3}) {
         const int turned = (rotation + 90 * taps) % 360;
-        ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.1\n" + Taps(0, taps) + Dump("turned.json") +
-                        DragTo(0, dealt[0], turned) + Dump("placed.json")));
+        ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.1\n" + Taps(0, taps) +
+                        Dump("turned.json") + DragTo(0, dealt[0], turned) + Dump("placed.json")));
         const auto turnedDump = Read("turned.json");
         EXPECT_EQ(turnedDump["tray"][0]["rotation"], turned) << taps;
         EXPECT_EQ(turnedDump["tray"][0]["turns"], taps);
@@ -120,9 +97,9 @@ TEST_F(Rotation, ATurnIsPaidOnceWhenThePieceLandsAndFourTapsPayNothing) {
 }
 
 TEST_F(Rotation, SwitchingTheModeOffTurnsThePiecesBackFreeOfCharge) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("dealt.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("dealt.json")));
     const auto dealt = Read("dealt.json")["tray"];
-    ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.1\n" + Taps(0, 1) + Taps(2, 3) +
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.1\n" + Taps(0, 1) + Taps(2, 3) +
                     "tap rotate\nwait 0.1\n" + Dump("off.json")));
     const auto off = Read("off.json");
     EXPECT_EQ(off["rotateMode"], false);
@@ -135,10 +112,10 @@ TEST_F(Rotation, SwitchingTheModeOffTurnsThePiecesBackFreeOfCharge) {
 }
 
 TEST_F(Rotation, SpendingTheLastPropEndsRotateModeAndOpensThePropsWindow) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("dealt.json"), 1));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("dealt.json"), 1));
     const auto dealt = Read("dealt.json")["tray"];
     const int turned = (dealt[0]["rotation"].get<int>() + 90) % 360;
-    ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.1\n" + Taps(1, 2) + Taps(0, 1) +
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.1\n" + Taps(1, 2) + Taps(0, 1) +
                         DragTo(0, dealt[0], turned) + Dump("spent.json"),
                     1));
     const auto spent = Read("spent.json");
@@ -156,10 +133,10 @@ TEST_F(Rotation, SpendingTheLastPropEndsRotateModeAndOpensThePropsWindow) {
 }
 
 TEST_F(Rotation, UndoingATurnedPiecesDropGivesItsPropBack) {
-    ASSERT_TRUE(Run(std::string(kStart) + Dump("dealt.json")));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + Dump("dealt.json")));
     const auto dealt = Read("dealt.json")["tray"];
     const int turned = (dealt[0]["rotation"].get<int>() + 180) % 360;
-    ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.1\n" + Taps(0, 2) +
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.1\n" + Taps(0, 2) +
                     DragTo(0, dealt[0], turned) + Dump("placed.json") +
                     "tap Game(Clone)/Root/Btn_Revoke\nwait 0.3\n" + Dump("undone.json")));
     const auto placed = Read("placed.json");
@@ -184,7 +161,7 @@ TEST_F(Rotation, TheRotateButtonIsRefusedWhileThePiecesSlideIn) {
 }
 
 TEST_F(Rotation, WithoutPropsTheRotateButtonOpensThePropsWindow) {
-    ASSERT_TRUE(Run(std::string(kStart) + "tap rotate\nwait 0.5\n" + Dump("none.json"), 0));
+    ASSERT_TRUE(Run(std::string(Testing::START_ROUND) + "tap rotate\nwait 0.5\n" + Dump("none.json"), 0));
     const auto none = Read("none.json");
     EXPECT_EQ(none["rotateMode"], false);
     EXPECT_TRUE(WindowOpen(none, "PropsUIWindow(Clone)")) << none["windows"].dump();
@@ -195,7 +172,7 @@ TEST_F(Rotation, WithoutPropsTheRotateButtonOpensThePropsWindow) {
 // free again once the hour is over, collected at the daily maximum of 3, free on the next day.
 TEST_F(Rotation, ThePropsWindowAcrossAGameClockDay) {
     const std::string open =
-        std::string(kStart) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props/Btn_Add\nwait 0.5\n";
+        std::string(Testing::START_ROUND) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props/Btn_Add\nwait 0.5\n";
     const std::string obtain = "tap PropsUIWindow(Clone)/Main/Btn_Obtain\n";
     const std::string close = "tap PropsUIWindow(Clone)/Main/Btn_Close\nwait 0.2\n";
     FreshPlayer(3);
@@ -249,7 +226,7 @@ TEST_F(Rotation, ThePropsWindowAcrossAGameClockDay) {
 // The countdown also runs out in front of the player: the window turns free by itself.
 TEST_F(Rotation, ACountdownRunningOutWithTheWindowOpenOffersAFreeProp) {
     const std::string open =
-        std::string(kStart) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props/Btn_Add\nwait 0.5\n";
+        std::string(Testing::START_ROUND) + "tap Game(Clone)/Root/Btn_Rotate/Btn_Props/Btn_Add\nwait 0.5\n";
     FreshPlayer(3);
     // Taken at about 07:50:02 of the game clock; reopened four seconds before the hour is up.
     ASSERT_TRUE(RunOn(open + "tap PropsUIWindow(Clone)/Main/Btn_Obtain\n" + Dump("taken.json") +

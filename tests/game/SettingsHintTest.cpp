@@ -11,22 +11,15 @@
 #include <string>
 
 #include "platform/FilePreferenceStore.h"
-#include "tests/support/HeadlessRun.h"
+#include "tests/support/HeadlessFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStart = "wait 0.5\ntap Main(Clone)/BtnPlay\nwait 1.5\n";
-
-class SettingsHint : public ::testing::Test {
+class SettingsHint : public Testing::HeadlessFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("cubrik-settings-hint-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    SettingsHint() : HeadlessFixture("cubrik-settings-hint") {}
 
     /// A returning player one point short of today's first level (the game clock's day is 3-8).
     void StorePlayer(bool answered) {
@@ -42,33 +35,13 @@ protected:
         store.SetString("CubrikArchive", archive.dump());
         ASSERT_TRUE(store.Save());
     }
-    ::testing::AssertionResult Run(const std::string& script) {
-        const Testing::HeadlessRun run = Testing::RunCubrik(dir, script);
-        if (run.status == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << run.status << ": " << run.errors;
-    }
-    std::string Dump(const std::string& name) { return "dump " + (dir / name).string() + "\n"; }
-    nlohmann::json Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in);
-    }
-    nlohmann::json Stored() {
-        Platform::FilePreferenceStore store(dir / "data");
-        return nlohmann::json::parse(store.GetString("CubrikArchive"));
-    }
-    static bool WindowOpen(const nlohmann::json& dump, const std::string& name) {
-        for (const auto& w : dump["windows"])
-            if (w == name) return true;
-        return false;
-    }
+    ::testing::AssertionResult Run(const std::string& script) { return RunScript(script); }
     /// A drop on the empty board (every dealt piece fits with its anchor in the middle) takes
     /// the day total over the line; then the level-up window's close button.
     std::string LevelUpAndClose() {
-        return std::string(kStart) + "drag tray 0 to 4 4\nwait 1.5\n" + Dump("levelup.json") +
+        return std::string(Testing::START_ROUND) + "drag tray 0 to 4 4\nwait 1.5\n" + Dump("levelup.json") +
                "tap LevelUp(Clone)/Main/BtnClose\nwait 0.5\n" + Dump("closed.json");
     }
-
-    fs::path dir;
 };
 
 TEST_F(SettingsHint, FirstLevelUpPointsAtSettingsUntilTheButtonIsPressed) {

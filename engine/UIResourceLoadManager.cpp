@@ -10,14 +10,14 @@ void UIResourceLoadManager::SetAtlasLoader(AtlasLoader loader) {
     _loader = std::move(loader);
 }
 
-std::shared_ptr<const SpriteAtlas> UIResourceLoadManager::LoadResouceOfType(const std::string& resPath) {
+std::shared_ptr<const SpriteAtlas> UIResourceLoadManager::LoadResourceOfType(const std::string& resPath) {
     return _loader ? _loader(resPath) : nullptr;
 }
 
 std::shared_ptr<const SpriteAtlas> UIResourceLoadManager::GetSpriteAtlas(const std::string& atlasName) {
     auto it = mUISpriteAtlasDic.find(atlasName);
     if (it != mUISpriteAtlasDic.end() && it->second) return it->second;
-    auto atlas = LoadResouceOfType("Atlas/" + atlasName);
+    auto atlas = LoadResourceOfType("Atlas/" + atlasName);
     if (!atlas) Log::Write("Sprite atlas not loaded: " + atlasName);
     mUISpriteAtlasDic[atlasName] = atlas;
     return atlas;

@@ -35,7 +35,7 @@ public:
     /// its size and its tail.
     std::vector<Sprite> LoadSprites(const std::string& atlasName, std::vector<Sprite> spriteArray);
     /// An atlas resource by its full path ("Atlas/block"), uncached.
-    std::shared_ptr<const SpriteAtlas> LoadResouceOfType(const std::string& resPath);
+    std::shared_ptr<const SpriteAtlas> LoadResourceOfType(const std::string& resPath);
 
 private:
     static inline AtlasLoader _loader;

@@ -62,10 +62,10 @@ bool FitsInt32(const Json& value) {
 }  // namespace
 
 void RankManager::Initialize() {
-    _scoreHighest = ScoreManager::GetScoreHighest();
+    scoreHighest = ScoreManager::GetScoreHighest();
     // This runs before the host reports the user's region, so the game clock may still be on the
     // wrong side of the date line: a day check here would wipe a domestic player's day best.
-    _scoreDayHighest = ScoreManager::PeekScoreDayHighest();
+    scoreDayHighest = ScoreManager::PeekScoreDayHighest();
     // The round's rank notices read today's boards through this, as progress cannot see us.
     GameRankState::source = [](GameRankState::Board board) {
         const RANK_TYPE type = board == GameRankState::Board::SCORE_DAY_TOTAL ? RANK_TYPE::SCORE_DAY_TOTAL
@@ -90,13 +90,13 @@ void RankManager::UpdateMyRankScore(std::function<void(bool ok)> done) {
     // The cache moves before the request goes out, whatever its outcome: an upload the backend
     // does not take waits in the outbox with its highs.
     const std::int64_t dayHighest = ScoreManager::GetScoreDayHighest();
-    if (dayHighest > _scoreDayHighest) {
-        _scoreDayHighest = dayHighest;
+    if (dayHighest > scoreDayHighest) {
+        scoreDayHighest = dayHighest;
         parameters["today_high_score"] = dayHighest;
     }
     const std::int64_t highest = ScoreManager::GetScoreHighest();
-    if (highest > _scoreHighest) {
-        _scoreHighest = highest;
+    if (highest > scoreHighest) {
+        scoreHighest = highest;
         parameters["history_high_score"] = highest;
     }
     BackendOutbox::SendScores(parameters, std::move(done));
@@ -220,8 +220,8 @@ void RankManager::Reset() {
         ListOf(type) = Json::array();
         MyRankOf(type) = 0;
     }
-    _scoreHighest = 0;
-    _scoreDayHighest = 0;
+    scoreHighest = 0;
+    scoreDayHighest = 0;
     _reached.fill(false);
     ++_revision;
 }

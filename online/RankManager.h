@@ -30,8 +30,8 @@ public:
     static inline std::int32_t scoreDayHighestMyRank = 0;
     static inline std::int32_t scoreDayTotalMyRank = 0;
     /// The highs as last uploaded or read by Initialize.
-    static inline std::int64_t _scoreHighest = 0;
-    static inline std::int64_t _scoreDayHighest = 0;
+    static inline std::int64_t scoreHighest = 0;
+    static inline std::int64_t scoreDayHighest = 0;
 
     /// Reads the local all-time and day highs; the archive must be loaded.
     static void Initialize();

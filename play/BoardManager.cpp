@@ -51,7 +51,7 @@ const std::vector<std::vector<Platform::Vector3>>& BoardManager::GetConvertPosit
     return blockConvertPositionList;
 }
 
-const std::array<int, 2>& BoardManager::CheckBardStatus(const Platform::GameObject& object) {
+const std::array<int, 2>& BoardManager::CheckBoardStatus(const Platform::GameObject& object) {
     minSqrMagnitude = 9999.0f;
     const Platform::Vector3 p = object.position();
     for (const auto& row : singleBoardBlockScriptsList) {

@@ -33,7 +33,7 @@ public:
     /// Rebuilds blockConvertPositionList from the markers and returns it.
     const std::vector<std::vector<Platform::Vector3>>& GetConvertPosition();
     /// [x, y] of the slot nearest to the object's world position; the same array every call.
-    const std::array<int, 2>& CheckBardStatus(const Platform::GameObject& object);
+    const std::array<int, 2>& CheckBoardStatus(const Platform::GameObject& object);
     /// Whether a world point lies on the board's area.
     bool ContainsPoint(const Platform::Vector3& world) const;
     void Show();

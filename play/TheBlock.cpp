@@ -216,7 +216,7 @@ void TheBlock::PickUp() {
 void TheBlock::SettingBlockSorting() {
     BoardManager* board = BoardManager::instance;
     if (!board || singleBlockScriptList.empty()) return;
-    const auto& candidate = board->CheckBardStatus(singleBlockScriptList.front()->gameObject());
+    const auto& candidate = board->CheckBoardStatus(singleBlockScriptList.front()->gameObject());
     commonList = candidate;
     HideSingleBoardBlockSpriterenderer();
     const bool fit = CheckIsFitBoard();
@@ -436,7 +436,7 @@ void TheBlock::AfterRelease(bool dropped) {
             list.erase(it);
             // A turn is paid when the piece lands, once, however many quarter turns it took.
             if (userCubeRotationIndex != 0) {
-                Main::PropsManager::ConsumeRotateProsCount();
+                Main::PropsManager::ConsumeRotatePropsCount();
                 manager->EndRotateModeWithoutProps();
             }
             FallDownBlocks();
@@ -492,7 +492,7 @@ void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
 
 void TheBlock::ResetRotation(bool isUseProps) {
     if (userCubeRotationIndex == 0) return;
-    if (isUseProps) Main::PropsManager::ObtainOrReturnRotateProsCount(1);
+    if (isUseProps) Main::PropsManager::ObtainOrReturnRotatePropsCount(1);
     OnClickRotate(4 - userCubeRotationIndex, false);
     lateCubeRotation = initializeCubeRotation;
     userCubeRotationIndex = 0;

@@ -382,8 +382,8 @@ bool TheBlockManager::CheckGuide() {
 
 void TheBlockManager::ShowRotateGuide() {
     Main::PropsManager* props = Main::PropsManager::Instance;
-    if (!newbGuideManager || !props || !props->_btnRotate) return;
-    const Platform::Vector3 button = props->_btnRotate->gameObject().position();
+    if (!newbGuideManager || !props || !props->btnRotate) return;
+    const Platform::Vector3 button = props->btnRotate->gameObject().position();
     newbGuideManager->SlideRotateFinger(button + Platform::Vector3(0.0f, NewbGuideManager::TAP_RISE, 0.0f),
                                         button);
 }

@@ -38,7 +38,7 @@ void OpenTreasure::OnShow(int level) {
     if (textPropCount) textPropCount->SetText("");
     const int count = CreatePropCount(level);
     // The player's at once; stored with the next archive save.
-    ::Main::PropsManager::ObtainOrReturnRotateProsCount(count);
+    ::Main::PropsManager::ObtainOrReturnRotatePropsCount(count);
     Platform::Scene* s = scene();
     if (!s) return;
     s->timers().After(

@@ -19,18 +19,18 @@ std::int32_t PropsManager::GetRotatePropsCount() {
 }
 
 void PropsManager::SetRotatePropsCount() {
-    if (Instance && Instance->_txtPropsCount)
-        Instance->_txtPropsCount->SetText(std::to_string(GetRotatePropsCount()));
+    if (Instance && Instance->txtPropsCount)
+        Instance->txtPropsCount->SetText(std::to_string(GetRotatePropsCount()));
 }
 
-void PropsManager::ConsumeRotateProsCount() {
+void PropsManager::ConsumeRotatePropsCount() {
     const std::int32_t count = GetRotatePropsCount();
     ArchiveValue::SetInt({"props", "init_count"}, count > 0 ? count - 1 : 0);
     SetRotatePropsCount();
     PropsHost::LogEvent("tarn_consume_props_count", "");
 }
 
-void PropsManager::ObtainOrReturnRotateProsCount(std::int32_t count) {
+void PropsManager::ObtainOrReturnRotatePropsCount(std::int32_t count) {
     ArchiveValue::SetInt({"props", "init_count"}, GetRotatePropsCount() + count);
     SetRotatePropsCount();
 }
@@ -41,18 +41,18 @@ bool PropsManager::CheckPropsCount() {
 
 void PropsManager::Awake() {
     RegisterInstance(*this);
-    _btnRotate = gameObject().GetComponent<Platform::Button>();
+    btnRotate = gameObject().GetComponent<Platform::Button>();
     Platform::GameObject* props = gameObject().Find("Btn_Props");
     if (props) {
-        _btnProps = props->GetComponent<Platform::Button>();
+        btnProps = props->GetComponent<Platform::Button>();
         if (Platform::GameObject* add = props->Find("Btn_Add"))
-            _btnAdd = add->GetComponent<Platform::Button>();
+            btnAdd = add->GetComponent<Platform::Button>();
         if (Platform::GameObject* text = props->Find("Txt_PropsCount"))
-            _txtPropsCount = text->GetComponent<Platform::Text>();
+            txtPropsCount = text->GetComponent<Platform::Text>();
     }
-    if (_btnRotate) _btnRotate->SetOnClick([this] { OnClickRotate(); });
-    if (_btnProps) _btnProps->SetOnClick([this] { OnClickProps(); });
-    if (_btnAdd) _btnAdd->SetOnClick([this] { OnClickProps(); });
+    if (btnRotate) btnRotate->SetOnClick([this] { OnClickRotate(); });
+    if (btnProps) btnProps->SetOnClick([this] { OnClickProps(); });
+    if (btnAdd) btnAdd->SetOnClick([this] { OnClickProps(); });
     gameObject().SetActive(!newbGuideFinished || newbGuideFinished());
     SetRotatePropsCount();
 }

@@ -29,10 +29,10 @@ public:
     /// Whether the guided first game is over; the game screen installs it. Unset: over.
     static inline std::function<bool()> newbGuideFinished;
 
-    Platform::Button* _btnRotate = nullptr;
-    Platform::Button* _btnProps = nullptr;
-    Platform::Button* _btnAdd = nullptr;
-    Platform::Text* _txtPropsCount = nullptr;
+    Platform::Button* btnRotate = nullptr;
+    Platform::Button* btnProps = nullptr;
+    Platform::Button* btnAdd = nullptr;
+    Platform::Text* txtPropsCount = nullptr;
     /// Rotate mode: a tap on a tray piece turns it.
     bool TheBlockIsCanRotate = false;
     /// The rotate button's faces with rotate mode off and on.
@@ -46,9 +46,9 @@ public:
     /// Refreshes the counter text of the screen's PropsManager, if one exists.
     static void SetRotatePropsCount();
     /// One prop spent (never below 0), with its analytics event.
-    static void ConsumeRotateProsCount();
+    static void ConsumeRotatePropsCount();
     /// count props gained or given back.
-    static void ObtainOrReturnRotateProsCount(std::int32_t count);
+    static void ObtainOrReturnRotatePropsCount(std::int32_t count);
     /// No prop is owned.
     static bool CheckPropsCount();
 

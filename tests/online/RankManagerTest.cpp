@@ -92,8 +92,8 @@ TEST_F(RankManagerTest, UploadSendsHighsOnlyWhenTheyRose) {
 TEST_F(RankManagerTest, InitializeReadsTheLocalHighs) {
     PlayRound(700);
     RankManager::Initialize();
-    EXPECT_EQ(RankManager::_scoreHighest, 700);
-    EXPECT_EQ(RankManager::_scoreDayHighest, 700);
+    EXPECT_EQ(RankManager::scoreHighest, 700);
+    EXPECT_EQ(RankManager::scoreDayHighest, 700);
     RankManager::UpdateMyRankScore();
     EXPECT_EQ(OwnParams(0).size(), 2u);
 }
@@ -104,7 +104,7 @@ TEST_F(RankManagerTest, InitializeBeforeTheRegionIsKnownKeepsTheDayBest) {
     using ZolvoAppSDK::ZolvoAppBase::Scripts::ZolvoAppEnvironment;
     ZolvoAppEnvironment::SetOversea(true);  // the default until the host reports the user
     RankManager::Initialize();
-    EXPECT_EQ(RankManager::_scoreDayHighest, 0);
+    EXPECT_EQ(RankManager::scoreDayHighest, 0);
     ZolvoAppEnvironment::SetOversea(false);
     EXPECT_EQ(ScoreManager::GetScoreDayHighest(), 700);
     // The cache did not hold it, so the next upload sends it again.

@@ -159,7 +159,7 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedPointsTheFingerAtTheRotateButto
     button.AddComponent<Platform::Button>();
     button.SetPosition({1.5f, -3.0f, 0.0f});
     button.AddComponent<Main::PropsManager>();
-    ASSERT_EQ(Main::PropsManager::Instance->_btnRotate, button.GetComponent<Platform::Button>());
+    ASSERT_EQ(Main::PropsManager::Instance->btnRotate, button.GetComponent<Platform::Button>());
     StartRound({BlockShape::SHAPE_2_1, BlockShape::SHAPE_3_1, BlockShape::SHAPE_4_2}, kPairs);
     ASSERT_TRUE(manager->isNeedRotate);
     ASSERT_NE(manager->newbGuideManager, nullptr);

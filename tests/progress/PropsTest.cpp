@@ -40,13 +40,13 @@ TEST_F(Props, SpendingStopsAtZeroAndIsReportedEachTime) {
     for (const Case c : {Case{3, 2}, Case{1, 0}, Case{0, 0}}) {
         Own(c.owned);
         events.clear();
-        PropsManager::ConsumeRotateProsCount();
+        PropsManager::ConsumeRotatePropsCount();
         EXPECT_EQ(PropsManager::GetRotatePropsCount(), c.afterConsume) << c.owned;
         EXPECT_EQ(PropsManager::CheckPropsCount(), c.afterConsume == 0) << c.owned;
         ASSERT_EQ(events.size(), 1u) << c.owned;
         EXPECT_EQ(events[0], std::make_pair(std::string("tarn_consume_props_count"), std::string()));
     }
-    PropsManager::ObtainOrReturnRotateProsCount(1);
+    PropsManager::ObtainOrReturnRotatePropsCount(1);
     EXPECT_EQ(PropsManager::GetRotatePropsCount(), 1);
 }
 

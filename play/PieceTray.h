@@ -58,6 +58,8 @@ public:
     /// The combo and the streak effect.
     std::vector<CombEffect*> combOrStreakEffectList;
 
+    /// The piece object of the piece the round holds in the save box, or null.
+    virtual TheBlock* HeldPiece() const = 0;
     /// Deals count (3) pieces into slots 0 .. count-1.
     virtual void CreateBlocks(int count) = 0;
     virtual void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) = 0;

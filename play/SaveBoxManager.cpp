@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "platform/box2d/BoxCollider2D.h"
 #include "play/PieceTray.h"
-#include "play/TheBlock.h"
 
 void SaveBoxManager::Awake() {
     area = gameObject().GetComponent<Platform::BoxCollider2D>();
@@ -13,10 +12,7 @@ void SaveBoxManager::Awake() {
 }
 
 TheBlock* SaveBoxManager::HeldPiece() const {
-    if (!tray || !tray->Round().Held()) return nullptr;
-    for (TheBlock* piece : tray->theBlocksScriptList)
-        if (piece->place == Modules::Round::Scripts::SAVE_BOX) return piece;
-    return nullptr;
+    return tray ? tray->HeldPiece() : nullptr;
 }
 
 bool SaveBoxManager::IsOverlapPoint(const Platform::Vector3& point) const {

@@ -488,6 +488,13 @@ void TheBlockManager::Resurgence(Modules::BlockGame::Scripts::BoardBits::Mask em
     FallDownBlocks(emptied, true);
 }
 
+TheBlock* TheBlockManager::HeldPiece() const {
+    if (!_round.Held()) return nullptr;
+    for (TheBlock* piece : theBlocksScriptList)
+        if (piece->place == Modules::Round::Scripts::SAVE_BOX) return piece;
+    return nullptr;
+}
+
 bool TheBlockManager::InSaveBox(const Platform::Vector3& world) const {
     return saveBoxManager && saveBoxManager->IsOverlapPoint(world);
 }

@@ -95,6 +95,7 @@ public:
     /// Gives every tray piece the mode; switching off (not at a deal) turns them back for free.
     void TheBlockScriptListResetRotation(bool rotate, bool isInit);
     void SetBlockRotateIconShowOrHide(TheBlock& theBlock, bool rotate) override;
+    TheBlock* HeldPiece() const override;
     /// After a turned piece was placed and its prop spent: with none left, rotate mode ends and
     /// the props window opens.
     void EndRotateModeWithoutProps() override;

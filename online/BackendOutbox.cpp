@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "online/RankManager.h"
 #include "online/ZolvoAppApi.h"
 #include "online/ZolvoAppEnvironment.h"
 #include "online/ZolvoSystem.h"
@@ -66,6 +65,11 @@ struct State final {
 State& S() {
     static State state;
     return state;
+}
+
+std::function<void()>& OnTaken() {
+    static std::function<void()> taken;
+    return taken;
 }
 
 bool LoggedIn() {
@@ -172,7 +176,7 @@ void OnAnswer(Slot& slot, std::uint64_t revision, std::vector<BackendOutbox::Don
     }
     if (s.refetch && !s.name.inFlight && !s.scores.inFlight) {
         s.refetch = false;
-        RankManager::UpdateRank();
+        if (OnTaken()) OnTaken()();
     }
 }
 
@@ -285,6 +289,10 @@ void BackendOutbox::Flush() {
 const Json& BackendOutbox::Waiting() {
     Load();
     return S().items;
+}
+
+void BackendOutbox::SetOnTaken(std::function<void()> taken) {
+    OnTaken() = std::move(taken);
 }
 
 void BackendOutbox::Reset() {

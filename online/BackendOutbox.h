@@ -27,8 +27,11 @@ public:
     /// of today's game day, merged into any upload still waiting; done as for a name.
     static void SendScores(const nlohmann::ordered_json& parameters, Done done = nullptr);
     /// Sends what waits and is not on its way, when a user is logged in (the login came, or the
-    /// backend answered again); once the backend took it, the boards are fetched again.
+    /// backend answered again); once the backend took it, the taken hook runs.
     static void Flush();
+    /// Runs once the backend took what waited and nothing more is on its way: the game fetches the
+    /// boards again there, to show it. Set once at start; Reset keeps it.
+    static void SetOnTaken(std::function<void()> taken);
 
     /// What waits: {"username": NAME, "scores": {"day": DAY, the upload's members}}, each member
     /// only while it waits. Read from the store on first use.

@@ -37,6 +37,7 @@ void GameScene::OnDestroy() {
 }
 
 void GameScene::Start() {
+    BackendOutbox::SetOnTaken([] { RankManager::UpdateRank(); });
     if (!ZolvoSystem::instance) {
         Platform::Log::Write("No host link: the game waits without a user");
         return;

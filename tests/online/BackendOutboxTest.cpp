@@ -24,9 +24,13 @@ protected:
     BackendOutboxTest() {
         Load();
         BackendOutbox::Reset();
+        BackendOutbox::SetOnTaken([] { Main::RankManager::UpdateRank(); });
         ZolvoAppApi::SetHttp(&http);
     }
-    ~BackendOutboxTest() override { Testing::ResetProcessState(); }
+    ~BackendOutboxTest() override {
+        BackendOutbox::SetOnTaken(nullptr);
+        Testing::ResetProcessState();
+    }
 
     static Json Upload(std::int64_t todaySum, std::int64_t historySum, std::int64_t todayHigh = -1,
                        std::int64_t historyHigh = -1) {

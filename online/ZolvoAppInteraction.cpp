@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/Log.h"
 
 namespace ZolvoAppSDK::ZolvoAppBase::Scripts {
@@ -127,6 +128,8 @@ std::vector<std::int64_t> notedVibrations;
 
 void ZolvoAppInteraction::GameVibrator(std::int64_t duration) {
     if (notingVibrations) notedVibrations.push_back(duration);
+    // A page on its own vibrates through the browser; a host vibrates its device.
+    if (!Hosted() && Platform::Accessibility::Vibrate(static_cast<int>(duration))) return;
     CallIfHosted("gameVibrator", Json::array({duration}));
 }
 

@@ -5,6 +5,10 @@
 // the default until the player chooses.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace Platform {
 
 struct AccessOptions {
@@ -25,15 +29,46 @@ public:
     static bool SystemReducesMotion() { return _systemReducesMotion; }
     static void SetSystemReducesMotion(bool reduce) { _systemReducesMotion = reduce; }
 
+    /// Tells a screen reader what just happened (the page's live region); the last text is kept for the
+    /// dump. Without a screen reader's channel (the desktop) it is only kept.
+    static void Announce(const std::string& text) {
+        _announced = text;
+        if (_announcer) _announcer(text);
+    }
+    static const std::string& LastAnnouncement() { return _announced; }
+    static void SetAnnouncer(std::function<void(const std::string&)> announcer) {
+        _announcer = std::move(announcer);
+    }
+
+    /// Where the machine says whether it can vibrate (the page: the browser's vibration); without a
+    /// word, as on the desktop, the game offers the switch as it always did.
+    static void SetVibrator(std::function<void(int)> vibrate) { _vibrator = std::move(vibrate); }
+    static void SetCannotVibrate() { _cannotVibrate = true; }
+    static bool CannotVibrate() { return _cannotVibrate; }
+    /// Vibrates for so many milliseconds where the machine can itself; false when it leaves it to a host.
+    static bool Vibrate(int milliseconds) {
+        if (!_vibrator) return false;
+        _vibrator(milliseconds);
+        return true;
+    }
+
     /// Back to a fresh process's options. For tests.
     static void Reset() {
         _current = {};
         _systemReducesMotion = false;
+        _announced.clear();
+        _announcer = nullptr;
+        _vibrator = nullptr;
+        _cannotVibrate = false;
     }
 
 private:
     static inline AccessOptions _current;
     static inline bool _systemReducesMotion = false;
+    static inline std::string _announced;
+    static inline std::function<void(const std::string&)> _announcer;
+    static inline std::function<void(int)> _vibrator;
+    static inline bool _cannotVibrate = false;
 };
 
 }  // namespace Platform

@@ -18,6 +18,8 @@
 #include "online/ZolvoAppInteraction.h"
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
+#include "platform/StringFormat.h"
+#include "platform/localization/Localization.h"
 #include "play/BlockRotateIcon.h"
 #include "play/BlockSprites.h"
 #include "play/BoardManager.h"
@@ -472,6 +474,15 @@ void TheBlock::FallDownBlocks() {
     if (effects.size() > 0 && effects[0]) effects[0]->Show(score.combo, false);
     if (effects.size() > 1 && effects[1]) effects[1]->Show(score.continuousCount, true);
     if (ScoreTips::Instance) ScoreTips::Instance->InitScore(score.score);
+    if (GuideFinished() && score.score > 0) {
+        const std::string points = std::to_string(score.score);
+        const std::string total = std::to_string(theBlockManager->Round().Score());
+        Platform::Accessibility::Announce(
+            score.combo > 0
+                ? Platform::StringFormat::Format(Main::Localization::T("announce-drop-lines"),
+                                                 {points, std::to_string(score.combo), total})
+                : Platform::StringFormat::Format(Main::Localization::T("announce-drop"), {points, total}));
+    }
     theBlockManager->PlayCombAndEncouragementAudio(score.continuousCount < 2 ? score.combo
                                                                              : score.continuousCount);
     theBlockManager->ScheduleFallDown(canEliminateBlockList);

@@ -13,6 +13,7 @@
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
 #include "online/ZolvoAppInteraction.h"
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/StringFormat.h"
@@ -53,6 +54,9 @@ void GameEnd::OnShow(bool canResurgence) {
         button->SetLocalPosition(at);
     }
     if (textScore) textScore->SetText(std::to_string(score));
+    Platform::Accessibility::Announce(Platform::StringFormat::Format(
+        ::Main::Localization::T(canResurgence ? "announce-revival" : "announce-round-end"),
+        {std::to_string(score)}));
     if (textRanking) textRanking->SetText("");
     if (rankingLabel) rankingLabel->SetActive(false);
     if (textHints) {

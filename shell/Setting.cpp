@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "online/CtrManager.h"
 #include "online/RankManager.h"
+#include "platform/Accessibility.h"
 #include "platform/PreferenceStore.h"
 #include "platform/localization/Localization.h"
 #include "play/NewbGuideManager.h"
@@ -45,6 +46,10 @@ void Setting::OnDestroy() {
 void Setting::OnShow(bool inGame) {
     if (inGame) ::Main::RankManager::UpdateRank();
     if (gameButtons) gameButtons->SetActive(inGame);
+    // Where nothing can vibrate (a page on its own in a browser without vibration) the switch would do
+    // nothing.
+    if (Platform::GameObject* row = toggleVibration ? toggleVibration->gameObject().parent() : nullptr)
+        row->SetActive(!Platform::Accessibility::CannotVibrate());
     if (itemTeaching) itemTeaching->SetActive(!inGame);
     if (access) access->SetActive(false);
     if (main) main->SetActive(true);

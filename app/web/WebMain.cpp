@@ -23,6 +23,7 @@
 #include "engine/InputRouter.h"
 #include "engine/UIResourceLoadManager.h"
 #include "online/ZolvoRunMode.h"
+#include "platform/Accessibility.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -187,6 +188,7 @@ struct PageRun {
     int frames = 0;
     bool storageNoticeDue = false;
     bool left = false;
+    bool labelled = false;
 };
 
 void Step(void* argument) {
@@ -203,6 +205,12 @@ void Step(void* argument) {
     ++run.frames;
     // Wall time: the browser gives wasm no thread CPU clock.
     Web::WebPage::FrameDrawn(emscripten_get_now() - now);
+    // -- access: named in the game's language once its table is chosen (a lookup before would fix it) --
+    if (!run.labelled && !Main::Localization::localization.empty()) {
+        run.labelled = true;
+        Web::WebPage::Label(Main::Localization::Language(), Main::Localization::T("page-canvas-label"));
+    }
+    // -- end access --
     if (run.storageNoticeDue && run.frames >= NOTICE_FRAME) {
         run.storageNoticeDue = false;
         Main::ToastController::OnShow(Main::Localization::T("web-storage-unusable"));
@@ -250,6 +258,9 @@ int main() {
     Log::AddSink(&run->console);
     engine.SetConsole(&run->console);
 
+    // -- access: the browser's motion preference is the default until the player chooses --
+    Accessibility::SetSystemReducesMotion(Web::WebPage::ReducesMotion());
+    // -- end access --
     run->store = std::make_unique<Web::WebPreferenceStore>();
     Cubrik::GameApp::Options options;
     options.seed = TrueRandomSeed();
@@ -270,6 +281,15 @@ int main() {
         return 1;
     }
     run->store->OnUnusable([run] { run->storageNoticeDue = true; });
+    // -- access: the live region and the browser's vibration --
+    Accessibility::SetAnnouncer([](const std::string& text) { Web::WebPage::Announce(text); });
+    if (runMode != std::optional<std::string>("hosted")) {
+        if (Web::WebPage::CanVibrate())
+            Accessibility::SetVibrator([](int ms) { Web::WebPage::Vibrate(ms); });
+        else
+            Accessibility::SetCannotVibrate();
+    }
+    // -- end access --
     run->automation = std::make_unique<Cubrik::WebAutomation>(engine);
     run->textField = std::make_unique<Cubrik::WebTextField>(engine);
 

@@ -14,6 +14,7 @@ namespace Main {
 namespace {
 bool loaded = false;
 bool oversea = true;
+bool loadedOversea = true;
 
 std::set<std::string, std::less<>>& ReportedMissing() {
     static std::set<std::string, std::less<>> keys;
@@ -39,9 +40,15 @@ const nlohmann::ordered_json& Localization::GetLocalization() {
     if (!loaded) {
         loaded = true;
         // The region flag counts once: a later change does not switch the language mid-run.
+        loadedOversea = oversea;
         localization = LoadTable(std::string("Localization/") + (oversea ? "en" : "cn"));
     }
     return localization;
+}
+
+std::string Localization::Language() {
+    GetLocalization();
+    return loadedOversea ? "en" : "zh-CN";
 }
 
 std::string Localization::T(std::string_view key) {

@@ -24,6 +24,8 @@ public:
     /// The text of key; for a member that is not text, its JSON form. A key the table lacks
     /// gives the key itself, with one log line per missing key.
     static std::string T(std::string_view key);
+    /// The language of the table in use as a page names it ("en", "zh-CN"); loads the table.
+    static std::string Language();
     /// The region the table is chosen by; the host bridge sets it with the environment record.
     /// A change after the first lookup does not switch the language mid-run.
     static void SetOversea(bool oversea);

@@ -85,6 +85,30 @@ EM_JS(void, cubrik_page_frame, (double workMs), {
     if (frames.length > 4000) frames.splice(0, frames.length - 4000);
 });
 
+// -- access --
+EM_JS(void, cubrik_page_announce, (const char* text), {
+    if (Module.cubrikAnnounce) Module.cubrikAnnounce(UTF8ToString(text));
+});
+
+EM_JS(void, cubrik_page_label, (const char* language, const char* name), {
+    document.documentElement.lang = UTF8ToString(language);
+    if (Module.canvas) Module.canvas.setAttribute("aria-label", UTF8ToString(name));
+});
+
+EM_JS(int, cubrik_page_reduces_motion, (),
+      { return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; });
+
+EM_JS(int, cubrik_page_can_vibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
+
+EM_JS(void, cubrik_page_vibrate, (int ms), {
+    try {
+        navigator.vibrate(ms);
+    } catch (e) {
+        // A vibration the browser refuses (no gesture yet) is simply not felt.
+    }
+});
+// -- end access --
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void cubrik_page_back() {
@@ -116,6 +140,28 @@ void WebPage::OnHidden(std::function<void()> onHidden) {
 void WebPage::Leave() {
     cubrik_page_leave();
 }
+
+// -- access --
+void WebPage::Announce(const std::string& text) {
+    cubrik_page_announce(text.c_str());
+}
+
+void WebPage::Label(const std::string& language, const std::string& canvasName) {
+    cubrik_page_label(language.c_str(), canvasName.c_str());
+}
+
+bool WebPage::ReducesMotion() {
+    return cubrik_page_reduces_motion() != 0;
+}
+
+bool WebPage::CanVibrate() {
+    return cubrik_page_can_vibrate() != 0;
+}
+
+void WebPage::Vibrate(int milliseconds) {
+    cubrik_page_vibrate(milliseconds);
+}
+// -- end access --
 
 void WebPage::ShowNotice(const std::string& text) {
     cubrik_page_notice(text.c_str());

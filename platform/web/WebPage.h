@@ -34,6 +34,18 @@ public:
     /// when there is none.
     static void Leave();
 
+    // -- access: what a screen reader hears, the page's language, motion and vibration --
+    /// Puts the text into the page's live region, which a screen reader reads out.
+    static void Announce(const std::string& text);
+    /// The page's language ("en", "zh-CN") and the canvas's accessible name in it.
+    static void Label(const std::string& language, const std::string& canvasName);
+    /// The browser's prefers-reduced-motion.
+    static bool ReducesMotion();
+    /// Whether the browser has a vibration, and a vibration of so many milliseconds.
+    static bool CanVibrate();
+    static void Vibrate(int milliseconds);
+    // -- end access --
+
     /// Shows a short notice over the game for a few seconds.
     static void ShowNotice(const std::string& text);
     /// Marks that a frame has been drawn (the loading text goes, the first one's time is kept) and

@@ -1,6 +1,9 @@
 // What a scoring move sounds and looks like: the combo and encouragement sound pair by count,
 // and the material level of the combo and streak bursts.
 #include "engine/Text.h"
+#include "platform/Accessibility.h"
+#include "platform/StringFormat.h"
+#include "platform/localization/Localization.h"
 #include "play/CombEffect.h"
 #include "play/ScoreTips.h"
 #include "tests/play/PlayFixture.h"
@@ -65,4 +68,27 @@ TEST_F(PlayFixture, ADropThatClearsNothingStillShowsItsScoreButNoBurst) {
     EXPECT_EQ(ScoreTips::Instance->scoreText->text(), "30");
     Frames(90);  // rises and fades out within 1.3 s
     EXPECT_FALSE(ScoreTips::Instance->gameObject().activeSelf());
+}
+
+// What a screen reader hears after a drop: the points, the lines when any cleared, and the round's score.
+class SpokenDrop : public PlayFixture {};
+
+TEST_F(SpokenDrop, APlainDropAndAClearingDropAreAnnouncedWithTheRoundsScore) {
+    std::vector<std::string> heard;
+    Platform::Accessibility::SetAnnouncer([&](const std::string& text) { heard.push_back(text); });
+    const std::vector<std::string> rowFour = {"000000000", "000000000", "000000000", "000000000", "011111111",
+                                              "000000000", "000000000", "000000000", "000000000"};
+    StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1}, rowFour);
+    DragToBoard(TrayDrag::TrayPiece(0), 8, 8);
+    const std::int64_t afterPlain = Score();
+    DragToBoard(TrayDrag::TrayPiece(0), 0, 4);
+    const std::int64_t afterClear = Score();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0],
+              Platform::StringFormat::Format(Main::Localization::T("announce-drop"),
+                                             {std::to_string(afterPlain), std::to_string(afterPlain)}));
+    EXPECT_EQ(heard[1], Platform::StringFormat::Format(
+                            Main::Localization::T("announce-drop-lines"),
+                            {std::to_string(afterClear - afterPlain), "1", std::to_string(afterClear)}));
+    EXPECT_EQ(Platform::Accessibility::LastAnnouncement(), heard[1]);
 }

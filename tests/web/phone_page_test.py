@@ -23,6 +23,7 @@ import base64
 import hashlib
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -374,6 +375,62 @@ def type_a_name(page, browser):
     browser.wait_for("document.activeElement.id !== 'text-input'", 5, "Enter to end the edit")
 
 
+# -- access: keys, cells and what the page says --
+KEYS = {"1": ("1", "Digit1", 49), "2": ("2", "Digit2", 50), "3": ("3", "Digit3", 51),
+        "Enter": ("Enter", "Enter", 13), "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37)}
+
+
+def press_key(browser, name):
+    key, code, vk = KEYS[name]
+    for kind in ("rawKeyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                "windowsVirtualKeyCode": vk})
+    browser.pump(0.2)
+
+
+def cell_points(page, snapshot):
+    """The board cells' centres in CSS pixels, row by row: the slots' places in reference units, turned
+    into CSS pixels through two objects whose places the page tells in both."""
+    places = {o["path"]: o["position"] for o in snapshot["objects"]}
+    a, b = "Main Camera/BoardManager(Clone)", "Game(Clone)/BtnSetting"
+    ca, cb = page.browser.call_page("cubrik_locate", a), page.browser.call_page("cubrik_locate", b)
+    k = (cb[0] - ca[0]) / (places[b][0] - places[a][0])
+    slots = [o["position"] for o in snapshot["objects"] if o["path"].endswith("BoardManager(Clone)/Slots/slot")]
+    return [(ca[0] + k * (x - places[a][0]), ca[1] + k * (y - places[a][1])) for x, y in slots]
+
+
+def spoken(table, before, after, said):
+    """Whether the live region's words are those of a drop that took the round from before to after."""
+    points, total = str(after - before), str(after)
+    plain = re.escape(table["announce-drop"]).replace(r"\{0\}", points).replace(r"\{1\}", total)
+    lines = (re.escape(table["announce-drop-lines"]).replace(r"\{0\}", points).replace(r"\{1\}", r"\d+")
+             .replace(r"\{2\}", total))
+    return bool(re.fullmatch(plain, said) or re.fullmatch(lines, said))
+
+
+def drop_by_taps(page):
+    """Lifts the right piece by a tap and places it by a tap on a cell of its landing (the one its first
+    cell takes is found by trying, a refused tap sends it home); the round's score before and after."""
+    before = page.snapshot()["roundScore"]
+    for attempt in range(6):
+        path = page.browser.call_page("cubrik_plan_drag", 0, 4, 4)
+        check(path, "no piece to tap")
+        page.browser.tap(path[0][1], path[0][2])
+        page.browser.pump(0.3)
+        lifted = page.snapshot()
+        landing = [(x, y) for y in range(9) for x in range(9) if lifted["cells"][y][x]["state"] == "landing"]
+        check(landing, "a tap on a piece showed no landing: %s" % lifted["cells"])
+        x, y = landing[attempt % len(landing)]
+        point = cell_points(page, lifted)[y * 9 + x]
+        page.browser.tap(point[0], point[1])
+        page.browser.pump(0.6)
+        after = page.snapshot()["roundScore"]
+        if after != before:
+            return before, after
+    raise Failure("no tap on a landing cell placed the piece")
+# -- end access --
+
+
 def run(server_binary, web_root, languages, shots):
     folder = tempfile.mkdtemp(prefix="cubrik-page-")
     server = None
@@ -527,6 +584,61 @@ def run(server_binary, web_root, languages, shots):
                                                     "windowsVirtualKeyCode": 27})
             browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
             page.open()
+
+        # -- access: the page's language and the canvas's name, drops by taps alone and by keys alone
+        # with the live region's words after each, and axe-core finding nothing serious --
+        print("step: access", flush=True)
+        check(browser.evaluate("document.documentElement.lang") == "zh-CN",
+              "the page's language: %s" % browser.evaluate("document.documentElement.lang"))
+        canvas_name = browser.evaluate("document.getElementById('canvas').getAttribute('aria-label')")
+        check(canvas_name == table["page-canvas-label"], "the canvas's name: %r" % canvas_name)
+        page.tap("Main(Clone)/BtnPlay")
+        page.wait_until(lambda s: s.get("tray") and s.get("roundScore") is not None, 20, "the game screen")
+        browser.pump(1.0)
+        if page.active("Guide4(Clone)/Panel/BtnStart"):
+            page.tap("Guide4(Clone)/Panel/BtnStart")
+            browser.pump(1.0)
+        for turn in range(2):
+            before, after = drop_by_taps(page)
+            browser.pump(0.3)
+            said = browser.evaluate("document.getElementById('announce').textContent")
+            check(spoken(table, before, after, said), "the live region after a drop by taps (%d to %d): %r" % (before, after, said))
+        page.shot("access-taps-cn")
+        for turn in range(2):
+            before = page.snapshot()["roundScore"]
+            # 1 to 3 count the tray's places from the left; the first that holds a piece lifts it.
+            for name in ("1", "2", "3"):
+                press_key(browser, name)
+                if any(c["state"] == "landing" for row in page.snapshot()["cells"] for c in row):
+                    break
+            else:
+                raise Failure("no key of 1 to 3 lifted a piece: %s" % page.snapshot().get("tray"))
+            press_key(browser, "Enter")
+            browser.pump(0.6)
+            after = page.snapshot()["roundScore"]
+            check(after > before, "Enter placed nothing (score %d)" % after)
+            said = browser.evaluate("document.getElementById('announce').textContent")
+            check(spoken(table, before, after, said), "the live region after a drop by keys: %r" % said)
+        page.shot("access-keys-cn")
+        axe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
+        if os.path.exists(axe):
+            browser.evaluate(open(axe, encoding="utf-8").read() + "; true")
+            found = browser.evaluate(
+                "axe.run(document, {resultTypes: ['violations']}).then(r => r.violations"
+                ".filter(v => v.impact === 'serious' || v.impact === 'critical')"
+                ".map(v => v.id + ': ' + v.nodes.map(n => n.target.join(' ')).join(', ')))", timeout=60)
+            check(found == [], "axe-core finds serious or critical violations: %s" % found)
+        else:
+            print("NOTE: axe-core is not installed (scripts/install-deps installs it into tests/web); "
+                  "its check did not run", flush=True)
+        # Back to the menu as a player leaves: Escape saves and leaves, the page opens again.
+        page.mark_old()
+        for kind in ("rawKeyDown", "keyUp"):
+            browser.call("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                    "windowsVirtualKeyCode": 27})
+        browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
+        page.open()
+        # -- end access --
 
         # The rank screen, through the introduction a first visit shows, with the server's rows.
         print("step: The rank screen", flush=True)

@@ -127,8 +127,8 @@ void PieceInput::Choose(TheBlock& piece) {
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 const int d = (x - _x) * (x - _x) + (y - _y) * (y - _y);
-                if (d < best && tray->Round().Game().IsFitBoardInPosition(x, y, piece.theBlockShape,
-                                                                          piece.lateCubeRotation))
+                if (d < best &&
+                    tray->Round().Game().IsFitBoardInPosition(x, y, piece.Shape(), piece.Rotation()))
                     best = d, bestX = x, bestY = y;
             }
     }
@@ -265,8 +265,8 @@ void PieceInput::Update() {
 void PieceTap::OnPointerDown(const Platform::PointerEvent& event) {
     auto* piece = gameObject().GetComponent<TheBlock>();
     _pressWorld = event.worldPosition;
-    _rotationAtPress = piece ? piece->lateCubeRotation : 0;
-    _turnsAtPress = piece ? piece->userCubeRotationIndex : 0;
+    _rotationAtPress = piece ? piece->Rotation() : 0;
+    _turnsAtPress = piece ? piece->Turns() : 0;
     // Another piece taken by the finger: the lifted one goes home first.
     if (PieceInput* input = PieceInput::Current(); input && input->Chosen() != piece) input->PutBack();
 }
@@ -277,6 +277,6 @@ void PieceTap::OnPointerUp(const Platform::PointerEvent& event) {
     if (!piece || !input || piece->IsFitBoard) return;
     if ((event.worldPosition - _pressWorld).Length() >= PieceInput::TAP_TRAVEL) return;
     // In rotate mode a short tap was a turn; a press held still past the turn's time lifts.
-    if (piece->lateCubeRotation != _rotationAtPress || piece->userCubeRotationIndex != _turnsAtPress) return;
+    if (piece->Rotation() != _rotationAtPress || piece->Turns() != _turnsAtPress) return;
     input->Choose(*piece);
 }

@@ -293,9 +293,9 @@ nlohmann::ordered_json PlayScript::TrayDump() {
             pieces.push_back(
                 {{"slot", k},
                  {"place", HomePlace(*manager, *piece)},
-                 {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(piece->theBlockShape))},
-                 {"rotation", piece->lateCubeRotation},
-                 {"turns", piece->userCubeRotationIndex},
+                 {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(piece->Shape()))},
+                 {"rotation", piece->Rotation()},
+                 {"turns", piece->Turns()},
                  {"can_rotate", piece->UserCanRotate()},
                  {"in_savebox", false},
                  {"pickable", piece->Pickable()}});
@@ -303,9 +303,9 @@ nlohmann::ordered_json PlayScript::TrayDump() {
         pieces.push_back(
             {{"slot", "savebox"},
              {"place", "savebox"},
-             {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(held->theBlockShape))},
-             {"rotation", held->lateCubeRotation},
-             {"turns", held->userCubeRotationIndex},
+             {"shape", std::string(Modules::BlockGame::Scripts::BlockShape::Name(held->Shape()))},
+             {"rotation", held->Rotation()},
+             {"turns", held->Turns()},
              {"can_rotate", held->UserCanRotate()},
              {"in_savebox", true},
              {"pickable", held->Pickable()}});

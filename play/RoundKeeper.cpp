@@ -222,23 +222,19 @@ TheBlock* MakePiece(TheBlockManager& manager, const Piece& kept, bool withIcon =
             {TheBlockManager::PATH_X[std::max(kept.place, 0)], TheBlockManager::TRAY_Y, 0.0f});
     Platform::GameObject* iconObject = withIcon ? scene.Instantiate("BlockRotateIcon", object) : nullptr;
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-    piece->Init(kept.shape, kept.rotation, icon);
     piece->place = kept.place;
+    piece->Init(kept.rotation, icon);
     if (icon) icon->Init();
-    if (kept.turns != 0) {
-        piece->OnClickRotate(kept.turns, false);
-        piece->userCubeRotationIndex = kept.turns;
-        piece->lateCubeRotation = TurnedRotation(kept);
-    }
+    if (kept.turns != 0) piece->OnClickRotate(kept.turns, false);
     return piece;
 }
 
 // The piece's cells onto the board as a drop leaves them, without the drop's scoring; the board
 // model is written by the caller.
-void PutOnBoard(TheBlock& piece, int x, int y) {
+void PutOnBoard(TheBlock& piece, const Piece& kept, int x, int y) {
     BoardManager* board = BoardManager::instance;
-    const auto cover = BlockGame::CreateCoverPositions(x, y, piece.theBlockShape, piece.lateCubeRotation);
-    piece.IsFitBoard = true;
+    piece.Land({kept.shape, kept.rotation, kept.turns, kept.place});
+    const auto cover = BlockGame::CreateCoverPositions(x, y, piece.Shape(), piece.Rotation());
     piece.canRevokeBoardBlocksList.clear();
     const Platform::Vector3 scale = piece.theBlockDefaultScale;
     piece.gameObject().SetLocalScale({scale.x * TheBlock::ZoomScaleMouseDragUp,
@@ -397,7 +393,7 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     TheBlock* undone = nullptr;
     if (round.undo) {
         if ((undone = MakePiece(manager, round.undo->piece))) {
-            PutOnBoard(*undone, round.undo->x, round.undo->y);
+            PutOnBoard(*undone, round.undo->piece, round.undo->x, round.undo->y);
             for (const SingleBlock* cell : undone->singleBlockScriptList) covered[cell->y][cell->x] = 1;
             // Where it would return to: its place, as the press that dropped it recorded it.
             undone->defaultPosition =
@@ -412,7 +408,7 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
         for (int x = 0; x < 9; ++x)
             if (round.board[y][x] == 1 && !covered[y][x])
                 if (TheBlock* cell = MakePiece(manager, {BlockShape::SHAPE_1_1, 0, 0, 0}, false))
-                    PutOnBoard(*cell, x, y);
+                    PutOnBoard(*cell, {BlockShape::SHAPE_1_1, 0, 0, 0}, x, y);
     for (const Piece& kept : round.tray) {
         TheBlock* piece = MakePiece(manager, kept);
         if (!piece) continue;

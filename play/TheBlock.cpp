@@ -81,11 +81,26 @@ void TheBlock::SetPickable(bool pickable) {
     if (theBlockCollider2D) theBlockCollider2D->SetEnabled(pickable);
 }
 
-void TheBlock::Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon) {
+Modules::Round::Scripts::TrayPiece TheBlock::Piece() const {
+    if (!IsFitBoard && theBlockManager)
+        if (const auto* waiting = theBlockManager->Round().At(place)) return *waiting;
+    return _landed;
+}
+
+void TheBlock::Land(const Modules::Round::Scripts::TrayPiece& landed) {
+    _landed = landed;
+    IsFitBoard = true;
+}
+
+int TheBlock::DrawnRotation() const {
+    // A turn draws the piece a quarter counter-clockwise in the scene's angles.
+    const int degrees = -static_cast<int>(std::lround(gameObject().localRotation()));
+    return (degrees % 360 + 360) % 360;
+}
+
+void TheBlock::Init(int cubeRotation, BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
     theBlockManager = PieceTray::Current();
-    theBlockShape = static_cast<SHAPE_TYPE>(randomIndex);
-    initializeCubeRotation = lateCubeRotation = cubeRotation;
     theBlockDefaultScale = gameObject().localScale();
     defaultPosition = gameObject().position();
     for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
@@ -119,9 +134,9 @@ void TheBlock::SortBlock() {
 }
 
 void TheBlock::InitFitBoardBlocks(int x, int y) {
-    const auto cover = BlockGame::CreateCoverPositions(x, y, theBlockShape, lateCubeRotation);
+    Land({Modules::BlockGame::Scripts::BlockShape::SHAPE_1_1, 0, 0, place});
+    const auto cover = BlockGame::CreateCoverPositions(x, y, Shape(), Rotation());
     blockShapePosList.assign(cover.begin(), cover.end());
-    IsFitBoard = true;
     gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragUp));
     BoardManager* board = BoardManager::instance;
     for (std::size_t i = 0; i < singleBlockScriptList.size() && i < cover.size(); ++i) {
@@ -164,12 +179,12 @@ bool TheBlock::CheckIsFitBoard() {
         if (step < 0 || step >= static_cast<int>(GUIDE_TARGETS.size())) return false;
         if (commonList[0] != GUIDE_TARGETS[step][0] || commonList[1] != GUIDE_TARGETS[step][1]) return false;
     }
-    return game->IsFitBoardInPosition(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
+    return game->IsFitBoardInPosition(commonList[0], commonList[1], Shape(), Rotation());
 }
 
 bool TheBlock::ChangeBlockColor() {
     const BlockGame* game = Game();
-    const bool fits = game && game->IsFitBoard(theBlockShape, lateCubeRotation);
+    const bool fits = game && game->IsFitBoard(Shape(), Rotation());
     for (SingleBlock* cell : singleBlockScriptList) fits ? cell->NormalColor() : cell->GreyColor();
     return fits;
 }
@@ -223,8 +238,7 @@ void TheBlock::SettingBlockSorting() {
     HideSingleBoardBlockSpriterenderer();
     const bool fit = CheckIsFitBoard();
     if (commonList[0] != cacheX || commonList[1] != cacheY) {
-        const auto cover =
-            BlockGame::CreateCoverPositions(commonList[0], commonList[1], theBlockShape, lateCubeRotation);
+        const auto cover = BlockGame::CreateCoverPositions(commonList[0], commonList[1], Shape(), Rotation());
         touchDragBlockShapePosList.assign(cover.begin(), cover.end());
         cacheX = commonList[0];
         cacheY = commonList[1];
@@ -250,7 +264,7 @@ void TheBlock::RefreshClearPreview() {
     const BlockGame* game = Game();
     if (!game || singleBlockScriptList.empty()) return;
     const SingleBlock& first = *singleBlockScriptList.front();
-    canEliminateList = game->TrySetBoard(first.x, first.y, theBlockShape, lateCubeRotation);
+    canEliminateList = game->TrySetBoard(first.x, first.y, Shape(), Rotation());
     for (SingleBlock* cell : beforeCanEliminateBlockList) cell->NormalColor();
     CheckEliminateBlocks(true);
     for (SingleBlock* cell : canEliminateBlockList) cell->HighLightColor();
@@ -350,7 +364,7 @@ void TheBlock::PlaceOnBoard() {
     BoardManager* board = BoardManager::instance;
     if (manager)
         for (LightTips* tip : manager->lightTipsList) tip->ShowOrHide(false);
-    IsFitBoard = true;
+    Land(Piece());
     canRevokeBoardBlocksList.clear();
     gameObject().SetLocalScale(Scaled(theBlockDefaultScale, ZoomScaleMouseDragUp));
     if (manager && !singleBlockScriptList.empty()) {
@@ -437,7 +451,7 @@ void TheBlock::AfterRelease(bool dropped) {
         if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
             list.erase(it);
             // A turn is paid when the piece lands, once, however many quarter turns it took.
-            if (userCubeRotationIndex != 0) {
+            if (Turns() != 0) {
                 Main::PropsManager::ConsumeRotatePropsCount();
                 manager->EndRotateModeWithoutProps();
             }
@@ -489,29 +503,33 @@ void TheBlock::FallDownBlocks() {
 }
 
 void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
+    if (isUserClick) {
+        // The round turns the piece; the cells follow what it accepted.
+        for (int k = 0; k < rotateCount; ++k)
+            if (!theBlockManager || !theBlockManager->Round().Turn(place)) {
+                Platform::Log::Write("Round: a turn was refused");
+                rotateCount = k;
+                break;
+            }
+        if (rotateCount == 0) return;
+    }
     gameObject().SetLocalRotation(gameObject().localRotation() - 90.0f * rotateCount);
     if (isUserClick) {
-        if (theBlockManager) theBlockManager->Round().Turn(place);
         Main::Audio::PlayAudio(Main::ROTATION);
-        userCubeRotationIndex = (userCubeRotationIndex + 1) % 4;
-        const int next = lateCubeRotation + 90 * rotateCount;
-        lateCubeRotation = next <= 359 ? next : 0;
         ChangeBlockColor();
     }
     for (SingleBlock* cell : singleBlockScriptList) cell->OnClickRotate(90.0f * rotateCount);
 }
 
-void TheBlock::ResetRotation(bool isUseProps) {
-    if (userCubeRotationIndex == 0) return;
-    if (isUseProps) Main::PropsManager::ObtainOrReturnRotatePropsCount(1);
-    OnClickRotate(4 - userCubeRotationIndex, false);
-    lateCubeRotation = initializeCubeRotation;
-    userCubeRotationIndex = 0;
+void TheBlock::ResetRotation() {
+    const int back = ((Rotation() - DrawnRotation()) / 90 % 4 + 4) % 4;
+    if (back == 0) return;
+    OnClickRotate(back, false);
     // Only the move test with its hints: a turn taken back never ends the round by itself.
     if (theBlockManager) theBlockManager->CheckGuide();
 }
 
-void TheBlock::OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone) {
+void TheBlock::OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone, bool propReturned) {
     if (!theBlockManager) return;
     LogScore(undone);
     if (Main::GameProgress::instance)
@@ -527,5 +545,6 @@ void TheBlock::OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undon
     SetPickable(true);
     Rest();
     for (SingleBoardBlock* slot : canRevokeBoardBlocksList) slot->isConvert = false;
-    ResetRotation(true);
+    if (propReturned) Main::PropsManager::ObtainOrReturnRotatePropsCount(1);
+    ResetRotation();
 }

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/PointerHandler.h"
 #include "engine/Vector3.h"
+#include "round/RoundState.h"
 
 namespace Modules::BlockGame::Scripts {
 class BlockGame;
@@ -52,10 +53,6 @@ public:
     Platform::InputArea* theBlockCollider2D = nullptr;
     Platform::Vector3 defaultPosition;
     std::vector<Position> blockShapePosList;
-    SHAPE_TYPE theBlockShape = Modules::BlockGame::Scripts::BlockShape::SHAPE_1_1;
-    int initializeCubeRotation = 0;
-    int lateCubeRotation = 0;
-    int userCubeRotationIndex = 0;
     bool userCanRotate = false;
     bool IsFitBoard = false;
     float clickAfter = 0.0f;
@@ -77,9 +74,21 @@ public:
     bool UserCanRotate() const { return userCanRotate; }
     void SetUserCanRotate(bool value) { userCanRotate = value; }
 
-    /// Set-up at the tray slot: the shape value and the dealt rotation in degrees (0, 90, 180,
-    /// 270).
-    void Init(int randomIndex, int cubeRotation, BlockRotateIcon* icon);
+    /// The piece as the rules see it. While it waits in the tray or the save box it is the round's and
+    /// is read from there; a piece on the board is the round's no longer and answers what it landed as.
+    Modules::Round::Scripts::TrayPiece Piece() const;
+    SHAPE_TYPE Shape() const { return static_cast<SHAPE_TYPE>(Piece().shape); }
+    /// Degrees the rules use for it now.
+    int Rotation() const { return Piece().Rotation(); }
+    /// Quarter turns the player added in the tray.
+    int Turns() const { return Piece().turns; }
+    /// The piece lies on the board as landed: a drop, or cells laid without one (the guide, a
+    /// continued round).
+    void Land(const Modules::Round::Scripts::TrayPiece& landed);
+
+    /// Set-up at the tray slot (the template is the shape): the dealt rotation in degrees (0, 90,
+    /// 180, 270).
+    void Init(int cubeRotation, BlockRotateIcon* icon);
     /// Puts a one-cell piece straight onto board cell (x, y): the guide's pre-filled cells.
     void InitFitBoardBlocks(int x, int y);
     void HideSingleBoardBlockSpriterenderer();
@@ -96,11 +105,11 @@ public:
     /// Turns the piece by rotateCount quarter turns clockwise; isUserClick counts it as a turn
     /// the player made.
     void OnClickRotate(int rotateCount, bool isUserClick);
-    /// Turns the piece back to its dealt rotation.
-    void ResetRotation(bool isUseProps);
-    /// Takes the drop back after the round did (undone: the score it took back): the piece
-    /// returns home and its cells leave the board.
-    void OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone);
+    /// Turns the drawn piece to the rotation the round gives it, after the round turned it back.
+    void ResetRotation();
+    /// Takes the drop back after the round did (undone: the score it took back; propReturned: the
+    /// turn it was paid for): the piece returns home and its cells leave the board.
+    void OnClickRevoke(const Modules::BlockGame::Scripts::MoveScore& undone, bool propReturned);
     /// Whether the pick-up area takes presses.
     bool Pickable() const;
     void SetPickable(bool pickable);
@@ -131,8 +140,12 @@ private:
     void AfterRelease(bool dropped);
     void ResetCellsToTray(int order);
     void Rest();
+    /// Degrees the cells are drawn turned by, 0..270.
+    int DrawnRotation() const;
 
     bool _held = false;
+    /// What the piece landed as, once it is on the board and no longer the round's.
+    Modules::Round::Scripts::TrayPiece _landed;
     /// The pick-up area's size as the template made it, at the ordinary tray scale.
     Platform::Vector2 _areaSize{1.0f, 1.0f};
     bool _releasedOverSaveBox = false;

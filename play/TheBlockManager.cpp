@@ -189,8 +189,8 @@ void TheBlockManager::DealOne(int k, int count, const Modules::Round::Scripts::T
         if (auto* area = object->GetComponent<Platform::InputArea>()) area->SetEnabled(false);
     Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-    piece->Init(shape, dealt.dealtRotation, icon);
     piece->place = dealt.place;
+    piece->Init(dealt.dealtRotation, icon);
     if (icon) icon->Init();
     object->SetLocalPosition({PATH_X[k] - offset, TRAY_Y, 0.0f});
     auto& slide = Platform::Tweens::LocalMoveX(*object, PATH_X[k], SLIDE_SECONDS);
@@ -226,7 +226,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
             if (!piece) continue;
             theBlocksScriptList.push_back(piece);
-            piece->Init(0, 0, nullptr);
+            piece->Init(0, nullptr);
             piece->InitFitBoardBlocks(x, y);
             piece->SetPickable(false);
         }
@@ -240,8 +240,8 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
         theBlocksScriptList.push_back(piece);
         Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
         auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
-        piece->Init(shape, degrees, icon);
         piece->place = k;
+        piece->Init(degrees, icon);
         kept.push_back({shape, degrees, 0, k});
         if (icon) icon->Init();
     }
@@ -261,7 +261,7 @@ void TheBlockManager::LayOutGuideBoard(int step) {
         auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
         if (!piece) continue;
         theBlocksScriptList.push_back(piece);
-        piece->Init(0, 0, nullptr);
+        piece->Init(0, nullptr);
         piece->InitFitBoardBlocks(cell[0], cell[1]);
         piece->SetPickable(false);
     }
@@ -314,7 +314,7 @@ void TheBlockManager::EndRotateModeWithoutProps() {
 void TheBlockManager::TheBlockScriptListResetRotation(bool rotate, bool isInit) {
     for (TheBlock* piece : theBlocksScriptList) {
         SetBlockRotateIconShowOrHide(*piece, rotate);
-        if (!rotate && !isInit) piece->ResetRotation(false);
+        if (!rotate && !isInit) piece->ResetRotation();
     }
 }
 
@@ -329,7 +329,7 @@ void TheBlockManager::OnClickRevoke() {
         if (const auto taken = _round.TakeBack()) {
             _lastDrop = nullptr;
             theBlocksScriptList.push_back(piece);
-            piece->OnClickRevoke(taken.score);
+            piece->OnClickRevoke(taken.score, taken.propReturned);
         } else {
             Platform::Log::Write("Round: nothing to take back");
         }
@@ -350,7 +350,7 @@ bool TheBlockManager::SetSingleBlockColor() {
     if (!stuck || Main::PropsManager::GetRotatePropsCount() == 0) return stuck;
     for (TheBlock* piece : greySingleBlockList)
         for (int rotation : CUBE_ROTATIONS)
-            if (_round.Game().IsFitBoard(piece->theBlockShape, rotation)) {
+            if (_round.Game().IsFitBoard(piece->Shape(), rotation)) {
                 isNeedRotate = true;
                 return false;
             }
@@ -392,10 +392,10 @@ void TheBlockManager::ShowSingleFitLightTips() {
     BoardManager* board = BoardManager::instance;
     if (!board) return;
     const TheBlock& piece = *normalTheBlockList.front();
-    const auto places = _round.Game().IsFitBoardLightTips(piece.theBlockShape, piece.lateCubeRotation);
+    const auto places = _round.Game().IsFitBoardLightTips(piece.Shape(), piece.Rotation());
     if (places.size() != 1) return;
     const auto cover = Modules::BlockGame::Scripts::BlockGame::CreateCoverPositions(
-        places[0].x, places[0].y, piece.theBlockShape, piece.lateCubeRotation);
+        places[0].x, places[0].y, piece.Shape(), piece.Rotation());
     for (std::size_t k = 0; k < cover.size() && k < lightTipsList.size(); ++k) {
         lightTipsList[k]->gameObject().SetPosition(board->blockConvertPositionList[cover[k].y][cover[k].x]);
         lightTipsList[k]->ShowOrHide(true);
@@ -530,7 +530,7 @@ void TheBlockManager::ShowSaveBoxGuide() {
     if (shown >= Main::ArchiveValue::GetInt16({"newbie", "max_save_box_count_guide"})) return;
     std::vector<TheBlock*> stuck;
     for (TheBlock* piece : theBlocksScriptList)
-        if (!piece->IsFitBoard && !_round.Game().IsFitBoard(piece->theBlockShape, piece->lateCubeRotation))
+        if (!piece->IsFitBoard && !_round.Game().IsFitBoard(piece->Shape(), piece->Rotation()))
             stuck.push_back(piece);
     // A hint that cannot be shown must not use up one of the day's.
     if (stuck.empty() || !newbGuideManager || !saveBoxManager) return;

@@ -72,7 +72,7 @@ TEST_P(RotationTest, StartingRotationFollowsTheQuarterWeights) {
     rules.values = {BlockShape::SHAPE_1_1, GetParam().draw};
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
     EXPECT_EQ(manager->Round().At(0)->dealtRotation, GetParam().degrees);
-    EXPECT_EQ(TrayDrag::TrayPiece(0)->lateCubeRotation, GetParam().degrees);
+    EXPECT_EQ(TrayDrag::TrayPiece(0)->Rotation(), GetParam().degrees);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RotationTest,
@@ -85,8 +85,8 @@ TEST_F(PlayFixture, ADealtTurnedPieceLandsWhereTheTurnedCoverListSays) {
     rules.values = {BlockShape::SHAPE_3_1, 101, BlockShape::SHAPE_1_1, 1, BlockShape::SHAPE_1_1, 1};
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1, BlockShape::SHAPE_1_1});
     TheBlock* piece = TrayDrag::TrayPiece(0);
-    ASSERT_EQ(piece->theBlockShape, BlockShape::SHAPE_3_1);
-    ASSERT_EQ(piece->lateCubeRotation, 90);
+    ASSERT_EQ(piece->Shape(), BlockShape::SHAPE_3_1);
+    ASSERT_EQ(piece->Rotation(), 90);
     DragToBoard(piece, 5, 2);
     const auto cover = BlockGame::CreateCoverPositions(5, 2, BlockShape::SHAPE_3_1, 90);
     for (std::size_t i = 0; i < cover.size(); ++i) {

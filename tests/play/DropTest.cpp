@@ -189,7 +189,7 @@ TEST_F(DropTest, TheLastFreePieceIntoTheEmptySaveBoxDealsThreeMore) {
     EXPECT_TRUE(manager->blockIsMoveFinish);
     for (int k = 0; k < 3; ++k) {
         ASSERT_NE(TrayDrag::TrayPiece(k), nullptr);
-        EXPECT_EQ(TrayDrag::TrayPiece(k)->theBlockShape, BlockShape::SHAPE_3_1);
+        EXPECT_EQ(TrayDrag::TrayPiece(k)->Shape(), BlockShape::SHAPE_3_1);
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(DropTest, CellsStillFallingAreNeverPartOfTheNextPiecesPreview) {
     StartRound({BlockShape::SHAPE_1_1, BlockShape::SHAPE_2_1, BlockShape::SHAPE_1_1}, rows);
     DragToBoard(TrayDrag::TrayPiece(0), 4, 4);  // clears row 4; column 0 then lacks (0, 4) and (0, 5)
     TheBlock* next = TrayDrag::TrayPiece(0);
-    ASSERT_EQ(next->theBlockShape, BlockShape::SHAPE_2_1);
+    ASSERT_EQ(next->Shape(), BlockShape::SHAPE_2_1);
     const auto path = TrayDrag::ToBoard(*next, 0, 4);
     const PointerStep release = path.back();
     // Straight there, before the cleared cells have started to fall, and held while they go.

@@ -57,12 +57,12 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
     TheBlock* middle = TrayDrag::TrayPiece(1);
     TheBlock* left = TrayDrag::TrayPiece(2);
     ASSERT_TRUE(right && middle && left);
-    EXPECT_EQ(middle->theBlockShape, c.shape);
-    EXPECT_EQ(middle->lateCubeRotation, 0);
+    EXPECT_EQ(middle->Shape(), c.shape);
+    EXPECT_EQ(middle->Rotation(), 0);
     EXPECT_TRUE(middle->Pickable());
     EXPECT_FALSE(right->Pickable());
     EXPECT_FALSE(left->Pickable());
-    EXPECT_EQ(right->theBlockShape, BlockShape::SHAPE_1_1);
+    EXPECT_EQ(right->Shape(), BlockShape::SHAPE_1_1);
     // The pre-filled cells are pieces still to be played: the move test counts them with the tray.
     EXPECT_EQ(manager->theBlocksScriptList.size(), 3 + c.prefilled);
     EXPECT_EQ(Logged(PiecesLeft(3 + c.prefilled)), 1);

@@ -145,7 +145,7 @@ TEST_F(RoundEndTest, APieceThatFitsOnlyWhenTurnedKeepsTheRoundWhileARotatePropRe
         EXPECT_EQ(manager->isGameOver, c.over) << c.props << " props";
         EXPECT_EQ(windows.shown.size(), c.over ? 1u : 0u) << c.props << " props";
         EXPECT_EQ(manager->isNeedRotate, !c.over) << "the pair would fit after a quarter turn";
-        EXPECT_EQ(manager->theBlocksScriptList[0]->lateCubeRotation, 0) << "the test turns nothing";
+        EXPECT_EQ(manager->theBlocksScriptList[0]->Rotation(), 0) << "the test turns nothing";
         manager->Hide(true);
         board->Hide(true);
         Frames(1);

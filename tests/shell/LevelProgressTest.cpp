@@ -78,8 +78,7 @@ protected:
         TheBlock& piece = *manager.theBlocksScriptList.at(0);
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
-                if (!manager.Round().Game().IsFitBoardInPosition(x, y, piece.theBlockShape,
-                                                                 piece.lateCubeRotation))
+                if (!manager.Round().Game().IsFitBoardInPosition(x, y, piece.Shape(), piece.Rotation()))
                     continue;
                 Platform::PointerEvent e;
                 e.worldPosition = piece.gameObject().position().xy();

@@ -128,9 +128,19 @@ void TheBlock::SortBlock() {
         cell->SetSorting(DefaultBlockSorting, 1);
         if (guideLifted && cell->spriteRenderer) cell->spriteRenderer->SetSortingOrder(130);
     }
+    FitTouchOffset();
+}
+
+void TheBlock::FitTouchOffset() {
     if (singleBlockScriptList.empty()) return;
-    const float lastY = singleBlockScriptList.back()->gameObject().position().y;
-    touchOffset = {0.0f, std::abs(gameObject().position().y - lastY) * ZoomScaleMouseDragDown + 1.5f, 0.0f};
+    // The lowest cell as the piece is turned now keeps the same gap above the finger, whatever the turn.
+    float lowest = singleBlockScriptList.front()->gameObject().position().y;
+    for (const SingleBlock* cell : singleBlockScriptList)
+        lowest = std::min(lowest, cell->gameObject().position().y);
+    // Measured at the scale the piece has now (a large tray piece rests larger); held, it is
+    // ZoomScaleMouseDragDown times its ordinary size.
+    const float held = ZoomScaleMouseDragDown * theBlockDefaultScale.x / gameObject().localScale().x;
+    touchOffset = {0.0f, (gameObject().position().y - lowest) * held + 1.5f, 0.0f};
 }
 
 void TheBlock::InitFitBoardBlocks(int x, int y) {
@@ -519,6 +529,7 @@ void TheBlock::OnClickRotate(int rotateCount, bool isUserClick) {
         ChangeBlockColor();
     }
     for (SingleBlock* cell : singleBlockScriptList) cell->OnClickRotate(90.0f * rotateCount);
+    FitTouchOffset();
 }
 
 void TheBlock::ResetRotation() {

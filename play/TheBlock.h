@@ -133,6 +133,8 @@ private:
     bool WindowOpen() const;
     void PickUp();
     void SortBlock();
+    /// How far above the finger a held piece floats: its lowest cell a little above it.
+    void FitTouchOffset();
     void SettingBlockSorting();
     void RefreshClearPreview();
     void PlaceOnBoard();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/Log.h"
 #include "progress/Synth.h"
@@ -327,6 +328,37 @@ AudioClip AudioClipsAhead::Take(AUDIO_LIST id) {
         Platform::AudioClip silent;
         silent.name = AudioListName(static_cast<int>(id));
         return silent;
+    }
+}
+
+AudioClipsLate::AudioClipsLate(int quietFrames, Maker make)
+    : _quietFrames(quietFrames), _make(std::move(make)) {}
+
+AudioClip AudioClipsLate::Take(AUDIO_LIST id) {
+    if (_frames >= _quietFrames) return _make(id);
+    _owed.push_back(id);
+    Platform::Synth::LengthOnly silence;
+    return _make(id);
+}
+
+void AudioClipsLate::AfterFrame(Platform::AudioDevice& device) {
+    // The first screen comes up without waiting for any synthesis.
+    if (++_frames <= _quietFrames || _owed.empty()) return;
+    // A device nobody hears keeps its silence.
+    if (!device.Audible()) {
+        _owed.clear();
+        return;
+    }
+    const AUDIO_LIST id = _owed.front();
+    _owed.erase(_owed.begin());
+    try {
+        AudioClip clip = _make(id);
+        const bool playing = device.IsPlaying(id);
+        device.SetClip(id, clip);
+        if (playing) device.Play(id);
+    } catch (const std::exception& e) {
+        Platform::Log::Write(std::string("Audio: the sound ") + AudioListName(id) +
+                             " could not be made: " + e.what());
     }
 }
 

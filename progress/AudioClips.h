@@ -8,8 +8,10 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/AudioClip.h"
+#include "platform/AudioDevice.h"
 #include "progress/AudioList.h"
 
 namespace Main {
@@ -42,6 +44,30 @@ private:
     std::array<std::future<Platform::AudioClip>, AUDIO_LIST_COUNT> _clips;
     std::atomic<bool> _stop{false};
     std::thread _worker;
+};
+
+/// The page's way, where no thread is free and nothing is heard before the player's first gesture:
+/// a clip asked for during the first quietFrames frames (while the first screen comes up) is
+/// silence of its real length (nothing to synthesise); after them the real ones follow, one a
+/// frame, and a channel playing its stand-in plays the real clip from the start. Clips asked for
+/// later are made at once; a device nobody hears gets none. Main thread.
+class AudioClipsLate final {
+public:
+    using Maker = std::function<Platform::AudioClip(AUDIO_LIST)>;
+    explicit AudioClipsLate(int quietFrames, Maker make = &AudioClips::Make);
+
+    /// The clip Audio gives the id's channel.
+    Platform::AudioClip Take(AUDIO_LIST id);
+    /// After each frame: once the quiet frames are over, hands the device the next real clip owed.
+    void AfterFrame(Platform::AudioDevice& device);
+    /// Clips still to be made for real.
+    std::size_t Owed() const { return _owed.size(); }
+
+private:
+    int _quietFrames;
+    Maker _make;
+    int _frames = 0;
+    std::vector<AUDIO_LIST> _owed;
 };
 
 }  // namespace Main

@@ -36,6 +36,8 @@
 #include "platform/web/WebPreferenceStore.h"
 #include "platform/web/WebShareSheet.h"
 #include "progress/ArchiveManager.h"
+#include "progress/Audio.h"
+#include "progress/AudioClips.h"
 #include "shell/ToastController.h"
 
 namespace {
@@ -48,6 +50,8 @@ constexpr const char* EFFECTIVE_SETTINGS = "/cubrik/data/settings.json";
 constexpr double LONGEST_FRAME_SECONDS = 0.25;
 // The storage notice waits until the menu is up, where a toast can be read.
 constexpr int NOTICE_FRAME = 30;
+// The sounds are synthesised once the first screen is up, about half a second in.
+constexpr int QUIET_FRAMES = 30;
 
 /// The page's log goes to the browser's console (stderr there); the board and the moves only in a
 /// page built for debugging.
@@ -184,6 +188,8 @@ struct PageRun {
     std::unique_ptr<Cubrik::GameApp> game;
     std::unique_ptr<Cubrik::WebAutomation> automation;
     std::unique_ptr<Cubrik::WebTextField> textField;
+    // Nothing is heard before the first gesture: the menu comes up without waiting for the music.
+    Main::AudioClipsLate clips{QUIET_FRAMES};
     double lastMs = 0;
     int frames = 0;
     bool storageNoticeDue = false;
@@ -203,6 +209,7 @@ void Step(void* argument) {
     run.engine->Frame(seconds);
     run.textField->AfterFrame();
     ++run.frames;
+    if (Main::Audio::instance) run.clips.AfterFrame(Main::Audio::instance->device());
     // Wall time: the browser gives wasm no thread CPU clock.
     Web::WebPage::FrameDrawn(emscripten_get_now() - now);
     // -- access: named in the game's language once its table is chosen (a lookup before would fix it) --
@@ -275,6 +282,7 @@ int main() {
         return std::make_unique<Web::WebHostLink>(hostOrigin);
     };
     options.shareSheet = &run->share;
+    options.makeClip = [run](Main::AUDIO_LIST id) { return run->clips.Take(id); };
     run->game = Cubrik::GameApp::Start(engine, options, error);
     if (!run->game) {
         Log::Write("cubrik: " + error);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -123,12 +124,17 @@ TEST_F(AudioTest, WithoutAnInstanceEverythingIsANoOp) {
 
 namespace {
 
-/// The silent device's bookkeeping behind a device that says it is heard.
+/// The silent device's bookkeeping behind a device that says it is heard; it keeps each channel's
+/// last clip.
 class HeardDevice final : public Platform::AudioDevice {
 public:
     Platform::NullAudioDevice inner{Main::AUDIO_LIST_COUNT};
+    std::vector<AudioClip> clips = std::vector<AudioClip>(Main::AUDIO_LIST_COUNT);
     int ChannelCount() const override { return inner.ChannelCount(); }
-    void SetClip(int channel, const AudioClip& clip) override { inner.SetClip(channel, clip); }
+    void SetClip(int channel, const AudioClip& clip) override {
+        inner.SetClip(channel, clip);
+        clips.at(static_cast<std::size_t>(channel)) = clip;
+    }
     void SetVolume(int channel, float volume) override { inner.SetVolume(channel, volume); }
     float Volume(int channel) const override { return inner.Volume(channel); }
     void SetLoop(int channel, bool loop) override { inner.SetLoop(channel, loop); }
@@ -192,4 +198,72 @@ TEST(AudioClipsAhead, HandsOverTheSameClipsAsMakingThemAtOnce) {
         EXPECT_EQ(ahead.Take(id).samples, Main::AudioClips::Make(id).samples) << Main::AudioListName(id);
         EXPECT_EQ(ahead.Take(id).samples, Main::AudioClips::Make(id).samples) << "taken twice";
     }
+}
+
+// The page: during its quiet first frames only silence of the real lengths, then the real clips one
+// a frame, the playing one restarted with its loop, a stopped one left stopped.
+TEST_F(AudioTest, LateClipsAreSilentStandInsDuringTheQuietFrames) {
+    HeardDevice heard;
+    Main::AudioClipsLate late(2);
+    Audio audio(heard, [&late](Main::AUDIO_LIST id) { return late.Take(id); });
+    Audio::PlayAudio(Main::NOTICE, true);
+    late.AfterFrame(heard);  // the first frame
+    Audio::PlayAudio(Main::PLACE_BLOCK, false);
+    Audio::StopAudio(Main::PLACE_BLOCK);
+    for (Main::AUDIO_LIST id : {Main::NOTICE, Main::PLACE_BLOCK}) {
+        SCOPED_TRACE(Main::AudioListName(id));
+        const AudioClip& standIn = heard.clips[id];
+        EXPECT_EQ(standIn.samples.size(), Main::AudioClips::Make(id).samples.size());
+        EXPECT_TRUE(std::all_of(standIn.samples.begin(), standIn.samples.end(),
+                                [](std::int16_t v) { return v == 0; }));
+    }
+    EXPECT_EQ(late.Owed(), 2u);
+
+    late.AfterFrame(heard);  // the second and last quiet one: nothing made yet
+    EXPECT_EQ(late.Owed(), 2u);
+    late.AfterFrame(heard);
+    EXPECT_EQ(heard.clips[Main::NOTICE].samples, Main::AudioClips::Make(Main::NOTICE).samples);
+    EXPECT_TRUE(heard.IsPlaying(Main::NOTICE)) << "the playing stand-in's channel plays the real clip";
+    EXPECT_TRUE(heard.Loop(Main::NOTICE));
+    EXPECT_EQ(heard.inner.PlayCount(Main::NOTICE), 2);
+    late.AfterFrame(heard);
+    EXPECT_EQ(heard.clips[Main::PLACE_BLOCK].samples, Main::AudioClips::Make(Main::PLACE_BLOCK).samples);
+    EXPECT_FALSE(heard.IsPlaying(Main::PLACE_BLOCK));
+    EXPECT_EQ(late.Owed(), 0u);
+
+    Audio::PlayAudio(Main::GOOD, false);
+    EXPECT_EQ(heard.clips[Main::GOOD].samples, Main::AudioClips::Make(Main::GOOD).samples)
+        << "asked for after the quiet frames, made at once";
+    late.AfterFrame(heard);
+}
+
+// A recipe that fails after the first frame costs that sound: logged, the stand-in kept. A device
+// nobody hears gets no real clips at all.
+TEST(AudioClipsLate, ASoundThatCannotBeMadeIsLoggedAndASilentDeviceGetsNone) {
+    Platform::MemoryLogSink log;
+    Platform::ScopedLogSink scoped(log);
+    HeardDevice heard;
+    int calls = 0;  // the stand-in is made, the real clip fails
+    Main::AudioClipsLate late(1, [&calls](Main::AUDIO_LIST id) -> AudioClip {
+        if (++calls == 2) throw std::runtime_error("out of memory");
+        return Numbered(id);
+    });
+    heard.SetClip(Main::GOOD, late.Take(Main::GOOD));
+    late.AfterFrame(heard);
+    late.AfterFrame(heard);
+    EXPECT_EQ(late.Owed(), 0u);
+    EXPECT_NE(std::find(log.entries.begin(), log.entries.end(),
+                        "Audio: the sound GOOD could not be made: out of memory"),
+              log.entries.end());
+
+    Platform::NullAudioDevice silent(Main::AUDIO_LIST_COUNT);
+    int made = 0;
+    Main::AudioClipsLate quiet(1, [&made](Main::AUDIO_LIST id) {
+        ++made;
+        return Numbered(id);
+    });
+    Audio audio(silent, [&quiet](Main::AUDIO_LIST id) { return quiet.Take(id); });
+    for (int frame = 0; frame < 3; ++frame) quiet.AfterFrame(silent);
+    EXPECT_EQ(made, Main::AUDIO_LIST_COUNT) << "only the stand-ins";
+    EXPECT_EQ(quiet.Owed(), 0u);
 }

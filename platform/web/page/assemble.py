@@ -16,6 +16,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -86,11 +87,25 @@ def hashed_name(stem, ext, data):
     return "%s.%s.%s" % (stem, hashlib.sha256(data).hexdigest()[:16], ext)
 
 
-def put(out, name, data, twin=True):
+def gzipped(data, smallest):
+    """gzip's format; the smallest by zopfli where it is installed (about 5 % below gzip -9 for the
+    same decoder, at a few seconds per megabyte), for the files a first visit waits for."""
+    if smallest and shutil.which("zopfli"):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "file")
+            with open(path, "wb") as f:
+                f.write(data)
+            subprocess.run(["zopfli", "--i5", path], check=True)
+            with open(path + ".gz", "rb") as f:
+                return f.read()
+    return gzip.compress(data, 9, mtime=0)
+
+
+def put(out, name, data, twin=True, smallest=True):
     """Writes a file of the page and, for a browser that takes gzip, its compressed twin."""
     write(os.path.join(out, name), data)
     if twin:
-        write(os.path.join(out, name + ".gz"), gzip.compress(data, 9, mtime=0))
+        write(os.path.join(out, name + ".gz"), gzipped(data, smallest))
 
 
 def png(size, rgba):
@@ -167,7 +182,7 @@ def page(bin_dir, sources, out, full_font, debug, settings_file):
     with open(full_font, "rb") as f:
         data = f.read()
     font = hashed_name("font", "ttc", data)
-    put(out, font, data)
+    put(out, font, data, smallest=False)
     keep |= {font, font + ".gz"}
 
     icon_names = {}

@@ -28,13 +28,28 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+/// How long a test waits for what must come: far beyond what it takes even on a loaded machine,
+/// so that only a fault runs it out.
+constexpr auto PATIENCE = std::chrono::seconds(60);
+
+/// Polls until done() holds or PATIENCE has passed; whether it holds.
+template <class Done>
+bool WaitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /// The host's end: reads the game's lines and writes its own.
 class ScriptedHost final {
 public:
     explicit ScriptedHost(int fd) : _fd(fd) {}
     ~ScriptedHost() { ::close(_fd); }
 
-    /// The next line as JSON; null after 5 s of silence.
+    /// The next line as JSON; null after PATIENCE of silence.
     Json Read() {
         for (;;) {
             const auto end = _buffer.find('\n');
@@ -44,7 +59,8 @@ public:
                 return Json::parse(line);
             }
             pollfd fd{_fd, POLLIN, 0};
-            if (::poll(&fd, 1, 5000) <= 0) return nullptr;
+            if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(PATIENCE).count())) <= 0)
+                return nullptr;
             char chunk[4096];
             const ssize_t got = ::read(_fd, chunk, sizeof(chunk));
             if (got <= 0) return nullptr;
@@ -100,10 +116,10 @@ protected:
         Testing::ResetProcessState();
     }
 
-    /// Runs frames (Poll between them) until done() or 5 s pass.
+    /// Runs frames (Poll between them) until done() or PATIENCE has passed.
     template <class Done>
     bool Frames(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + PATIENCE;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             system->Poll();
@@ -186,10 +202,7 @@ TEST_F(HostedModeTest, RemoteConfigurationAnswersRunOnTheHostThread) {
     host->Write(Json{{"type", "remote_config"}, {"id", ids["k40000"]}, {"value", "40000"}});
     // Answers run in order on the host thread, so once the last arrives the others were handled.
     host->Write(Json{{"type", "remote_config"}, {"id", ids["kabsent"]}, {"value", nullptr}});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (received.load() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntil([&] { return received.load() >= 2; });
     EXPECT_EQ(received.load(), 2);
     EXPECT_EQ(value45.load(), 45);
     EXPECT_EQ(valueAbsent.load(), 0);
@@ -267,20 +280,14 @@ TEST(HostLink, AHostThatStopsReadingOrAReceiverThatThrowsEndsNothingButTheLink) 
     char line[256];
     ASSERT_GT(::read(fromGame[0], line, sizeof(line)), 0);
     host.Write(Json{{"type", "remote_config"}, {"id", 1}, {"value", "3"}});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!log.Has("Host link: a task on the host thread failed: receiver broke") &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(
+        WaitUntil([&] { return log.Has("Host link: a task on the host thread failed: receiver broke"); }));
     EXPECT_TRUE(answered.load());
-    EXPECT_TRUE(log.Has("Host link: a task on the host thread failed: receiver broke"));
 
     ::close(fromGame[0]);
     link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));
     // The link is marked closed just before the line is logged.
-    while (!log.Has("Host link closed: write failed: Broken pipe") &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(log.Has("Host link closed: write failed: Broken pipe"));
+    EXPECT_TRUE(WaitUntil([&] { return log.Has("Host link closed: write failed: Broken pipe"); }));
     EXPECT_TRUE(link->Closed());
     EXPECT_FALSE(link->Gone()) << "its lines to the game may still come";
     link->CallNative("gameShowInterstitialAd", Json::array({"{}"}));  // dropped quietly

@@ -55,13 +55,13 @@ protected:
             Server::ScaleBackendStore::Settings stores;
             stores.postgres = postgres->ConnInfo();
             stores.redis = redis->Address();
-            stores.timeout = std::chrono::milliseconds(500);
+            stores.timeout = Testing::STORE_DEADLINE;
             stores.watchInterval = std::chrono::milliseconds(100);
             scale = std::make_unique<Server::ScaleBackendStore>(stores);
             settings["SERVER_STORE"] = "scale";
             settings["SERVER_POSTGRES"] = postgres->ConnInfo();
             settings["SERVER_REDIS"] = redis->Address();
-            settings["SERVER_STORE_TIMEOUT_MS"] = "500";
+            settings["SERVER_STORE_TIMEOUT_MS"] = std::to_string(Testing::STORE_DEADLINE.count());
         } else {
             const std::string database = (folder / "server.sqlite3").string();
             sqlite = std::make_unique<Server::SqliteBackendStore>(database);

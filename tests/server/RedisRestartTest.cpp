@@ -61,7 +61,7 @@ protected:
         Server::ScaleBackendStore::Settings settings;
         settings.postgres = postgres.ConnInfo();
         settings.redis = redis->Address();
-        settings.timeout = std::chrono::milliseconds(500);
+        settings.timeout = Testing::STORE_DEADLINE;
         settings.watchInterval = std::chrono::milliseconds(100);
         store = std::make_unique<Server::ScaleBackendStore>(settings);
         Server::ServerOptions options;
@@ -111,7 +111,7 @@ TEST_P(RedisRestart, UsedRequestsStayRefusedAndBoardsComeBackWhole) {
     }
     const Prepared early = UploadOf(ann, 1000);
     ASSERT_EQ(Send(port, early).status, 200);
-    Server::RedisPool direct(redis->Address(), "", std::chrono::milliseconds(2000));
+    Server::RedisPool direct(redis->Address(), "", Testing::STORE_DEADLINE);
     if (GetParam() == Restart::OLDER_SNAPSHOT) direct.Call({"SAVE"});
     // After the snapshot: lost with it when Redis restarts from it.
     const Prepared late = UploadOf(ann, 2000);

@@ -73,7 +73,7 @@ protected:
             Server::ScaleBackendStore::Settings settings;
             settings.postgres = postgres->ConnInfo();
             settings.redis = redis->Address();
-            settings.timeout = std::chrono::milliseconds(500);
+            settings.timeout = Testing::STORE_DEADLINE;
             settings.watchInterval = std::chrono::milliseconds(100);
             scale = std::make_unique<Server::ScaleBackendStore>(settings);
         } else {
@@ -258,7 +258,7 @@ protected:
         settings["SERVER_STORE"] = "scale";
         settings["SERVER_POSTGRES"] = postgresInfo;
         settings["SERVER_REDIS"] = redisAddress;
-        settings["SERVER_STORE_TIMEOUT_MS"] = "500";
+        settings["SERVER_STORE_TIMEOUT_MS"] = std::to_string(Testing::STORE_DEADLINE.count());
         std::ofstream(dir / "settings.json") << settings.dump();
         return dir.string();
     }

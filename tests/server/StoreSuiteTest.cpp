@@ -47,6 +47,7 @@ protected:
             Server::ScaleBackendStore::Settings settings;
             settings.postgres = postgres->ConnInfo();
             settings.redis = redis->Address();
+            settings.timeout = Testing::STORE_DEADLINE;
             settings.retentionDays = retentionDays;
             // Each call a second and a half later: apart on every board's tick.
             settings.nowMicroseconds = [this] { return micros += 1'500'000; };
@@ -181,10 +182,12 @@ TEST_P(StoreSuite, TiesRankFirstReachedFirstUpToTheCeiling) {
     boardsAgree("after a restart");
     if (scale) {
         // Copied back from PostgreSQL's records, the boards come out the same.
-        Server::RedisPool direct(redis->Address(), "", std::chrono::milliseconds(1000));
+        Server::RedisPool direct(redis->Address(), "", Testing::STORE_DEADLINE);
         direct.Call({"FLUSHALL"});
         scale->RestoreRedis();
-        for (int i = 0; i < 200 && direct.Call({"EXISTS", "cubrik:ranks-loaded"}).integer == 0; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (direct.Call({"EXISTS", "cubrik:ranks-loaded"}).integer == 0 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         boardsAgree("copied back");
     }
@@ -208,7 +211,7 @@ TEST_P(StoreSuite, UsedValuesStayRefusedAcrossARestartUntilTheyExpire) {
                   NonceStore::Verdict::FRESH);
         EXPECT_LE(sqlite->NonceCount(), 1) << "expired values leave";
     } else {
-        Server::RedisPool redisClient(redis->Address(), "", std::chrono::milliseconds(1000));
+        Server::RedisPool redisClient(redis->Address(), "", Testing::STORE_DEADLINE);
         const auto ttl = redisClient.Call({"TTL", "cubrik:nonce:r-1"}).integer;
         EXPECT_GT(ttl, 0);
         EXPECT_LE(ttl, 301);
@@ -295,7 +298,7 @@ TEST_P(StoreSuite, DevicesStoredInClearByAnEarlierVersionStillLogIn) {
             "VALUES (100001, 'old-device', 'Old', 'm');\"";
         if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no sqlite3 command to write an old file";
     } else {
-        Server::PgPool pool(postgres->ConnInfo(), std::chrono::milliseconds(2000));
+        Server::PgPool pool(postgres->ConnInfo(), Testing::STORE_DEADLINE);
         pool.Exec(
             "INSERT INTO users (uid, device_id, username, mac_key) VALUES (100001, 'old-device', 'Old', "
             "'m')");

@@ -11,7 +11,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -208,8 +210,12 @@ TEST(WebRoot, ALargeFileReachesASlowReaderWholeAndKeepsTheConnectionServing) {
     std::filesystem::create_directories(root);
     const std::string content = RandomBytes(12u << 20, 7);
     TempFolder::WriteFile(root / "cubrik-web.data", content);
-    // The write time-out counts from the last piece taken, not from the start of the reply.
-    PageServer page(folder, root, 1000);
+    // The write time-out counts from the last piece taken, not from the start of the reply: the
+    // reader takes the file in small pieces, paced to take a second longer than the time-out in
+    // all. Each piece is taken within milliseconds, so only a stall of seconds could cut it.
+    constexpr auto writeTimeout = std::chrono::milliseconds(3000);
+    constexpr auto readingTime = writeTimeout + std::chrono::milliseconds(1000);
+    PageServer page(folder, root, static_cast<int>(writeTimeout.count()));
     ASSERT_GT(page.port, 0);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -229,16 +235,24 @@ TEST(WebRoot, ALargeFileReachesASlowReaderWholeAndKeepsTheConnectionServing) {
     std::string received;
     char chunk[32 * 1024];
     std::size_t headEnd = std::string::npos;
+    const auto start = std::chrono::steady_clock::now();
     while (headEnd == std::string::npos || received.size() < headEnd + 4 + content.size()) {
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
         if (got <= 0) break;
         received.append(chunk, static_cast<std::size_t>(got));
         if (headEnd == std::string::npos) headEnd = received.find("\r\n\r\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        if (headEnd == std::string::npos) continue;
+        // Behind after a stall, the reader catches up rather than adding to it.
+        const auto taken = static_cast<std::int64_t>(std::min(received.size() - headEnd - 4, content.size()));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::milliseconds(readingTime.count() * taken /
+                                                                static_cast<std::int64_t>(content.size())));
     }
     ASSERT_NE(headEnd, std::string::npos);
     EXPECT_NE(received.find("Content-Length: " + std::to_string(content.size())), std::string::npos);
     ASSERT_EQ(received.size(), headEnd + 4 + content.size()) << "the reply was cut";
+    EXPECT_GT(std::chrono::steady_clock::now() - start, writeTimeout)
+        << "the reply did not outlast the time-out";
     EXPECT_TRUE(received.compare(headEnd + 4, content.size(), content) == 0);
     ASSERT_EQ(::send(fd, second.data(), second.size(), MSG_NOSIGNAL), static_cast<ssize_t>(second.size()));
     const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);

@@ -28,6 +28,11 @@
 
 namespace Testing {
 
+/// The deadline the tests give every store call, connecting included: a loaded machine can take
+/// seconds to let a client in. A stopped store refuses at once, so the tests that stop one do not
+/// wait it out; a ban waits it out once (for lookups under way), so it is not longer still.
+inline constexpr std::chrono::milliseconds STORE_DEADLINE{5'000};
+
 namespace StoreServerDetail {
 
 /// A loopback port that was free a moment ago.

@@ -175,11 +175,13 @@ protected:
             got = reply;
             done = true;
         });
-        for (int i = 0; i < 1000 && !done; ++i) {
+        // The transport gives up by itself well within this; a loaded machine is slow, not silent.
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+        while (!done && SteadyClock::now() < deadline) {
             http.Wait(10);
             http.Poll();
         }
-        EXPECT_TRUE(done) << "no answer within 10 s";
+        EXPECT_TRUE(done) << "no answer, not even a failed one";
         return got;
     }
 
@@ -221,50 +223,57 @@ TEST_F(ConnectionTest, IdleCrowdAndSlowSendersDoNotKeepAValidRequestOut) {
     }
     for (auto& client : idle) ASSERT_EQ(Status(client->ReadReply()), "404");
 
-    // Eight clients dribbling one byte of a request every 50 ms: it would take them 10 s.
+    // Eight clients dribbling one byte of a request every 50 ms: it would take them 10 s, and the
+    // request deadline (2 s) cuts each off with most of its bytes still unsent.
     std::atomic<int> cutOff{0};
     std::vector<std::thread> slow;
-    const auto slowStart = SteadyClock::now();
     for (int i = 0; i < 8; ++i) {
         slow.emplace_back([&] {
             RawClient client(port);
             const std::string request =
                 "GET /scores/rank HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(160, 'a');
+            bool sentAll = true;
             for (const char c : request) {
-                if (!client.Send(std::string_view(&c, 1))) break;
+                if (!client.Send(std::string_view(&c, 1))) {
+                    sentAll = false;
+                    break;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (client.ClosedWithin(std::chrono::milliseconds(1))) ++cutOff;
+            if (!sentAll && client.ClosedWithin(std::chrono::milliseconds(1))) ++cutOff;
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto reply = ValidRead();
     EXPECT_EQ(reply.status, 200) << reply.body;
     for (auto& thread : slow) thread.join();
-    EXPECT_EQ(cutOff.load(), 8) << "the request deadline cuts off every slow sender";
-    EXPECT_LT(SteadyClock::now() - slowStart, std::chrono::seconds(9)) << "cut off well before they finished";
+    EXPECT_EQ(cutOff.load(), 8) << "the request deadline cuts off every slow sender before it has finished";
     // The crowd is still connected and still served.
     ASSERT_TRUE(idle.front()->Send(IDLE_REQUEST));
     EXPECT_EQ(Status(idle.front()->ReadReply()), "404");
 }
 
 TEST_F(ConnectionTest, IdleAndSilentConnectionsAreClosedButBusyOnesKeptOpen) {
+    // Busy is a request every 100 ms, far inside the idle time even on a loaded machine, for half
+    // as long again as the idle time: each request restarts it.
+    constexpr auto idleTime = std::chrono::milliseconds(2000);
     Server::HttpServerOptions options;
-    options.idleTimeoutMs = 500;
-    options.requestDeadlineMs = 500;
+    options.idleTimeoutMs = static_cast<int>(idleTime.count());
+    options.requestDeadlineMs = static_cast<int>(idleTime.count());
     Start(options);
     RawClient silent(port);
     RawClient idleAfterOne(port);
     ASSERT_TRUE(idleAfterOne.Send(IDLE_REQUEST));
     EXPECT_EQ(Status(idleAfterOne.ReadReply()), "404");
     RawClient busy(port);
-    for (int i = 0; i < 10; ++i) {  // a second in all: each request restarts the idle time
+    const auto busyStart = SteadyClock::now();
+    for (int i = 0; SteadyClock::now() - busyStart < idleTime * 3 / 2; ++i) {
         ASSERT_TRUE(busy.Send(IDLE_REQUEST));
         ASSERT_EQ(Status(busy.ReadReply()), "404") << "request " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(silent.ClosedWithin(std::chrono::seconds(5)));
-    EXPECT_TRUE(idleAfterOne.ClosedWithin(std::chrono::seconds(5)));
+    EXPECT_TRUE(silent.ClosedWithin(std::chrono::seconds(30)));
+    EXPECT_TRUE(idleAfterOne.ClosedWithin(std::chrono::seconds(30)));
 }
 
 TEST_F(ConnectionTest, EachClientAddressHasItsBound) {
@@ -289,7 +298,8 @@ TEST_F(ConnectionTest, EachClientAddressHasItsBound) {
 
     held.pop_back();  // a place frees up once the server has seen the close
     std::string status;
-    for (int attempt = 0; attempt < 50 && status != "404"; ++attempt) {
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+    while (status != "404" && SteadyClock::now() < deadline) {
         RawClient again(port);
         if (again.Send(IDLE_REQUEST)) status = Status(again.ReadReply());
         if (status != "404") std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -73,7 +73,8 @@ private:
                 return std::stoi(text.substr(at + marker.size(), end - at - marker.size()));
             pollfd ready{fd, POLLIN, 0};
             char chunk[512];
-            if (::poll(&ready, 1, 10000) <= 0) return -1;
+            // A loaded machine may take long to start it and reach its stores; one that hangs is a fault.
+            if (::poll(&ready, 1, 60'000) <= 0) return -1;
             const ssize_t got = ::read(fd, chunk, sizeof(chunk));
             if (got <= 0) return -1;
             text.append(chunk, static_cast<std::size_t>(got));

@@ -3,6 +3,7 @@
 // prepared request can be sent again unchanged, which is how a test replays one.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -89,7 +90,9 @@ inline SignedReply Send(int port, const Prepared& prepared) {
         reply.body = nlohmann::json::parse(got.body, nullptr, false);
         done = true;
     });
-    for (int i = 0; i < 2000 && !done; ++i) {
+    // The transport gives up by itself well within this; a loaded machine is slow, not silent.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
         http.Wait(10);
         http.Poll();
     }

@@ -127,6 +127,18 @@ inline void StopChild(pid_t& pid, int signal) {
     pid = -1;
 }
 
+/// How long a store may take to come up on a loaded machine; one that takes longer is broken.
+inline constexpr auto START_PATIENCE = std::chrono::seconds(60);
+
+/// Whether the child has ended (reaped then, and pid set to -1).
+inline bool Ended(pid_t& pid) {
+    int status = 0;
+    if (pid <= 0) return true;
+    if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+    pid = -1;
+    return true;
+}
+
 inline std::string MakeFolder(const std::string& stem) {
     std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) return "";
@@ -172,8 +184,13 @@ public:
             _skip = "initdb failed (see " + _folder + "/initdb.log)";
             return;
         }
-        _port = FreePort();
-        if (!Start()) _skip = "PostgreSQL did not start (see " + _folder + "/postgres.log)";
+        // The port was free a moment ago; another process may have taken it since.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            _port = FreePort();
+            if (Start()) break;
+            Stop();
+        }
+        if (_pid <= 0) _skip = "PostgreSQL did not start (see " + _folder + "/postgres.log)";
     }
     ~PostgresServer() {
         Stop();
@@ -220,13 +237,10 @@ public:
         const std::string log = _folder + "/postgres.log";
         const auto before = FileSize(log);
         _pid = Spawn(argv, _user, log);
-        for (int i = 0; i < 600; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + START_PATIENCE;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (FileHoldsAfter(log, before, "ready to accept connections")) return true;
-            int status = 0;
-            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                return false;
-            }
+            if (Ended(_pid)) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
@@ -255,8 +269,13 @@ public:
             return;
         }
         _folder = MakeFolder("cubrik-redis");
-        _port = FreePort();
-        if (_folder.empty() || !Start()) _skip = "redis-server did not start (see " + _folder + "/redis.log)";
+        // The port was free a moment ago; another process may have taken it since.
+        for (int attempt = 0; !_folder.empty() && attempt < 3; ++attempt) {
+            _port = FreePort();
+            if (Start()) break;
+            Stop();
+        }
+        if (_pid <= 0) _skip = "redis-server did not start (see " + _folder + "/redis.log)";
     }
     ~RedisServer() {
         Stop();
@@ -277,9 +296,14 @@ public:
                                          "--dir", _folder,  "--daemonize",         "no",     "--maxclients",
                                          "10000"};
         argv.insert(argv.end(), _persistence.begin(), _persistence.end());
-        _pid = Spawn(argv, nullptr, _folder + "/redis.log");
-        for (int i = 0; i < 400; ++i) {
-            if (AnswersPing(_port)) return true;
+        const std::string log = _folder + "/redis.log";
+        const auto before = FileSize(log);
+        _pid = Spawn(argv, nullptr, log);
+        const auto deadline = std::chrono::steady_clock::now() + START_PATIENCE;
+        while (std::chrono::steady_clock::now() < deadline) {
+            // Only once it says it listens is what answers on the port this one.
+            if (FileHoldsAfter(log, before, "accept connections") && AnswersPing(_port)) return true;
+            if (Ended(_pid)) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;

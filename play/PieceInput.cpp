@@ -58,7 +58,7 @@ bool CellAt(Platform::Vector2 world, int& x, int& y) {
 }  // namespace
 
 void PieceInput::Awake() {
-    _current = this;
+    RegisterInstance(*this);
 }
 
 void PieceInput::Start() {
@@ -72,7 +72,7 @@ void PieceInput::Start() {
 
 void PieceInput::OnDestroy() {
     if (scene() && _keyListener) scene()->input().RemoveGameKeyListener(_keyListener);
-    if (_current == this) _current = nullptr;
+    UnregisterInstance();
 }
 
 bool PieceInput::Playable() const {

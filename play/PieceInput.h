@@ -11,6 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/PointerHandler.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector2.h"
 
 namespace Platform {
@@ -19,13 +20,13 @@ class SpriteRenderer;
 }  // namespace Platform
 class TheBlock;
 
-class PieceInput final : public Platform::Component, public Platform::PointerHandler {
+/// PieceInput::Current(): the hand of the running round, or null.
+class PieceInput final : public Platform::Component,
+                         public Platform::PointerHandler,
+                         public Platform::SceneSingleton<PieceInput> {
 public:
     /// A press that travels less than this (world units, a third of a cell) is a tap.
     static constexpr float TAP_TRAVEL = 0.35f;
-
-    /// The hand of the running round, or null.
-    static PieceInput* Current() { return _current; }
 
     /// Lifts the piece over the board at the fitting cell nearest the last chosen one.
     void Choose(TheBlock& piece);
@@ -67,7 +68,6 @@ private:
     /// Forgets the lifted piece without moving it (it was dropped, went home or is gone).
     void Forget();
 
-    static inline PieceInput* _current = nullptr;
     TheBlock* _chosen = nullptr;
     int _x = 4, _y = 4;
     int _keyListener = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/EliminateList.h"
+#include "engine/SceneSingleton.h"
 #include "round/RoundState.h"
 
 namespace Platform {
@@ -20,18 +21,10 @@ class SaveBoxManager;
 class SingleBlock;
 class TheBlock;
 
-class PieceTray {
+/// PieceTray::Current(): the tray of the running round, or null while none exists.
+class PieceTray : public Platform::SceneSingleton<PieceTray> {
 public:
     virtual ~PieceTray() = default;
-
-    /// The tray of the running round, or null while none exists.
-    static PieceTray* Current() { return _current; }
-    /// Called by the tray when it wakes.
-    static void Register(PieceTray& tray) { _current = &tray; }
-    /// Called by the tray when it goes; a newer tray stays registered.
-    static void Unregister(const PieceTray& tray) {
-        if (_current == &tray) _current = nullptr;
-    }
 
     /// The round the pieces show; it changes only through its intents, which the pieces send
     /// and whose answers they animate.
@@ -84,7 +77,4 @@ public:
 protected:
     Modules::Round::Scripts::RoundState _round;
     TheBlock* _lastDrop = nullptr;
-
-private:
-    static inline PieceTray* _current = nullptr;
 };

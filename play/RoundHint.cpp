@@ -104,7 +104,7 @@ std::optional<RoundHint::Suggestion> RoundHint::FirstMove(Solver::Planner& plann
 }
 
 void RoundHint::Awake() {
-    _current = this;
+    RegisterInstance(*this);
     for (LightTips*& tip : _ghost) {
         Platform::GameObject* object = scene()->Instantiate("LightTips", &gameObject());
         tip = object ? object->GetComponent<LightTips>() : nullptr;
@@ -113,7 +113,7 @@ void RoundHint::Awake() {
 }
 
 void RoundHint::OnDestroy() {
-    if (_current == this) _current = nullptr;
+    UnregisterInstance();
 }
 
 RoundHint::Offer RoundHint::Offered() const {

@@ -13,6 +13,7 @@
 
 #include "board/BlockGame.h"
 #include "engine/Component.h"
+#include "engine/SceneSingleton.h"
 #include "round/RoundState.h"
 
 namespace Solver {
@@ -20,7 +21,8 @@ class Planner;
 }
 class LightTips;
 
-class RoundHint final : public Platform::Component {
+/// RoundHint::Current(): the hint of the board on screen, or null.
+class RoundHint final : public Platform::Component, public Platform::SceneSingleton<RoundHint> {
 public:
     /// The move a hint shows.
     struct Suggestion {
@@ -42,9 +44,6 @@ public:
 
     RoundHint();
     ~RoundHint() override;
-
-    /// The hint of the board on screen, or null.
-    static RoundHint* Current() { return _current; }
 
     /// Whether the hint may turn pieces: rotate mode is on and a prop is owned.
     static bool TurnsAllowed();
@@ -78,7 +77,6 @@ protected:
 private:
     void Hide();
 
-    static inline RoundHint* _current = nullptr;
     std::unique_ptr<Solver::Planner> _planner;
     std::array<LightTips*, 9> _ghost{};
     std::optional<Suggestion> _shown;

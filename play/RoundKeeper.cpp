@@ -223,7 +223,7 @@ TheBlock* MakePiece(TheBlockManager& manager, const Piece& kept, bool withIcon =
     Platform::GameObject* iconObject = withIcon ? scene.Instantiate("BlockRotateIcon", object) : nullptr;
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
     piece->place = kept.place;
-    piece->Init(kept.rotation, icon);
+    piece->Init(manager, kept.rotation, icon);
     if (icon) icon->Init();
     if (kept.turns != 0) piece->OnClickRotate(kept.turns, false);
     return piece;

@@ -1,23 +1,17 @@
 // What the play session needs of the screen a round is played on, and of the window controllers
 // that frame it. The shell's game screen implements RoundScreen and registers itself while it
 // exists; the shell's start-up registers a RoundWindows. Play code asks RoundScreen::Current()
-// and RoundWindows::Current() and never includes the shell, so the dependency points one way.
+// (the screen of the running round, or null) and RoundWindows::Current() and never includes the
+// shell, so the dependency points one way.
 #pragma once
 
 #include <functional>
 
-class RoundScreen {
+#include "engine/SceneSingleton.h"
+
+class RoundScreen : public Platform::SceneSingleton<RoundScreen> {
 public:
     virtual ~RoundScreen() = default;
-
-    /// The screen of the running round, or null while none exists.
-    static RoundScreen* Current() { return _current; }
-    /// Called by the screen when it is created.
-    static void Register(RoundScreen& screen) { _current = &screen; }
-    /// Called by the screen when it is destroyed; a newer screen stays registered.
-    static void Unregister(const RoundScreen& screen) {
-        if (_current == &screen) _current = nullptr;
-    }
 
     /// A window covers the round or the round has ended: pieces ignore presses and drags.
     virtual bool OpenUIWindow() const = 0;
@@ -28,22 +22,13 @@ public:
     virtual bool NewbGuideFinished() = 0;
     /// Shows or hides the undo button; does nothing while the guide runs.
     virtual void ChangeRevokeButtonStatus(bool status) = 0;
-
-private:
-    static inline RoundScreen* _current = nullptr;
 };
 
 /// The windows the play session opens. Those that come with later features have empty
 /// defaults until their windows exist.
-class RoundWindows {
+class RoundWindows : public Platform::SceneSingleton<RoundWindows> {
 public:
     virtual ~RoundWindows() = default;
-
-    static RoundWindows* Current() { return _current; }
-    static void Register(RoundWindows& windows) { _current = &windows; }
-    static void Unregister(const RoundWindows& windows) {
-        if (_current == &windows) _current = nullptr;
-    }
 
     /// Opens the game screen, resuming a kept round or starting a new one.
     virtual void ShowGame() = 0;
@@ -60,7 +45,4 @@ public:
     virtual void HideGameEnd() {}
     /// Takes the copy of the board off the game-end screen.
     virtual void HideBoardPreview() {}
-
-private:
-    static inline RoundWindows* _current = nullptr;
 };

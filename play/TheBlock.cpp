@@ -98,9 +98,9 @@ int TheBlock::DrawnRotation() const {
     return (degrees % 360 + 360) % 360;
 }
 
-void TheBlock::Init(int cubeRotation, BlockRotateIcon* icon) {
+void TheBlock::Init(PieceTray& tray, int cubeRotation, BlockRotateIcon* icon) {
     if (icon) blockRotateIcon = icon;
-    theBlockManager = PieceTray::Current();
+    theBlockManager = &tray;
     theBlockDefaultScale = gameObject().localScale();
     defaultPosition = gameObject().position();
     for (std::size_t i = 0; i < gameObject().childCount(); ++i) {

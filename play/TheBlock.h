@@ -86,9 +86,9 @@ public:
     /// continued round).
     void Land(const Modules::Round::Scripts::TrayPiece& landed);
 
-    /// Set-up at the tray slot (the template is the shape): the dealt rotation in degrees (0, 90,
-    /// 180, 270).
-    void Init(int cubeRotation, BlockRotateIcon* icon);
+    /// Set-up at the tray slot of tray (the template is the shape): the dealt rotation in degrees
+    /// (0, 90, 180, 270).
+    void Init(PieceTray& tray, int cubeRotation, BlockRotateIcon* icon);
     /// Puts a one-cell piece straight onto board cell (x, y): the guide's pre-filled cells.
     void InitFitBoardBlocks(int x, int y);
     void HideSingleBoardBlockSpriterenderer();

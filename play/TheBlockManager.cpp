@@ -80,8 +80,8 @@ bool TheBlockManager::GuideFinished() const {
 }
 
 void TheBlockManager::Awake() {
-    RegisterInstance(*this);
-    Register(*this);
+    Platform::SceneSingleton<TheBlockManager>::RegisterInstance(*this);
+    PieceTray::Register(*this);
     // Through Instance: a restart makes the next manager before the old one is gone.
     Main::PropsManager::onClickRotate = [](bool rotate) {
         if (Instance) Instance->OnClickRotate(rotate);
@@ -115,8 +115,8 @@ void TheBlockManager::Awake() {
 }
 
 void TheBlockManager::OnDestroy() {
-    UnregisterInstance();
-    Unregister(*this);
+    Platform::SceneSingleton<TheBlockManager>::UnregisterInstance();
+    PieceTray::Unregister(*this);
 }
 
 void TheBlockManager::Show() {
@@ -129,8 +129,8 @@ void TheBlockManager::Hide(bool isDestroy) {
         gameObject().SetActive(false);
         return;
     }
-    UnregisterInstance();
-    Unregister(*this);
+    Platform::SceneSingleton<TheBlockManager>::UnregisterInstance();
+    PieceTray::Unregister(*this);
     scene()->Destroy(gameObject());
 }
 
@@ -190,7 +190,7 @@ void TheBlockManager::DealOne(int k, int count, const Modules::Round::Scripts::T
     Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
     auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
     piece->place = dealt.place;
-    piece->Init(dealt.dealtRotation, icon);
+    piece->Init(*this, dealt.dealtRotation, icon);
     if (icon) icon->Init();
     object->SetLocalPosition({PATH_X[k] - offset, TRAY_Y, 0.0f});
     auto& slide = Platform::Tweens::LocalMoveX(*object, PATH_X[k], SLIDE_SECONDS);
@@ -226,7 +226,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
             auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
             if (!piece) continue;
             theBlocksScriptList.push_back(piece);
-            piece->Init(0, nullptr);
+            piece->Init(*this, 0, nullptr);
             piece->InitFitBoardBlocks(x, y);
             piece->SetPickable(false);
         }
@@ -241,7 +241,7 @@ void TheBlockManager::SetUpPosition(const std::array<std::array<int, 9>, 9>& boa
         Platform::GameObject* iconObject = scene()->Instantiate("BlockRotateIcon", object);
         auto* icon = iconObject ? iconObject->GetComponent<BlockRotateIcon>() : nullptr;
         piece->place = k;
-        piece->Init(degrees, icon);
+        piece->Init(*this, degrees, icon);
         kept.push_back({shape, degrees, 0, k});
         if (icon) icon->Init();
     }
@@ -261,7 +261,7 @@ void TheBlockManager::LayOutGuideBoard(int step) {
         auto* piece = object ? object->GetComponent<TheBlock>() : nullptr;
         if (!piece) continue;
         theBlocksScriptList.push_back(piece);
-        piece->Init(0, nullptr);
+        piece->Init(*this, 0, nullptr);
         piece->InitFitBoardBlocks(cell[0], cell[1]);
         piece->SetPickable(false);
     }

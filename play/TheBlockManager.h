@@ -36,6 +36,8 @@ class TheBlockManager final : public Platform::Component,
                               public PieceTray,
                               public Platform::SceneSingleton<TheBlockManager> {
 public:
+    // The manager's own slot; the tray interface's is PieceTray::Current().
+    using Platform::SceneSingleton<TheBlockManager>::instance;
     static inline TheBlockManager*& Instance = instance;
 
     /// Local x of tray slot k; the fourth value is where the save box stands.

@@ -32,7 +32,7 @@ void Game::Awake() {
         app->SetMultiTouchEnabled(false);
     }
     scene()->input().SetMultiTouch(false);
-    RegisterInstance(*this);
+    Platform::SceneSingleton<Game>::RegisterInstance(*this);
     RoundScreen::Register(*this);
     // Routed through instance: a restart makes the next screen before the old one is gone.
     ::Main::BaseBehaviour::setOpenUIWindow = [](bool open) {
@@ -60,7 +60,7 @@ void Game::Awake() {
 
 void Game::OnDestroy() {
     // A restart builds the next screen in the same frame; only forget what is still ours.
-    UnregisterInstance();
+    Platform::SceneSingleton<Game>::UnregisterInstance();
     RoundScreen::Unregister(*this);
 }
 
@@ -108,7 +108,7 @@ void Game::OnHide(bool isDestroy) {
     if (TheBlockManager::Instance) PieceTray::Unregister(*TheBlockManager::Instance);
     TheBlockManager::Instance = nullptr;
     BoardManager::instance = nullptr;
-    UnregisterInstance();
+    Platform::SceneSingleton<Game>::UnregisterInstance();
     RoundScreen::Unregister(*this);
     scene()->Destroy(gameObject());
     // The round is thrown away (or was booked at its end): a relaunch starts a new one.

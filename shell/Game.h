@@ -17,6 +17,8 @@ namespace Modules::Game::Scripts {
 
 class Game final : public Platform::Component, public RoundScreen, public Platform::SceneSingleton<Game> {
 public:
+    // The screen's own slot; the round's is RoundScreen::Current().
+    using Platform::SceneSingleton<Game>::instance;
     /// The world object the tray manager and the board are attached to (null: scene roots).
     static constexpr const char* MAIN_CAMERA = "Main Camera";
 

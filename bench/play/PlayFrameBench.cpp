@@ -58,7 +58,7 @@ public:
 /// Places a cell on (x, y) as the guide's pre-filling does.
 SingleBlock* Place(Platform::Scene& scene, TheBlockManager& manager, int x, int y) {
     auto* piece = scene.Instantiate("Block-1-1", &manager.gameObject())->GetComponent<TheBlock>();
-    piece->Init(0, nullptr);
+    piece->Init(manager, 0, nullptr);
     piece->InitFitBoardBlocks(x, y);
     piece->SetPickable(false);
     return piece->singleBlockScriptList.front();

@@ -52,6 +52,35 @@ protected:
     void Awake() override { RegisterInstance(*this); }
 };
 
+/// An interface a lower folder reaches; its implementation lives higher up and is registered by
+/// whoever made it, or by itself beside its own slot.
+class Screen : public SceneSingleton<Screen> {
+public:
+    virtual ~Screen() = default;
+    virtual int Id() const = 0;
+};
+
+class ScreenWindow final : public Component, public Screen, public SceneSingleton<ScreenWindow> {
+public:
+    using SceneSingleton<ScreenWindow>::instance;
+    explicit ScreenWindow(int id) : _id(id) {}
+    int Id() const override { return _id; }
+
+protected:
+    void Awake() override {
+        SceneSingleton<ScreenWindow>::RegisterInstance(*this);
+        Screen::Register(*this);
+    }
+
+private:
+    int _id;
+};
+
+class HostMade final : public Screen {
+public:
+    int Id() const override { return 7; }
+};
+
 class SceneTest : public ::testing::Test {
 protected:
     void RegisterWindow(const std::string& name, bool hideInAwake) {
@@ -285,4 +314,32 @@ TEST_F(SceneTest, ASingleInstanceIsClearedWhenItGoesUnlessANewerOneTookItsPlace)
     scene.Destroy(second);
     scene.Frame(FRAME);
     EXPECT_EQ(OneWindow::instance, nullptr) << "no pointer to a destroyed object is left";
+}
+
+TEST_F(SceneTest, AnInterfaceSlotHoldsTheNewestImplementationAndNoneThatWent) {
+    {
+        HostMade made;
+        Screen::Register(made);
+        ASSERT_EQ(Screen::Current(), &made);
+        Screen::Unregister(made);
+        EXPECT_EQ(Screen::Current(), nullptr);
+        Screen::Register(made);
+    }
+    EXPECT_EQ(Screen::Current(), nullptr) << "a registered implementation clears the slot when it goes";
+
+    GameObject& first = scene.CreateObject("First");
+    ScreenWindow& older = first.AddComponent<ScreenWindow>(1);
+    GameObject& second = scene.CreateObject("Second");
+    ScreenWindow& newer = second.AddComponent<ScreenWindow>(2);
+    ASSERT_EQ(Screen::Current(), &newer);
+    Screen::Unregister(older);
+    EXPECT_EQ(Screen::Current(), &newer) << "an older one leaving does not clear a newer one";
+    scene.Destroy(first);
+    scene.Frame(FRAME);
+    EXPECT_EQ(Screen::Current()->Id(), 2);
+    EXPECT_EQ(ScreenWindow::instance, &newer) << "the implementation's own slot is its own";
+    scene.Destroy(second);
+    scene.Frame(FRAME);
+    EXPECT_EQ(Screen::Current(), nullptr);
+    EXPECT_EQ(ScreenWindow::instance, nullptr);
 }

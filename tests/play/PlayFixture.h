@@ -144,7 +144,7 @@ protected:
                 filled[y][x] = 1;
                 auto* piece =
                     scene.Instantiate("Block-1-1", &manager->gameObject())->GetComponent<TheBlock>();
-                piece->Init(0, nullptr);
+                piece->Init(*manager, 0, nullptr);
                 piece->InitFitBoardBlocks(x, y);
                 piece->SetPickable(false);
             }

@@ -5,10 +5,24 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <unordered_map>
+
+#include "platform/net/Crypto.h"
 
 namespace Server {
 
 namespace {
+
+/// Every script's text by its SHA-1, for a Redis that answers NOSCRIPT.
+struct ScriptTexts final {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> bySha;
+};
+
+ScriptTexts& Scripts() {
+    static ScriptTexts scripts;
+    return scripts;
+}
 
 timeval ToTimeval(std::chrono::milliseconds timeout) {
     return timeval{static_cast<time_t>(timeout.count() / 1000),
@@ -38,6 +52,28 @@ std::vector<RedisPool::Reply> RunOn(redisContext* context, const std::vector<Red
             throw StoreError(std::string("Redis: ") + (context->errstr[0] ? context->errstr : "no reply"));
         replies.push_back(Convert(static_cast<redisReply*>(raw)));
         freeReplyObject(raw);
+    }
+    // Scripts this Redis does not know yet did not run: again with their text (Redis keeps it).
+    std::vector<std::size_t> unknown;
+    std::vector<RedisPool::Command> again;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const RedisPool::Reply& reply = replies[i];
+        if (reply.type != RedisPool::Reply::Type::ERROR || reply.text.rfind("NOSCRIPT", 0) != 0 ||
+            commands[i].size() < 2 || commands[i][0] != "EVALSHA")
+            continue;
+        ScriptTexts& scripts = Scripts();
+        std::lock_guard guard(scripts.mutex);
+        const auto found = scripts.bySha.find(commands[i][1]);
+        if (found == scripts.bySha.end()) continue;
+        RedisPool::Command command = commands[i];
+        command[0] = "EVAL";
+        command[1] = found->second;
+        again.push_back(std::move(command));
+        unknown.push_back(i);
+    }
+    if (!again.empty()) {
+        std::vector<RedisPool::Reply> retried = RunOn(context, again);
+        for (std::size_t j = 0; j < unknown.size(); ++j) replies[unknown[j]] = std::move(retried[j]);
     }
     return replies;
 }
@@ -95,6 +131,23 @@ RedisPool::RedisPool(const std::string& address, std::string password, std::chro
 }
 
 RedisPool::~RedisPool() = default;
+
+RedisPool::Script::Script(std::string text)
+    : _text(std::move(text)), _sha(Platform::Net::Crypto::Sha1Hex(_text)) {
+    ScriptTexts& scripts = Scripts();
+    std::lock_guard guard(scripts.mutex);
+    scripts.bySha.emplace(_sha, _text);
+}
+
+RedisPool::Command RedisPool::Script::Eval(std::vector<std::string> keysThenArguments, int keys) const {
+    Command command;
+    command.reserve(keysThenArguments.size() + 3);
+    command.push_back("EVALSHA");
+    command.push_back(_sha);
+    command.push_back(std::to_string(keys));
+    for (std::string& part : keysThenArguments) command.push_back(std::move(part));
+    return command;
+}
 
 std::unique_ptr<RedisPool::Connection> RedisPool::Take() {
     {

@@ -4,7 +4,8 @@
 // dropped with every idle one; the next call connects again, which is how the pool recovers when
 // Redis comes back. Each new connection learns the server's run id; the first connection to a
 // server the pool has not seen before (a restarted Redis is a new one) runs the greeting before
-// any other command goes out on it.
+// any other command goes out on it. Scripts go out by their SHA-1 (EVALSHA), whole only to a
+// Redis that does not know them yet.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,23 @@ public:
         std::vector<Reply> elements;
     };
     using Command = std::vector<std::string>;
+
+    /// A Lua script, made once (a constant of the program). Its command carries the script's SHA-1
+    /// rather than its text, so Redis neither reads nor hashes the text on every call; a Redis
+    /// that does not know it (new, restarted, flushed) answers NOSCRIPT and the pool sends that
+    /// command again with the text. Such a command then runs after the rest of its pipeline: a
+    /// pipeline must not rely on the order of a script and the commands after it.
+    class Script final {
+    public:
+        explicit Script(std::string text);
+        /// EVALSHA with the number of keys, then the keys and the arguments.
+        Command Eval(std::vector<std::string> keysThenArguments, int keys) const;
+        const std::string& Sha() const { return _sha; }
+
+    private:
+        std::string _text;
+        std::string _sha;
+    };
 
     /// address: "host:port"; password: empty for none.
     RedisPool(const std::string& address, std::string password, std::chrono::milliseconds timeout);

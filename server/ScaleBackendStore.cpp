@@ -202,12 +202,17 @@ std::string TokenKey(const std::string& tokenHash) {
     return "cubrik:user-token:" + tokenHash;
 }
 
+/// Adds a token's user to the cache unless the token is there already (perhaps marked revoked).
+RedisPool::Command CacheToken(const std::string& tokenHash, const UserRecord& user) {
+    return {"SET", TokenKey(tokenHash), CacheValue(user), "NX", "EX", std::to_string(TOKEN_CACHE_SECONDS)};
+}
+
 // Refuses a replayed value or an owner past its budget in one atomic step; a refused attempt
 // leaves neither the value used nor the count raised. A value signed before Redis began to
 // remember (the memory key's moment, plus the clock margin) may have been used and forgotten:
 // refused too. Answers the verdict and that moment: 0 fresh, 1 used, 2 over budget, 3 Redis has
 // no memory key (emptied while running), 4 signed before the memory began.
-constexpr const char* ADMIT_SCRIPT = R"lua(
+const RedisPool::Script ADMIT_SCRIPT{R"lua(
 local since = redis.call('HGET', KEYS[3], 'since')
 if not since then return {3, '0'} end
 if tonumber(ARGV[4]) < tonumber(since) + tonumber(ARGV[5]) then return {4, since} end
@@ -220,13 +225,13 @@ if used > tonumber(ARGV[2]) then
   return {2, since}
 end
 return {0, since}
-)lua";
+)lua"};
 
 // On a Redis server not met before (a restart, with or without persistence, or one emptied):
 // its memory of used values starts now (or at 0 on a deployment that never had one), and the
 // boards are copied again from PostgreSQL, since a snapshot may lack the latest scores. The
 // same server met again changes nothing.
-constexpr const char* MEMORY_SCRIPT = R"lua(
+const RedisPool::Script MEMORY_SCRIPT{R"lua(
 local run = redis.call('HGET', KEYS[1], 'run_id')
 if run and run == ARGV[1] then return redis.call('HGET', KEYS[1], 'since') end
 local since = ARGV[2]
@@ -234,10 +239,10 @@ if not run and ARGV[3] == '1' then since = '0' end
 redis.call('HSET', KEYS[1], 'run_id', ARGV[1], 'since', since)
 redis.call('DEL', KEYS[2], KEYS[3])
 return since
-)lua";
+)lua"};
 
 // One use of a budget, refused (and not counted) past it.
-constexpr const char* SPEND_SCRIPT = R"lua(
+const RedisPool::Script SPEND_SCRIPT{R"lua(
 local used = redis.call('INCR', KEYS[1])
 if used == 1 then redis.call('EXPIRE', KEYS[1], ARGV[2]) end
 if used > tonumber(ARGV[1]) then
@@ -245,23 +250,23 @@ if used > tonumber(ARGV[1]) then
   return 1
 end
 return 0
-)lua";
+)lua"};
 
 // A page and the names of its members in one round trip.
-constexpr const char* PAGE_SCRIPT = R"lua(
+const RedisPool::Script PAGE_SCRIPT{R"lua(
 local page = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
 if #page == 0 then return {page, {}} end
 local ids = {}
 for i = 1, #page, 2 do ids[#ids + 1] = string.match(page[i], ':(%d+)$') end
 return {page, redis.call('HMGET', KEYS[2], unpack(ids))}
-)lua";
+)lua"};
 
 // A user's score on a board (KEYS[1]) and their member in the board's member hash (KEYS[2]): a
 // higher score replaces the user's member, an equal or lower one leaves it. Scores are exact
 // integers (a double keeps them exactly up to 2^53); the member carries the order of ties.
 // ARGV: user id, score, the member for this moment, seconds until the board may go ('' for
 // never). Answers the user's rank on the board, from 0.
-constexpr const char* RAISE_SCRIPT = R"lua(
+const RedisPool::Script RAISE_SCRIPT{R"lua(
 local current = ARGV[3]
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 if old then
@@ -281,17 +286,17 @@ if ARGV[4] ~= '' then
   redis.call('EXPIRE', KEYS[2], ARGV[4])
 end
 return redis.call('ZREVRANK', KEYS[1], current)
-)lua";
+)lua"};
 
 // Takes a user (ARGV[1]) off a board and its member hash.
-constexpr const char* DROP_SCRIPT = R"lua(
+const RedisPool::Script DROP_SCRIPT{R"lua(
 local old = redis.call('HGET', KEYS[2], ARGV[1])
 if old then
   redis.call('ZREM', KEYS[1], old)
   redis.call('HDEL', KEYS[2], ARGV[1])
 end
 return 0
-)lua";
+)lua"};
 
 }  // namespace
 
@@ -324,8 +329,8 @@ ScaleBackendStore::ScaleBackendStore(Settings settings)
 
 void ScaleBackendStore::MeetRedis(const std::string& runId, bool fresh, const RedisPool::Run& run) {
     const std::string now = std::to_string(NowMicroseconds() / 1'000'000);
-    const auto replies = run(
-        {{"EVAL", MEMORY_SCRIPT, "3", MEMORY_KEY, LOADED_KEY, RESTORING_KEY, runId, now, fresh ? "1" : "0"}});
+    const auto replies =
+        run({MEMORY_SCRIPT.Eval({MEMORY_KEY, LOADED_KEY, RESTORING_KEY, runId, now, fresh ? "1" : "0"}, 3)});
     if (replies.front().type == Reply::Type::ERROR) throw StoreError("Redis: " + replies.front().text);
 }
 
@@ -434,8 +439,13 @@ std::optional<UserRecord> ScaleBackendStore::LoginDevice(const std::string& devi
             // The earlier token stops working on every process at once.
             // A mark rather than a delete: a lookup that read PostgreSQL just before this change
             // cannot put the old token back into the cache (it only adds what is absent).
+            std::vector<RedisPool::Command> commands = {CacheToken(newTokenHash, *user)};
             if (const auto previous = updated.Value(0, 6)) {
-                _redis.Call({"SET", TokenKey(*previous), REVOKED, "EX", std::to_string(TOKEN_CACHE_SECONDS)});
+                commands.push_back(
+                    {"SET", TokenKey(*previous), REVOKED, "EX", std::to_string(TOKEN_CACHE_SECONDS)});
+            }
+            for (const Reply& reply : _redis.Pipeline(commands)) {
+                if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
             }
             return user;
         }
@@ -445,7 +455,10 @@ std::optional<UserRecord> ScaleBackendStore::LoginDevice(const std::string& devi
             "VALUES (nextval('user_uids'), $1, $2, $3, $4) "
             "ON CONFLICT (device_id) DO NOTHING RETURNING id, uid, username, mac_key, device_id, banned",
             {deviceHash, newTokenHash, newMacKey, std::to_string(*createdAt)});
-        if (const auto user = UserFrom(inserted)) return user;
+        if (const auto user = UserFrom(inserted)) {
+            _redis.Call(CacheToken(newTokenHash, *user));
+            return user;
+        }
         // Another process made the device's user just now: take it over as above.
     }
     throw StoreError("PostgreSQL: the device's user could not be stored");
@@ -460,10 +473,7 @@ std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& 
     const auto found =
         _pg.Exec(std::string("SELECT ") + USER_COLUMNS + " FROM users WHERE token_hash = $1", {tokenHash});
     auto user = UserFrom(found);
-    if (user) {
-        _redis.Call(
-            {"SET", TokenKey(tokenHash), CacheValue(*user), "NX", "EX", std::to_string(TOKEN_CACHE_SECONDS)});
-    }
+    if (user) _redis.Call(CacheToken(tokenHash, *user));
     return user;
 }
 
@@ -479,8 +489,9 @@ bool ScaleBackendStore::SpendBudget(const std::string& key, std::int64_t nowSeco
                                     std::int64_t periodSeconds, std::int64_t budget) {
     const std::int64_t period = nowSeconds / periodSeconds;
     const Reply reply =
-        _redis.Call({"EVAL", SPEND_SCRIPT, "1", "cubrik:spend:" + key + ":" + std::to_string(period),
-                     std::to_string(budget), std::to_string(2 * periodSeconds)});
+        _redis.Call(SPEND_SCRIPT.Eval({"cubrik:spend:" + key + ":" + std::to_string(period),
+                                       std::to_string(budget), std::to_string(2 * periodSeconds)},
+                                      1));
     return reply.integer == 0;
 }
 
@@ -521,8 +532,9 @@ bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
     std::vector<std::string> keys;
     const auto raise = [&](const std::string& board, const std::string& boardDay, std::int64_t score) {
         keys.push_back(BoardKey(board, boardDay));
-        commands.push_back({"EVAL", RAISE_SCRIPT, "2", keys.back(), MembersKey(board, boardDay), id,
-                            std::to_string(score), member, boardDay.empty() ? "" : expire});
+        commands.push_back(RAISE_SCRIPT.Eval({keys.back(), MembersKey(board, boardDay), id,
+                                              std::to_string(score), member, boardDay.empty() ? "" : expire},
+                                             2));
     };
     for (const auto& [board, score] : daily) raise(board, day, score);
     for (const auto& [board, score] : allTime) raise(board, "", score);
@@ -558,7 +570,7 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
             return found->second.entries;
     }
     const Reply reply = _redis.Call(
-        {"EVAL", PAGE_SCRIPT, "2", BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))});
+        PAGE_SCRIPT.Eval({BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))}, 2));
     if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
     const auto& page = reply.elements[0].elements;
     const auto& names = reply.elements[1].elements;
@@ -598,10 +610,11 @@ NonceStore::Verdict ScaleBackendStore::Admit(const std::string& randomStr, const
                       });
         }
         const Reply reply =
-            _redis.Call({"EVAL", ADMIT_SCRIPT, "3", "cubrik:nonce:" + randomStr, budgetKey, MEMORY_KEY,
-                         std::to_string(std::max<std::int64_t>(1, expiresAt - nowSeconds)),
-                         std::to_string(budget), std::to_string(2 * periodSeconds), std::to_string(signedAt),
-                         std::to_string(CLOCK_MARGIN_SECONDS)});
+            _redis.Call(ADMIT_SCRIPT.Eval({"cubrik:nonce:" + randomStr, budgetKey, MEMORY_KEY,
+                                           std::to_string(std::max<std::int64_t>(1, expiresAt - nowSeconds)),
+                                           std::to_string(budget), std::to_string(2 * periodSeconds),
+                                           std::to_string(signedAt), std::to_string(CLOCK_MARGIN_SECONDS)},
+                                          3));
         if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected guard reply");
         verdict = reply.elements[0].integer;
         since = std::strtoll(reply.elements[1].text.c_str(), nullptr, 10);
@@ -686,9 +699,10 @@ void ScaleBackendStore::CopyIntoRedis() {
             "SELECT user_id, score, reached FROM best_scores WHERE board = $1 AND user_id > $2::bigint "
             "ORDER BY user_id LIMIT $3::int",
             {board}, [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
-                commands.push_back({"EVAL", RAISE_SCRIPT, "2", BoardKey(board, ""), MembersKey(board, ""),
-                                    rows.Text(row, 0), rows.Text(row, 1),
-                                    Member(rows.Integer(row, 2), rows.Text(row, 0)), ""});
+                commands.push_back(RAISE_SCRIPT.Eval(
+                    {BoardKey(board, ""), MembersKey(board, ""), rows.Text(row, 0), rows.Text(row, 1),
+                     Member(rows.Integer(row, 2), rows.Text(row, 0)), ""},
+                    2));
             });
     }
     // Only the days still being played somewhere: yesterday, today and tomorrow by UTC.
@@ -701,9 +715,10 @@ void ScaleBackendStore::CopyIntoRedis() {
                 "AND user_id > $3::bigint ORDER BY user_id LIMIT $4::int",
                 {GameDay::IsoDate(dayNumber), board},
                 [&](const PgPool::Result& rows, int row, std::vector<RedisPool::Command>& commands) {
-                    commands.push_back({"EVAL", RAISE_SCRIPT, "2", BoardKey(board, day),
-                                        MembersKey(board, day), rows.Text(row, 0), rows.Text(row, 1),
-                                        Member(rows.Integer(row, 2), rows.Text(row, 0)), expire});
+                    commands.push_back(RAISE_SCRIPT.Eval(
+                        {BoardKey(board, day), MembersKey(board, day), rows.Text(row, 0), rows.Text(row, 1),
+                         Member(rows.Integer(row, 2), rows.Text(row, 0)), expire},
+                        2));
                 });
         }
     }
@@ -758,13 +773,14 @@ std::int64_t ScaleBackendStore::RemoveScores(std::int64_t userId, std::int64_t n
         const auto dayNumber = removed.Value(row, 1);
         const std::string day = dayNumber ? GameDay::Key(std::strtoll(dayNumber->c_str(), nullptr, 10)) : "";
         const std::string board = removed.Text(row, 0);
-        commands.push_back({"EVAL", DROP_SCRIPT, "2", BoardKey(board, day), MembersKey(board, day), id});
+        commands.push_back(DROP_SCRIPT.Eval({BoardKey(board, day), MembersKey(board, day), id}, 2));
     }
-    // Every process reads its cached pages again.
-    commands.push_back({"INCR", NAMES_VERSION_KEY});
     for (const Reply& reply : _redis.Pipeline(commands)) {
         if (reply.type == Reply::Type::ERROR) throw StoreError("Redis: " + reply.text);
     }
+    // Every process reads its cached pages again; after the removals, which a Redis that did not
+    // know the script runs last in their pipeline.
+    _redis.Call({"INCR", NAMES_VERSION_KEY});
     return removed.Rows();
 }
 

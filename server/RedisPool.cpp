@@ -1,5 +1,6 @@
-// A call's commands go out as one pipeline and the replies are converted before the connection is given back;
-// a failure drops the idle connections too, since they most likely went down with it.
+// The calls waiting at one moment go out as one pipeline on one connection, and their replies are
+// converted before the connection is given back; a failure fails every call of that pipeline and
+// drops the idle connections too, since they most likely went down with it.
 #include "server/RedisPool.h"
 
 #include <hiredis/hiredis.h>
@@ -32,13 +33,14 @@ timeval ToTimeval(std::chrono::milliseconds timeout) {
 RedisPool::Reply Convert(const redisReply* reply);
 
 /// The commands on one connection, in one pipeline; throws StoreError when the connection fails.
-std::vector<RedisPool::Reply> RunOn(redisContext* context, const std::vector<RedisPool::Command>& commands) {
+std::vector<RedisPool::Reply> RunOn(redisContext* context,
+                                    const std::vector<const RedisPool::Command*>& commands) {
     std::vector<const char*> arguments;
     std::vector<std::size_t> lengths;
-    for (const RedisPool::Command& command : commands) {
+    for (const RedisPool::Command* command : commands) {
         arguments.clear();
         lengths.clear();
-        for (const std::string& part : command) {
+        for (const std::string& part : *command) {
             arguments.push_back(part.data());
             lengths.push_back(part.size());
         }
@@ -58,24 +60,34 @@ std::vector<RedisPool::Reply> RunOn(redisContext* context, const std::vector<Red
     std::vector<RedisPool::Command> again;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const RedisPool::Reply& reply = replies[i];
+        const RedisPool::Command& command = *commands[i];
         if (reply.type != RedisPool::Reply::Type::ERROR || reply.text.rfind("NOSCRIPT", 0) != 0 ||
-            commands[i].size() < 2 || commands[i][0] != "EVALSHA")
+            command.size() < 2 || command[0] != "EVALSHA")
             continue;
         ScriptTexts& scripts = Scripts();
         std::lock_guard guard(scripts.mutex);
-        const auto found = scripts.bySha.find(commands[i][1]);
+        const auto found = scripts.bySha.find(command[1]);
         if (found == scripts.bySha.end()) continue;
-        RedisPool::Command command = commands[i];
-        command[0] = "EVAL";
-        command[1] = found->second;
-        again.push_back(std::move(command));
+        RedisPool::Command whole = command;
+        whole[0] = "EVAL";
+        whole[1] = found->second;
+        again.push_back(std::move(whole));
         unknown.push_back(i);
     }
     if (!again.empty()) {
-        std::vector<RedisPool::Reply> retried = RunOn(context, again);
+        std::vector<const RedisPool::Command*> pointers;
+        for (const RedisPool::Command& command : again) pointers.push_back(&command);
+        std::vector<RedisPool::Reply> retried = RunOn(context, pointers);
         for (std::size_t j = 0; j < unknown.size(); ++j) replies[unknown[j]] = std::move(retried[j]);
     }
     return replies;
+}
+
+std::vector<RedisPool::Reply> RunOn(redisContext* context, const std::vector<RedisPool::Command>& commands) {
+    std::vector<const RedisPool::Command*> pointers;
+    pointers.reserve(commands.size());
+    for (const RedisPool::Command& command : commands) pointers.push_back(&command);
+    return RunOn(context, pointers);
 }
 
 RedisPool::Reply Convert(const redisReply* reply) {
@@ -193,19 +205,60 @@ std::unique_ptr<RedisPool::Connection> RedisPool::Take() {
 }
 
 std::vector<RedisPool::Reply> RedisPool::Pipeline(const std::vector<Command>& commands) {
-    auto connection = Take();
+    PendingCall me;
+    me.commands = &commands;
+    std::unique_lock lock(_callMutex);
+    _waiting.push_back(&me);
+    while (!me.done) {
+        // Whoever finds a connection free sends all that waits, its own call or not.
+        if (_sending < MAX_SENDING && !_waiting.empty()) {
+            ++_sending;
+            std::vector<PendingCall*> batch;
+            batch.swap(_waiting);
+            lock.unlock();
+            Send(batch);
+            lock.lock();
+            --_sending;
+            for (PendingCall* call : batch) call->done = true;
+            _callsDone.notify_all();
+        } else {
+            _callsDone.wait(lock);
+        }
+    }
+    if (me.failure) std::rethrow_exception(me.failure);
+    return std::move(me.replies);
+}
+
+void RedisPool::Send(const std::vector<PendingCall*>& batch) {
+    std::vector<const Command*> commands;
+    for (const PendingCall* call : batch) {
+        for (const Command& command : *call->commands) commands.push_back(&command);
+    }
     std::vector<Reply> replies;
     try {
-        replies = RunOn(connection->context, commands);
-    } catch (const StoreError&) {
-        // Idle connections most likely went down with this one.
+        auto connection = Take();
+        try {
+            replies = RunOn(connection->context, commands);
+        } catch (const StoreError&) {
+            // Idle connections most likely went down with this one.
+            std::lock_guard guard(_mutex);
+            _idle.clear();
+            throw;
+        }
         std::lock_guard guard(_mutex);
-        _idle.clear();
-        throw;
+        _idle.push_back(std::move(connection));
+    } catch (...) {
+        for (PendingCall* call : batch) call->failure = std::current_exception();
+        return;
     }
-    std::lock_guard guard(_mutex);
-    _idle.push_back(std::move(connection));
-    return replies;
+    std::size_t at = 0;
+    for (PendingCall* call : batch) {
+        const std::size_t count = call->commands->size();
+        call->replies.assign(
+            std::make_move_iterator(replies.begin() + static_cast<std::ptrdiff_t>(at)),
+            std::make_move_iterator(replies.begin() + static_cast<std::ptrdiff_t>(at + count)));
+        at += count;
+    }
 }
 
 std::string RedisPool::RunIdOf(const std::string& info) {

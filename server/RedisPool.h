@@ -1,15 +1,19 @@
 // A pool of Redis connections (hiredis) in which every call has a deadline: connecting and each
 // read and write of the socket time out, so a Redis that stops answering costs a request thread
-// at most the timeout. Commands go out as one pipeline per call. A connection that failed is
-// dropped with every idle one; the next call connects again, which is how the pool recovers when
-// Redis comes back. Each new connection learns the server's run id; the first connection to a
-// server the pool has not seen before (a restarted Redis is a new one) runs the greeting before
-// any other command goes out on it. Scripts go out by their SHA-1 (EVALSHA), whole only to a
-// Redis that does not know them yet.
+// at most the timeout. The calls of all threads waiting at one moment go out together, as one
+// pipeline on one connection (at most two in use at once), so that Redis reads, parses and
+// answers many requests' commands in one turn rather than one turn each; a call waits at most for
+// the pipeline ahead of it. A connection that failed is dropped with every idle one; the next call
+// connects again, which is how the pool recovers when Redis comes back. Each new connection learns
+// the server's run id; the first connection to a server the pool has not seen before (a restarted
+// Redis is a new one) runs the greeting before any other command goes out on it. Scripts go out by
+// their SHA-1 (EVALSHA), whole only to a Redis that does not know them yet.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,8 +60,9 @@ public:
     RedisPool(const RedisPool&) = delete;
     RedisPool& operator=(const RedisPool&) = delete;
 
-    /// Sends the commands in one pipeline and returns their replies in order. Throws StoreError
-    /// when Redis cannot be reached or times out; an error reply is returned as one.
+    /// Sends the commands in one pipeline (with other threads' calls of the moment, before or after
+    /// them) and returns their replies in order. Throws StoreError when Redis cannot be reached or
+    /// times out; an error reply is returned as one.
     std::vector<Reply> Pipeline(const std::vector<Command>& commands);
     /// One command; an error reply throws too.
     Reply Call(const Command& command);
@@ -74,7 +79,18 @@ public:
     struct Connection;
 
 private:
+    /// One thread's call waiting to be sent.
+    struct PendingCall final {
+        const std::vector<Command>* commands = nullptr;
+        std::vector<Reply> replies;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    static constexpr int MAX_SENDING = 2;
+
     std::unique_ptr<Connection> Take();
+    /// The batch's commands in one pipeline; each call gets its replies or the failure.
+    void Send(const std::vector<PendingCall*>& batch);
 
     std::string _host;
     int _port = 6379;
@@ -84,6 +100,10 @@ private:
     std::vector<std::unique_ptr<Connection>> _idle;
     Greeting _greeting;
     std::string _greetedRunId;
+    std::mutex _callMutex;
+    std::condition_variable _callsDone;
+    std::vector<PendingCall*> _waiting;
+    int _sending = 0;
 };
 
 }  // namespace Server

@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
     serverOptions.loginsPerAddress = storeSettings.loginsPerAddress;
     serverOptions.accountsPerAddress = storeSettings.accountsPerAddress;
     serverOptions.trustedProxies = storeSettings.trustedProxies;
+    serverOptions.threads = storeSettings.handlerThreads;
     serverOptions.http.connectionsPerClient = options.connectionsPerClient;
     serverOptions.webRoot = options.webRoot;
     serverOptions.http.tlsCertFile = options.tlsCert;

@@ -18,7 +18,7 @@ namespace Platform {
 class DeploymentSettings final {
 public:
     /// Every known setting with its local-development default.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 34> DEFAULTS{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 35> DEFAULTS{{
         {"BASE_API_PRODUCTION", "http://127.0.0.1:8787/"},
         {"BASE_API_STAGING", "http://127.0.0.1:8787/"},
         {"BASE_API_DEBUG", "http://127.0.0.1:8787/"},
@@ -74,6 +74,9 @@ public:
         {"SERVER_TRUSTED_PROXIES", ""},
         /// The deadline of every store call, in milliseconds.
         {"SERVER_STORE_TIMEOUT_MS", "1000"},
+        /// Threads that run request handlers; 0: 8 on SQLite, 32 on the scale-out stores (whose
+        /// handlers spend most of their time waiting for PostgreSQL and Redis).
+        {"SERVER_HANDLER_THREADS", "0"},
     }};
     static constexpr std::string_view SETTINGS_FILE_NAME = "settings.json";
     static constexpr std::string_view ENVIRONMENT_PREFIX = "CUBRIK_";

@@ -219,10 +219,15 @@ std::vector<RedisPool::Reply> RedisPool::Pipeline(const std::vector<Command>& co
             Send(batch);
             lock.lock();
             --_sending;
-            for (PendingCall* call : batch) call->done = true;
-            _callsDone.notify_all();
+            // Each waits on its own, so that a pipeline's end wakes only its callers and the one
+            // that sends next.
+            for (PendingCall* call : batch) {
+                call->done = true;
+                if (call != &me) call->wake.notify_one();
+            }
+            if (!_waiting.empty()) _waiting.front()->wake.notify_one();
         } else {
-            _callsDone.wait(lock);
+            me.wake.wait(lock);
         }
     }
     if (me.failure) std::rethrow_exception(me.failure);

@@ -85,6 +85,7 @@ private:
         std::vector<Reply> replies;
         std::exception_ptr failure;
         bool done = false;
+        std::condition_variable wake;
     };
     static constexpr int MAX_SENDING = 2;
 
@@ -101,7 +102,6 @@ private:
     Greeting _greeting;
     std::string _greetedRunId;
     std::mutex _callMutex;
-    std::condition_variable _callsDone;
     std::vector<PendingCall*> _waiting;
     int _sending = 0;
 };

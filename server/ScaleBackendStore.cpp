@@ -288,6 +288,24 @@ end
 return redis.call('ZREVRANK', KEYS[1], current)
 )lua"};
 
+// A user's new name (ARGV[1] the user id, ARGV[2] the name) in the names hash (KEYS[1]); the
+// cached first pages are read again (the names version, KEYS[2], raised) only when the user is
+// on the first ARGV[3] places of one of the boards that follow as pairs of board and member hash.
+const RedisPool::Script RENAME_SCRIPT{R"lua(
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+for i = 3, #KEYS - 1, 2 do
+  local member = redis.call('HGET', KEYS[i + 1], ARGV[1])
+  if member then
+    local rank = redis.call('ZREVRANK', KEYS[i], member)
+    if rank and rank < tonumber(ARGV[3]) then
+      redis.call('INCR', KEYS[2])
+      return 1
+    end
+  end
+end
+return 0
+)lua"};
+
 // Takes a user (ARGV[1]) off a board and its member hash.
 const RedisPool::Script DROP_SCRIPT{R"lua(
 local old = redis.call('HGET', KEYS[2], ARGV[1])
@@ -496,7 +514,24 @@ bool ScaleBackendStore::SpendBudget(const std::string& key, std::int64_t nowSeco
 }
 
 void ScaleBackendStore::UsernameChanged(std::int64_t userId, const std::string& username) {
-    _redis.Pipeline({{"HSET", NAMES_KEY, std::to_string(userId), username}, {"INCR", NAMES_VERSION_KEY}});
+    // The boards a first page may be cached of: all-time, and the days still played somewhere.
+    std::vector<std::string> keys = {NAMES_KEY, NAMES_VERSION_KEY};
+    for (const char* board : {"history_high_score", "history_sum_score"}) {
+        keys.push_back(BoardKey(board, ""));
+        keys.push_back(MembersKey(board, ""));
+    }
+    const std::int64_t today = NowMicroseconds() / 1'000'000 / 86400;
+    for (std::int64_t dayNumber = today - 1; dayNumber <= today + 1; ++dayNumber) {
+        for (const char* board : {"today_high_score", "today_sum_score"}) {
+            keys.push_back(BoardKey(board, GameDay::Key(dayNumber)));
+            keys.push_back(MembersKey(board, GameDay::Key(dayNumber)));
+        }
+    }
+    const int keyCount = static_cast<int>(keys.size());
+    keys.push_back(std::to_string(userId));
+    keys.push_back(username);
+    keys.push_back(std::to_string(CACHED_PAGE_SIZE));
+    _redis.Call(RENAME_SCRIPT.Eval(std::move(keys), keyCount));
 }
 
 bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
@@ -563,12 +598,38 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
     std::string stamp;
     for (const Reply& version : versions.elements)
         stamp += (version.type == Reply::Type::STRING ? version.text : "0") + "|";
-    if (limit <= CACHED_PAGE_SIZE) {
-        std::lock_guard guard(_pageMutex);
-        const auto found = _pages.find(key);
-        if (found != _pages.end() && found->second.stamp == stamp && found->second.limit == limit)
-            return found->second.entries;
+    const bool cached = limit <= CACHED_PAGE_SIZE;
+    if (cached) {
+        std::unique_lock lock(_pageMutex);
+        // One request reads a changed page; the others of the moment wait for its reading.
+        const auto current = [&] {
+            const auto found = _pages.find(key);
+            return found != _pages.end() && found->second.stamp == stamp && found->second.limit == limit;
+        };
+        const auto building = [&] {
+            const auto found = _building.find(key);
+            return found != _building.end() && found->second == stamp;
+        };
+        _pageBuilt.wait_for(lock, _settings.timeout * 2, [&] { return current() || !building(); });
+        if (current()) return _pages[key].entries;
+        _building[key] = stamp;
     }
+    // Whatever happens, waiting readers are let go.
+    struct Built final {
+        ScaleBackendStore* store;
+        const std::string* key;
+        const std::string* stamp;
+        bool cached;
+        ~Built() {
+            if (!cached) return;
+            {
+                std::lock_guard guard(store->_pageMutex);
+                const auto found = store->_building.find(*key);
+                if (found != store->_building.end() && found->second == *stamp) store->_building.erase(found);
+            }
+            store->_pageBuilt.notify_all();
+        }
+    } built{this, &key, &stamp, cached};
     const Reply reply = _redis.Call(
         PAGE_SCRIPT.Eval({BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))}, 2));
     if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
@@ -584,7 +645,7 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
             entry.username = names[i / 2].text;
         entries.push_back(std::move(entry));
     }
-    if (limit <= CACHED_PAGE_SIZE) {
+    if (cached) {
         std::lock_guard guard(_pageMutex);
         // Expired daily boards leave with the day's change of key; keep the map small anyway.
         if (_pages.size() > 64) _pages.clear();

@@ -119,6 +119,9 @@ private:
     };
     std::mutex _pageMutex;
     std::unordered_map<std::string, CachedPage> _pages;
+    // Pages being read from Redis, with the stamp they are read for.
+    std::unordered_map<std::string, std::string> _building;
+    std::condition_variable _pageBuilt;
     std::mutex _watchMutex;
     std::condition_variable _watchWake;
     bool _stopping = false;

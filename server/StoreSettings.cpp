@@ -2,6 +2,7 @@
 // path lies in the data folder, and the scale store refuses to open without both its addresses.
 #include "server/StoreSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "server/AddressBudget.h"
@@ -24,6 +25,8 @@ StoreSettings StoreSettings::From(const Platform::DeploymentSettings& settings, 
     out.loginsPerAddress = std::atoll(settings.Get("SERVER_LOGINS_PER_ADDRESS").c_str());
     out.accountsPerAddress = std::atoll(settings.Get("SERVER_ACCOUNTS_PER_ADDRESS").c_str());
     out.trustedProxies = SplitList(settings.Get("SERVER_TRUSTED_PROXIES"));
+    const int threads = std::atoi(settings.Get("SERVER_HANDLER_THREADS").c_str());
+    out.handlerThreads = threads > 0 ? std::min(threads, 1024) : out.scale ? 32 : 8;
     return out;
 }
 

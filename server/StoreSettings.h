@@ -26,6 +26,8 @@ struct StoreSettings final {
     std::int64_t loginsPerAddress = 300;
     std::int64_t accountsPerAddress = 30;
     std::vector<std::string> trustedProxies;
+    /// Threads that run request handlers.
+    int handlerThreads = 8;
 
     /// The settings' choice; relative SQLite paths are taken inside dataDir.
     static StoreSettings From(const Platform::DeploymentSettings& settings, const std::string& dataDir);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -343,6 +344,39 @@ TEST_P(StoreSuite, ConcurrentChangesAllHoldAndARefusedOneIsUndoneAlone) {
             Stores().nonces.Admit("c-" + std::to_string(t) + "-19", "user:1", NOW + 301, NOW, 300, 1000),
             NonceStore::Verdict::REPLAYED)
             << "every answered change was committed";
+    }
+}
+
+TEST_P(StoreSuite, ReadersOfAPageThatChangedAllSeeTheChange) {
+    constexpr int READERS = 16;
+    const auto allRead = [&](const std::function<bool(const std::vector<Server::RankEntry>&)>& right) {
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < READERS; ++r) {
+            readers.emplace_back([&] {
+                if (!right(Stores().boards.TopPage("history_sum_score", "", 100))) ++wrong;
+            });
+        }
+        for (auto& reader : readers) reader.join();
+        return wrong.load();
+    };
+    std::vector<std::int64_t> ids;
+    for (int round = 0; round < 5; ++round) {
+        const std::string device = "reader-" + std::to_string(round);
+        const auto user = Stores().users.LoginDevice(device, "h" + device, "m", NOW).value();
+        ids.push_back(user.id);
+        // Each round's user goes on top; then only their name changes.
+        const std::int64_t score = 1000 * (round + 1);
+        Stores().boards.StoreScores(user.id, DAY, ScoreUpload{score, score, std::nullopt, std::nullopt});
+        EXPECT_EQ(
+            allRead([&](const auto& page) { return page.size() == ids.size() && page[0].userId == user.id; }),
+            0)
+            << "round " << round;
+        const std::string name = "top-" + std::to_string(round);
+        ASSERT_TRUE(Stores().users.SetUsername(user.uid, name));
+        Stores().boards.UsernameChanged(user.id, name);
+        EXPECT_EQ(allRead([&](const auto& page) { return !page.empty() && page[0].username == name; }), 0)
+            << "round " << round;
     }
 }
 

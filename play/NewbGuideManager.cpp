@@ -134,7 +134,7 @@ void NewbGuideManager::Reset() {
 }
 
 void NewbGuideManager::Skip() {
-    if (PieceTray* tray = PieceTray::Current()) tray->NextNewbGuideStep(0.0f);
+    if (tray) tray->NextNewbGuideStep(0.0f);
 }
 
 bool NewbGuideManager::NoFitGuideAnswered() {

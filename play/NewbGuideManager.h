@@ -13,6 +13,7 @@ namespace Platform {
 class GameObject;
 class Text;
 }  // namespace Platform
+class PieceTray;
 
 class NewbGuideManager final : public Platform::Component, public Platform::SceneSingleton<NewbGuideManager> {
 public:
@@ -63,6 +64,8 @@ public:
     void Reset();
     /// The skip button: completes the current forced step at once.
     void Skip();
+    /// The tray whose round it guides; set by the tray that made it.
+    PieceTray* tray = nullptr;
 
     /// Once for good: what a dimmed, hatched piece means, pointing at one (world position), over no mask,
     /// unless another hint is showing. Answered by the next pick-up; closed unanswered when no piece is

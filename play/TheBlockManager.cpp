@@ -111,6 +111,7 @@ void TheBlockManager::Awake() {
     // Made while the manager is still active, so the overlay wakes and registers now.
     if (Platform::GameObject* overlay = scene()->Instantiate("NewbGuideManager", &gameObject()))
         newbGuideManager = overlay->GetComponent<NewbGuideManager>();
+    if (newbGuideManager) newbGuideManager->tray = this;
     gameObject().SetActive(false);
 }
 

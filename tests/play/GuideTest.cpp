@@ -1,7 +1,9 @@
 // The three forced steps of the guided first game: the fixed tray and board, the locked single
 // cells, the drop that only lands on the step's target, and no score.
+#include "engine/Button.h"
 #include "platform/Log.h"
 #include "play/LightTips.h"
+#include "play/NewbGuideManager.h"
 #include "progress/ArchiveValue.h"
 #include "tests/play/PlayFixture.h"
 
@@ -96,6 +98,21 @@ TEST_P(GuideTest, DealsTheFixedStepAndLandsOnlyOnItsTarget) {
               std::string::npos);
     EXPECT_EQ(windows.destroyingHides, 1);
     EXPECT_EQ(windows.shows, 1);
+}
+
+TEST_P(GuideTest, TheSkipButtonCompletesTheStepWithoutADrop) {
+    StartGuide();
+    NewbGuideManager* guide = manager->newbGuideManager;
+    ASSERT_TRUE(guide && guide->skipButton && guide->skipButton->activeInHierarchy());
+    auto* button = guide->skipButton->GetComponent<Platform::Button>();
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    button->Click();  // a second tap before the screen is rebuilt advances nothing more
+    Frames(2);
+    EXPECT_EQ(Main::ArchiveValue::GetInt({"newbie", "force_guide_count"}), GetParam().step + 1);
+    EXPECT_EQ(windows.destroyingHides, 1);
+    EXPECT_EQ(windows.shows, 1);
+    EXPECT_EQ(BoardCells(), GetParam().prefilled) << "nothing was dropped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, GuideTest,

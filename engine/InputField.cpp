@@ -59,31 +59,42 @@ std::size_t Room(std::size_t limit, std::size_t used) {
 
 }  // namespace
 
+std::string InputField::WithComposition() const {
+    if (_composition.empty()) return _text;
+    std::string out = _text;
+    out.insert(TextMetrics::ByteOffset(_text, _caret), _composition);
+    return out;
+}
+
 void InputField::Refresh() {
-    if (placeholder) placeholder->SetActive(_text.empty() && !_focused);
+    if (placeholder) placeholder->SetActive(_text.empty() && _composition.empty() && !_focused);
     if (!textComponent) return;
-    const std::size_t count = TextMetrics::CodePointCount(_text);
-    _shownFrom = std::min(_shownFrom, _caret);
+    const std::string all = WithComposition();
+    const std::size_t count = TextMetrics::CodePointCount(all);
+    const std::size_t caret = _caret + _compositionCursor;
+    _shownFrom = std::min(_shownFrom, caret);
     if (!scene()) {
         _shownFrom = 0;
-        textComponent->SetText(_text);
+        _shownTo = count;
+        textComponent->SetText(all);
         return;
     }
     const TextMetrics& metrics = scene()->textMetrics();
     const Text& t = *textComponent;
     const float room = t.gameObject().size().x;
     const auto width = [&](std::size_t from, std::size_t to) {
-        const std::size_t at = TextMetrics::ByteOffset(_text, from);
-        return metrics.Width(std::string_view(_text).substr(at, TextMetrics::ByteOffset(_text, to) - at),
+        const std::size_t at = TextMetrics::ByteOffset(all, from);
+        return metrics.Width(std::string_view(all).substr(at, TextMetrics::ByteOffset(all, to) - at),
                              t.fontSize, t.bold);
     };
     // The caret stays in the box; then the box is filled from there to both sides.
-    while (_shownFrom < _caret && width(_shownFrom, _caret) > room) ++_shownFrom;
-    std::size_t to = _caret;
+    while (_shownFrom < caret && width(_shownFrom, caret) > room) ++_shownFrom;
+    std::size_t to = caret;
     while (to < count && width(_shownFrom, to + 1) <= room) ++to;
     while (_shownFrom > 0 && width(_shownFrom - 1, to) <= room) --_shownFrom;
-    const std::size_t at = TextMetrics::ByteOffset(_text, _shownFrom);
-    textComponent->SetText(_text.substr(at, TextMetrics::ByteOffset(_text, to) - at));
+    _shownTo = to;
+    const std::size_t at = TextMetrics::ByteOffset(all, _shownFrom);
+    textComponent->SetText(all.substr(at, TextMetrics::ByteOffset(all, to) - at));
 }
 
 void InputField::Changed() {
@@ -101,6 +112,17 @@ void InputField::SetText(std::string_view text) {
 
 void InputField::SetCaretPosition(std::size_t codePoint) {
     _caret = std::min(codePoint, TextMetrics::CodePointCount(_text));
+    _blink = 0.0f;
+    Refresh();
+}
+
+void InputField::SetComposition(std::string_view utf8, std::size_t cursor) {
+    if (!_focused) return;
+    std::string clean = Clean(utf8, SIZE_MAX, SIZE_MAX);
+    cursor = std::min(cursor, TextMetrics::CodePointCount(clean));
+    if (clean == _composition && cursor == _compositionCursor) return;
+    _composition = std::move(clean);
+    _compositionCursor = cursor;
     _blink = 0.0f;
     Refresh();
 }
@@ -126,6 +148,8 @@ void InputField::DeactivateInputField() {
 void InputField::OnFocusLost() {
     if (!_focused) return;
     _focused = false;
+    _composition.clear();
+    _compositionCursor = 0;
     Refresh();
     onEndEdit.Invoke(_text);
 }
@@ -136,9 +160,12 @@ void InputField::OnPointerClick(const PointerEvent&) {
 
 void InputField::OnTextInput(std::string_view utf8) {
     if (!_focused) return;
+    // Typed text ends a composition: it is what the input method composed, or its end.
+    _composition.clear();
+    _compositionCursor = 0;
     const std::string add =
         Clean(utf8, Room(characterLimit, TextMetrics::CodePointCount(_text)), Room(byteLimit, _text.size()));
-    if (add.empty()) return;
+    if (add.empty()) return Refresh();
     _text.insert(TextMetrics::ByteOffset(_text, _caret), add);
     _caret += TextMetrics::CodePointCount(add);
     _blink = 0.0f;
@@ -189,16 +216,19 @@ void InputField::OnDisable() {
 }
 
 void InputField::Draw(DrawSink& sink) const {
-    if (!_focused || !textComponent || !scene() || caretBlinkSeconds <= 0.0f) return;
-    if (static_cast<int>(_blink / caretBlinkSeconds) % 2 == 1) return;
+    if (!_focused || !textComponent || !scene()) return;
+    const bool caretShown = caretBlinkSeconds > 0.0f && static_cast<int>(_blink / caretBlinkSeconds) % 2 == 0;
+    if (!caretShown && _composition.empty()) return;
     const Text& t = *textComponent;
     const GameObject& o = t.gameObject();
     const TextMetrics& metrics = scene()->textMetrics();
     const std::string& shown = t.text();
-    const std::size_t from = TextMetrics::ByteOffset(_text, _shownFrom);
-    const float before =
-        metrics.Width(std::string_view(_text).substr(from, TextMetrics::ByteOffset(_text, _caret) - from),
-                      t.fontSize, t.bold);
+    const std::string all = WithComposition();
+    const std::size_t from = TextMetrics::ByteOffset(all, _shownFrom);
+    const auto widthTo = [&](std::size_t to) {
+        return metrics.Width(std::string_view(all).substr(from, TextMetrics::ByteOffset(all, to) - from),
+                             t.fontSize, t.bold);
+    };
     const float total = metrics.Width(shown, t.fontSize, t.bold);
     const Vector2 min = o.RectMin();
     const int column = static_cast<int>(t.alignment) % 3;  // left, centre, right
@@ -208,8 +238,17 @@ void InputField::Draw(DrawSink& sink) const {
     const float h = t.fontSize * 1.1f;
     const float w = std::max(2.0f, t.fontSize * 0.07f);
     const float y = min.y + (o.size().y - h) * 0.5f;
-    sink.Quad(o.LocalToWorld(), {start + before - w * 0.5f, y}, {w, h}, Sprite(), caretColor,
-              sink.canvasKey());
+    // The composition's shown part, underlined along the caret's foot in the text's colour.
+    const std::size_t composedFrom = std::max(_caret, _shownFrom);
+    const std::size_t composedTo = std::min(_caret + TextMetrics::CodePointCount(_composition), _shownTo);
+    if (composedFrom < composedTo) {
+        const float left = start + widthTo(composedFrom);
+        sink.Quad(o.LocalToWorld(), {left, y}, {start + widthTo(composedTo) - left, w}, Sprite(), t.color(),
+                  sink.canvasKey());
+    }
+    if (caretShown)
+        sink.Quad(o.LocalToWorld(), {start + widthTo(_caret + _compositionCursor) - w * 0.5f, y}, {w, h},
+                  Sprite(), caretColor, sink.canvasKey());
 }
 
 }  // namespace Platform

@@ -2,11 +2,15 @@
 // on); typed UTF-8 text is inserted at the caret, control characters and line breaks are
 // dropped, and characterLimit (code points) and byteLimit (bytes of UTF-8) are kept, 0 for none.
 // Backspace/Delete/Left/Right/Home/End edit and move; Return or losing the focus ends the edit
-// (onEndEdit). A text wider than its box shows the part around the caret, so nothing is drawn
-// outside the box. The caret is drawn after the shown text's prefix and blinks on game time.
+// (onEndEdit). An input method's composition is shown at the caret, underlined, until it is
+// typed or given up; it is not part of the text. A text wider than its box shows the part around
+// the caret, so nothing is drawn outside the box. The caret is drawn after the shown text's prefix
+// and blinks on game time.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -38,6 +42,10 @@ public:
     /// The first code point shown: past 0 when the text is wider than its box.
     std::size_t shownFrom() const { return _shownFrom; }
     void SetCaretPosition(std::size_t codePoint);
+    /// What an input method is composing at the caret (empty: nothing); cursor in its code points,
+    /// at its end when past it. Only while focused.
+    void SetComposition(std::string_view utf8, std::size_t cursor = SIZE_MAX);
+    const std::string& composition() const { return _composition; }
     bool isFocused() const { return _focused; }
     void ActivateInputField();
     void DeactivateInputField();
@@ -45,6 +53,9 @@ public:
     void OnPointerClick(const PointerEvent& event) override;
     void OnTextInput(std::string_view utf8) override;
     void OnKey(Key key) override;
+    void OnTextComposition(std::string_view utf8, std::size_t cursor) override {
+        SetComposition(utf8, cursor);
+    }
     void OnFocusLost() override;
     void Draw(DrawSink& sink) const override;
 
@@ -56,9 +67,15 @@ protected:
 private:
     void Refresh();
     void Changed();
+    /// The text with the composition at the caret, as drawn.
+    std::string WithComposition() const;
     std::string _text;
-    std::size_t _caret = 0;      // in code points
-    std::size_t _shownFrom = 0;  // in code points
+    std::string _composition;
+    std::size_t _compositionCursor = 0;  // in code points of the composition
+    std::size_t _caret = 0;              // in code points
+    // The part drawn, in code points of WithComposition.
+    std::size_t _shownFrom = 0;
+    std::size_t _shownTo = 0;
     bool _focused = false;
     float _blink = 0.0f;
 };

@@ -85,6 +85,9 @@ void InputRouter::QueueBackKey() {
 void InputRouter::QueueText(std::string utf8) {
     _queue.push_back({Kind::TEXT, 0, {}, std::move(utf8), Key::RETURN});
 }
+void InputRouter::QueueComposition(std::string utf8, std::size_t cursor) {
+    _queue.push_back({Kind::COMPOSITION, 0, {}, std::move(utf8), Key::RETURN, cursor});
+}
 void InputRouter::QueueGameKey(std::string name) {
     _queue.push_back({Kind::GAME_KEY, 0, {}, std::move(name), Key::RETURN});
 }
@@ -184,6 +187,8 @@ void InputRouter::Type(const Queued& q) {
     if (!receiver || !_focus->isActiveAndEnabled()) return;
     if (q.kind == Kind::TEXT) {
         receiver->OnTextInput(q.text);
+    } else if (q.kind == Kind::COMPOSITION) {
+        receiver->OnTextComposition(q.text, q.cursor);
     } else {
         receiver->OnKey(q.key);
     }
@@ -213,6 +218,7 @@ void InputRouter::DispatchQueued() {
                 break;
             }
             case Kind::TEXT:
+            case Kind::COMPOSITION:
             case Kind::KEY:
                 Type(q);
                 break;

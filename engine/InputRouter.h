@@ -32,6 +32,8 @@ public:
     /// Escape on a desktop, the back key on a phone.
     void QueueBackKey();
     void QueueText(std::string utf8);
+    /// An input method's composition so far (empty: none), its cursor in code points.
+    void QueueComposition(std::string utf8, std::size_t cursor);
     void QueueKey(Key key);
     /// A key the game plays with, by name: "1".."3", "left", "right", "up", "down", "enter",
     /// "space", "tab", "r", "s", "u", "h". Ignored while a text field has the focus.
@@ -84,13 +86,14 @@ public:
     }
 
 private:
-    enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, KEY, GAME_KEY, HOVER };
+    enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, COMPOSITION, KEY, GAME_KEY, HOVER };
     struct Queued {
         Kind kind;
         int pointerId = 0;
         Vector2 window;
         std::string text;
         Key key = Key::RETURN;
+        std::size_t cursor = 0;  // a composition's, in code points
     };
     struct HeldPress {
         int pointerId;

@@ -5,6 +5,7 @@
 // object.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/Vector2.h"
@@ -54,6 +55,12 @@ public:
     /// utf8: what the platform's text input produced (one or more characters).
     virtual void OnTextInput(std::string_view utf8) = 0;
     virtual void OnKey(Key key) = 0;
+    /// utf8: what an input method is composing, not yet typed (empty when it gave up or
+    /// committed); cursor: its cursor, in code points of utf8.
+    virtual void OnTextComposition(std::string_view utf8, std::size_t cursor) {
+        (void)utf8;
+        (void)cursor;
+    }
     virtual void OnFocusLost() {}
 };
 

@@ -51,6 +51,8 @@ void WebTextField::BeforeFrame() {
         field->SetCaretPosition(edit->caret);
     }
     edit.reset();
+    if (composition && field) field->SetComposition(*composition);
+    composition.reset();
     if (endEdit && field) field->DeactivateInputField();
     endEdit = false;
 }
@@ -111,6 +113,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cubrik_text_field_at(float x, float y) {
 extern "C" EMSCRIPTEN_KEEPALIVE void cubrik_text_field_edit(const char* text, int caret) {
     if (auto* self = WebTextField::instance)
         self->edit = WebTextField::Edit{text, static_cast<std::size_t>(std::max(caret, 0))};
+}
+
+/// What the browser's input method is composing (empty: the composition ended).
+extern "C" EMSCRIPTEN_KEEPALIVE void cubrik_text_field_compose(const char* text) {
+    if (auto* self = WebTextField::instance) self->composition = std::string(text);
 }
 
 /// Return, or the input lost the focus.

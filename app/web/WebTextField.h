@@ -3,7 +3,8 @@
 // game. The script asks, inside the touch, whether a field lies under the finger (and focuses its
 // input at once); each frame the page says where the focused field is and what it holds; what the
 // browser puts into the input (keys, a soft keyboard's insertions, an input method's composed
-// text) comes back as the field's whole text and caret, applied at the start of the next frame.
+// text) comes back as the field's whole text and caret, applied at the start of the next frame;
+// what an input method is still composing is drawn in the field meanwhile.
 // When a text shows a character the first font lacks, the whole font is fetched once and the
 // text is drawn with it from then on.
 #pragma once
@@ -38,6 +39,8 @@ public:
         std::size_t caret = 0;
     };
     std::optional<Edit> edit;
+    /// The input method's composition, drawn in the field until it is typed.
+    std::optional<std::string> composition;
     bool endEdit = false;
     bool fullFontReady = false;
 

@@ -122,6 +122,7 @@ void SdlEngine::PumpInput() {
     for (const std::string& key : _batch.gameKeys) router.QueueGameKey(key);
     if (_batch.hover) router.QueueHover({_batch.hover->first, _batch.hover->second});
     if (!_batch.text.empty()) router.QueueText(_batch.text);
+    if (_batch.composition) router.QueueComposition(*_batch.composition, _batch.compositionCursor);
     static constexpr Key keys[] = {Key::BACKSPACE, Key::DELETE, Key::LEFT,  Key::RIGHT,
                                    Key::HOME,      Key::END,    Key::RETURN};
     for (EditKey k : _batch.editKeys) router.QueueKey(keys[static_cast<int>(k)]);

@@ -2,6 +2,8 @@
 // dropped, and without multi-touch the first finger down owns the pointer until it lifts.
 #include "platform/sdl/SdlInput.h"
 
+#include <algorithm>
+
 namespace Platform::Sdl {
 
 namespace {
@@ -112,6 +114,12 @@ void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
             break;
         case SDL_TEXTINPUT:
             batch.text += e.text.text;
+            // Typed text ends a composition told before it.
+            batch.composition.reset();
+            break;
+        case SDL_TEXTEDITING:
+            batch.composition = e.edit.text;
+            batch.compositionCursor = static_cast<std::size_t>(std::max(e.edit.start, 0));
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;

@@ -32,6 +32,9 @@ struct InputBatch {
     /// The last place the mouse hovered without a button held, in window pixels.
     std::optional<std::pair<float, float>> hover;
     std::string text;
+    /// The input method's composition as last told (empty: it ended), after the text above.
+    std::optional<std::string> composition;
+    std::size_t compositionCursor = 0;
     int backPresses = 0;
     bool toggleConsole = false;
     bool resized = false;

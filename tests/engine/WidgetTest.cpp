@@ -98,6 +98,73 @@ TEST_F(WidgetTest, InputFieldKeepsItsBytesAndItsBox) {
     EXPECT_EQ(field.shownFrom(), 0u);
 }
 
+// An input method's composition is drawn at the caret and underlined, and it is no part of the
+// text until it is typed; given up or with the focus lost, it is gone. A long one keeps its cursor
+// inside the box.
+TEST_F(WidgetTest, InputFieldShowsACompositionUntilItIsTyped) {
+    GameObject& o = Widget("Name", {0.0f, 0.0f});
+    auto& field = o.AddComponent<InputField>();
+    GameObject& shown = o.CreateChild("Text");
+    shown.SetSize({300.0f, 120.0f});
+    field.textComponent = &shown.AddComponent<Text>();
+    field.placeholder = &o.CreateChild("Placeholder");
+    std::vector<std::string> changed, ended;
+    field.onValueChanged.AddListener([&](const std::string& s) { changed.push_back(s); });
+    field.onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
+    field.SetComposition("ni");
+    EXPECT_EQ(field.composition(), "") << "only a focused field composes";
+    Tap(o);
+    scene.input().QueueText("ab");
+    scene.input().QueueKey(Key::LEFT);
+    scene.input().QueueComposition("ni", 1);
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.text(), "ab");
+    EXPECT_EQ(field.composition(), "ni");
+    EXPECT_EQ(field.textComponent->text(), "anib");
+    // The field's image, the underline under "ni", the caret after "an", the text.
+    DrawList list;
+    DrawListBuilder::Build(scene, list);
+    ASSERT_EQ(list.commands.size(), 4u);
+    const float ppr = scene.viewport().PixelsPerReference();
+    const TextMetrics metrics;
+    const float left = 270.0f - metrics.Width("anib", 40.0f, false) / 2.0f * ppr;
+    const DrawCommand& underline = list.commands[1];
+    EXPECT_NEAR(underline.size.x, metrics.Width("ni", 40.0f, false) * ppr, 1.0f);
+    EXPECT_NEAR(underline.center.x,
+                left + (metrics.Width("a", 40.0f, false) + metrics.Width("ni", 40.0f, false) / 2) * ppr,
+                1.0f);
+    EXPECT_LT(underline.size.y, 5.0f);
+    EXPECT_NEAR(list.commands[2].center.x, left + metrics.Width("an", 40.0f, false) * ppr, 1.0f);
+
+    scene.input().QueueComposition("你", 5);  // a cursor past the end sits at it
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.textComponent->text(), "a你b");
+    EXPECT_TRUE(changed.size() == 1 && changed[0] == "ab") << "composing changes no text";
+    scene.input().QueueText("你");
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.text(), "a你b");
+    EXPECT_EQ(field.composition(), "");
+    EXPECT_EQ(field.caretPosition(), 2u);
+    scene.input().QueueComposition("hao", 3);
+    scene.input().QueueComposition("", 0);
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.textComponent->text(), "a你b") << "a composition given up leaves nothing";
+    DrawListBuilder::Build(scene, list);
+    EXPECT_EQ(list.commands.size(), 3u);
+
+    scene.input().QueueComposition("一二三四五六七八九十", 10);
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.textComponent->text(), "四五六七八九十") << "the cursor's end of a long composition";
+    field.SetComposition("一二三四五六七八九十", 0);
+    EXPECT_EQ(field.textComponent->text(), "一二三四五六七") << "its start";
+    scene.input().QueuePress(0, Window(o, {0.0f, 700.0f}));
+    scene.Frame(FRAME);
+    EXPECT_EQ(field.composition(), "");
+    EXPECT_EQ(field.textComponent->text(), "a你b");
+    EXPECT_EQ((std::vector<std::string>{"a你b"}), ended);
+    EXPECT_FALSE(field.placeholder->activeSelf());
+}
+
 TEST_F(WidgetTest, ToggleFlipsShowsCheckmarkAndCanStaySilent) {
     GameObject& o = Widget("Toggle", {0.0f, 0.0f});
     auto& toggle = o.AddComponent<Toggle>();

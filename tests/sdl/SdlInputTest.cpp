@@ -2,6 +2,10 @@
 // high-DPI screens, one finger at a time without multi-touch, Escape and Android back as back.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/sdl/SdlInput.h"
 
 namespace {
@@ -117,6 +121,43 @@ TEST(SdlInput, KeysBecomeBackEditsTextAndConsole) {
     quit.type = SDL_QUIT;
     input.Translate(quit, b);
     EXPECT_TRUE(b.quit);
+}
+
+// An input method's composition as SDL tells it: the last one counts, and text typed after it
+// ends it; one told after the text is the next composition.
+TEST(SdlInput, CompositionsAreTheLastToldAndEndWithTypedText) {
+    const auto editing = [](const char* text, int start) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        SDL_strlcpy(e.edit.text, text, sizeof(e.edit.text));
+        e.edit.start = start;
+        return e;
+    };
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "你", sizeof(typed.text.text));
+    struct Case {
+        std::vector<SDL_Event> events;
+        std::optional<std::string> composition;
+        std::size_t cursor;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{editing("n", 1), editing("ni", 2)}, "ni", 2, ""},
+        {{editing("ni", 2), typed}, std::nullopt, 0, "你"},
+        {{editing("ni", 2), typed, editing("h", 1)}, "h", 1, "你"},
+        {{editing("ni", 1), editing("", 0)}, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SdlInput input;
+        InputBatch b;
+        for (const SDL_Event& e : c.events) input.Translate(e, b);
+        EXPECT_EQ(b.composition, c.composition) << c.text;
+        if (c.composition) {
+            EXPECT_EQ(b.compositionCursor, c.cursor) << *c.composition;
+        }
+        EXPECT_EQ(b.text, c.text);
+    }
 }
 
 }  // namespace

@@ -344,8 +344,8 @@ def type_a_name(page, browser):
     browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Backspace", "code": "Backspace",
                                             "windowsVirtualKeyCode": 8})
     browser.call("Input.imeSetComposition", {"text": "xiao", "selectionStart": 4, "selectionEnd": 4})
-    browser.pump(0.2)
-    check(name_field(page)["text"] == "", "the name field shows the composition's letters: %s" % name_field(page))
+    page.wait_until(lambda s: name_field(page)["text"] == "xiao", 5, "the composition's letters drawn in the field")
+    page.shot("name-composing")
     browser.call("Input.insertText", {"text": "小明"})
     browser.call("Input.insertText", {"text": "abc"})
     page.wait_until(lambda s: name_field(page)["text"] == "小明abc", 5, "the composed and inserted name")

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+/// How long the test waits for what must come: far beyond what it takes, even on a loaded machine.
+constexpr auto PATIENCE = 60s;
 
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 960;
@@ -98,7 +102,7 @@ std::optional<std::string> StartXvfb(Child& child) {
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
     char c = 0;
-    while (::poll(&ready, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (::poll(&ready, 1, 60'000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (number.empty()) return std::nullopt;
     return ":" + number;
@@ -140,7 +144,8 @@ protected:
 
     bool Connect(const std::string& name) {
         XSetErrorHandler(IgnoreXError);
-        for (int i = 0; i < 100 && !_display; ++i) {
+        const auto until = std::chrono::steady_clock::now() + PATIENCE;
+        while (!_display && std::chrono::steady_clock::now() < until) {
             _display = XOpenDisplay(name.c_str());
             if (!_display) std::this_thread::sleep_for(50ms);
         }
@@ -172,9 +177,45 @@ protected:
         return false;
     }
 
-    /// The window's pixels as 0xRRGGBB, row by row.
+    /// Grabs the window until done(pixels) holds or PATIENCE has passed; the last grab.
+    template <class Done>
+    std::vector<unsigned long> GrabUntil(Done done) {
+        const auto until = std::chrono::steady_clock::now() + PATIENCE;
+        std::vector<unsigned long> pixels = Pixels();
+        while ((pixels.empty() || !done(pixels)) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+            pixels = Pixels();
+        }
+        return pixels;
+    }
+
+    /// Grabs the window until a box of it has stood still for half a second: whatever slides or
+    /// pops up there has come to rest (the background elsewhere moves on). The last grab.
+    std::vector<unsigned long> Settled(int x0, int y0, int x1, int y1) {
+        const auto until = std::chrono::steady_clock::now() + PATIENCE;
+        std::vector<unsigned long> last = Pixels();
+        auto stillSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+            std::vector<unsigned long> next = Pixels();
+            if (last.empty() || next.empty() || Changed(last, next, x0, y0, x1, y1) > 0)
+                stillSince = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - stillSince >= 500ms)
+                return next;
+            last = std::move(next);
+        }
+        return last;
+    }
+
+    /// The window's pixels as 0xRRGGBB, row by row; none when it cannot be read. SDL may replace
+    /// the window it first mapped (when its renderer needs another kind), so a window that has gone
+    /// is looked for again.
     std::vector<unsigned long> Pixels() {
         XImage* image = XGetImage(_display, _window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+        if (!image) {
+            _window = 0;
+            if (FindWindow(1s)) image = XGetImage(_display, _window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+        }
         std::vector<unsigned long> pixels;
         if (!image) return pixels;
         pixels.reserve(WIDTH * HEIGHT);
@@ -203,9 +244,22 @@ protected:
         return n;
     }
 
+    /// Pixels of a switch's green (on) inside a box of window points.
+    static int Green(const std::vector<unsigned long>& pixels, int x0, int y0, int x1, int y1) {
+        if (pixels.empty()) return 0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned long p = pixels[y * WIDTH + x];
+                n += (p >> 16 & 0xff) < 150 && (p >> 8 & 0xff) > 170 && (p & 0xff) > 110 && (p & 0xff) < 200;
+            }
+        return n;
+    }
+
     /// Pixels that differ between two grabs inside a box of window points.
     static int Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b, int x0,
                        int y0, int x1, int y1) {
+        if (a.empty() || b.empty()) return 0;
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) n += a[y * WIDTH + x] != b[y * WIDTH + x];
@@ -247,12 +301,9 @@ protected:
     /// The menu, once its golden Play button shows over the background (which moves on, so the
     /// window never stands still); its pixels.
     std::vector<unsigned long> WaitForMenu() {
-        std::vector<unsigned long> menu;
-        for (int i = 0; i < 200 && Golden(menu, 120, 470, 420, 550) <= 10000; ++i) {
-            std::this_thread::sleep_for(100ms);
-            menu = Pixels();
-        }
-        return menu;
+        return GrabUntil([](const std::vector<unsigned long>& pixels) {
+            return Golden(pixels, 120, 470, 420, 550) > 10000;
+        });
     }
 
     // Xvfb outlives the connection: TearDown closes it before the members go.
@@ -270,7 +321,7 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     Testing::TempFolder folder;
     ASSERT_TRUE(Testing::StoreReturningPlayer(folder / "data"));
     Child game(StartGame(*display, folder / "data"));
-    ASSERT_TRUE(FindWindow(20s)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
+    ASSERT_TRUE(FindWindow(PATIENCE)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
 
     const std::vector<unsigned long> menu = WaitForMenu();
     ASSERT_GT(Golden(menu, 120, 470, 420, 550), 10000) << "the menu's Play button was not drawn";
@@ -280,8 +331,11 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     MoveTo(540, 1020);
     Button(true);
     Button(false);
-    std::this_thread::sleep_for(2s);
-    const auto round = Pixels();
+    // The round is up once most of the window has changed and the tray's pieces have slid in.
+    GrabUntil([&](const std::vector<unsigned long>& pixels) {
+        return Changed(menu, pixels, 0, 0, WIDTH, HEIGHT) > WIDTH * HEIGHT / 10;
+    });
+    const auto round = Settled(0, 1400 / 2, WIDTH, 1760 / 2);
     if (const char* dump = std::getenv("CUBRIK_WINDOW_DUMP"))
         WritePpm(std::string(dump) + "-round.ppm", round);
     ASSERT_GT(Changed(menu, round, 0, 0, WIDTH, HEIGHT), WIDTH * HEIGHT / 10)
@@ -293,9 +347,10 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     for (int step = 1; step <= 12; ++step)
         MoveTo(661 + (540 - 661) * step / 12.0, 1594 + (864 - 1594) * step / 12.0);
     Button(false);
-    std::this_thread::sleep_for(1s);
-    const auto dropped = Pixels();
     // Board cells lie between 156 and 924 reference units across, 480 and 1248 down.
+    const auto dropped = GrabUntil([&](const std::vector<unsigned long>& pixels) {
+        return Changed(round, pixels, 156 / 2, 432 / 2, 972 / 2, 1296 / 2) > 2000;
+    });
     const int boardChange = Changed(round, dropped, 156 / 2, 432 / 2, 972 / 2, 1296 / 2);
     EXPECT_GT(boardChange, 2000) << "no piece landed on the board";
 
@@ -303,7 +358,7 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     const auto beforeEscape = fs::last_write_time(store);
     std::this_thread::sleep_for(20ms);
     Escape();
-    const auto status = game.WaitExit(15s);
+    const auto status = game.WaitExit(PATIENCE);
     ASSERT_TRUE(status.has_value()) << "Escape did not quit the game";
     EXPECT_EQ(*status, 0);
     EXPECT_GT(fs::last_write_time(store), beforeEscape) << "the archive was not saved on the way out";
@@ -319,21 +374,32 @@ TEST_F(RealWindow, TheCloseButtonSavesLikeTheBackKey) {
     Testing::TempFolder folder;
     ASSERT_TRUE(Testing::StoreReturningPlayer(folder / "data"));
     Child game(StartGame(*display, folder / "data"));
-    ASSERT_TRUE(FindWindow(20s)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
+    ASSERT_TRUE(FindWindow(PATIENCE)) << "the game opened no " << WIDTH << " x " << HEIGHT << " window";
     ASSERT_GT(Golden(WaitForMenu(), 120, 470, 420, 550), 10000) << "the menu's Play button was not drawn";
 
-    // The menu's Settings button, then the music switch (centres in reference units).
+    // The menu's Settings button, then the music switch (centres in reference units), once the
+    // window has popped up and stands still with the switch on; closed once the switch shows off.
     MoveTo(540, 1290);
     Button(true);
     Button(false);
-    std::this_thread::sleep_for(1s);
+    const int switchBox[] = {680 / 2, 530 / 2, 900 / 2, 630 / 2};
+    const auto musicOn = [&](const std::vector<unsigned long>& pixels) {
+        return Green(pixels, switchBox[0], switchBox[1], switchBox[2], switchBox[3]) > 1500;
+    };
+    GrabUntil(musicOn);
+    ASSERT_TRUE(musicOn(Settled(switchBox[0], switchBox[1], switchBox[2], switchBox[3])))
+        << "the settings window did not show the music switch on";
     MoveTo(790, 580);
     Button(true);
     Button(false);
-    std::this_thread::sleep_for(500ms);
+    const auto flipped = GrabUntil([&](const std::vector<unsigned long>& pixels) {
+        return Green(pixels, switchBox[0], switchBox[1], switchBox[2], switchBox[3]) < 200;
+    });
+    ASSERT_LT(Green(flipped, switchBox[0], switchBox[1], switchBox[2], switchBox[3]), 200)
+        << "the music switch did not turn off";
 
     CloseButton();
-    const auto status = game.WaitExit(15s);
+    const auto status = game.WaitExit(PATIENCE);
     ASSERT_TRUE(status.has_value()) << "the close button did not end the game";
     EXPECT_EQ(*status, 0);
     Platform::FilePreferenceStore store(folder / "data");
@@ -357,7 +423,7 @@ TEST_F(RealWindow, TheSecondGameSaysTheFolderIsBusyInAWindowOfItsOwn) {
     Child second(StartGame(*display, folder / "data"));
 
     // The message window: mapped, named Cubrik, smaller than a game window.
-    const auto until = std::chrono::steady_clock::now() + 20s;
+    const auto until = std::chrono::steady_clock::now() + PATIENCE;
     int width = 0, height = 0;
     while (!_window && std::chrono::steady_clock::now() < until) {
         Window root = DefaultRootWindow(_display), parent = 0, *children = nullptr;
@@ -381,18 +447,30 @@ TEST_F(RealWindow, TheSecondGameSaysTheFolderIsBusyInAWindowOfItsOwn) {
         if (!_window) std::this_thread::sleep_for(50ms);
     }
     ASSERT_NE(_window, 0u) << "no message window appeared";
-    EXPECT_LT(width, WIDTH + 100);
-    EXPECT_LT(height, HEIGHT);
 
-    // Drawn once the OK button's honey shows under the text.
+    // Drawn once the OK button's honey shows under the text. The window may first open at another
+    // size and then grow to its text and move to stay centred, so it counts as drawn only when two
+    // grabs a moment apart found it at the same place and size.
     int honey = 0, ink = 0;
-    for (int i = 0; i < 100 && honey < 2000; ++i) {
-        std::this_thread::sleep_for(50ms);
-        XImage* image = XGetImage(_display, _window, 0, 0, width, height, AllPlanes, ZPixmap);
+    const auto geometry = [&] {
+        XWindowAttributes a;
+        Window unused;
+        if (!XGetWindowAttributes(_display, _window, &a)) return std::array<int, 4>{};
+        int x = 0, y = 0;
+        XTranslateCoordinates(_display, _window, DefaultRootWindow(_display), 0, 0, &x, &y, &unused);
+        return std::array<int, 4>{x, y, a.width, a.height};
+    };
+    std::array<int, 4> seen = geometry(), before{};
+    const auto drawnBy = std::chrono::steady_clock::now() + PATIENCE;
+    while ((honey < 2000 || seen != before) && std::chrono::steady_clock::now() < drawnBy) {
+        std::this_thread::sleep_for(100ms);
+        before = seen;
+        seen = geometry();
+        XImage* image = XGetImage(_display, _window, 0, 0, seen[2], seen[3], AllPlanes, ZPixmap);
         if (!image) continue;
         honey = ink = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < seen[3]; ++y)
+            for (int x = 0; x < seen[2]; ++x) {
                 const unsigned long p = XGetPixel(image, x, y) & 0xffffff;
                 honey += p == 0xFFD766;
                 ink += (p >> 16 & 0xff) < 140 && (p >> 8 & 0xff) < 100 && (p & 0xff) < 80;
@@ -401,6 +479,12 @@ TEST_F(RealWindow, TheSecondGameSaysTheFolderIsBusyInAWindowOfItsOwn) {
     }
     EXPECT_GT(honey, 2000) << "no OK button";
     EXPECT_GT(ink, 2000) << "no text";
+    _originX = seen[0];
+    _originY = seen[1];
+    width = seen[2];
+    height = seen[3];
+    EXPECT_LT(width, WIDTH + 100);
+    EXPECT_LT(height, HEIGHT);
 
     // OK: the button's centre, 54 points above the bottom edge.
     XTestFakeMotionEvent(_display, -1, _originX + width / 2, _originY + height - 54, CurrentTime);
@@ -408,7 +492,7 @@ TEST_F(RealWindow, TheSecondGameSaysTheFolderIsBusyInAWindowOfItsOwn) {
     std::this_thread::sleep_for(100ms);
     Button(true);
     Button(false);
-    const auto status = second.WaitExit(15s);
+    const auto status = second.WaitExit(PATIENCE);
     ASSERT_TRUE(status.has_value()) << "OK did not close the message window";
     EXPECT_EQ(*status, 3);
 }

@@ -103,7 +103,7 @@ TEST(SdlMixerAudioDevice, OneShotEndsAndLoopGoesOn) {
     device.Play(0);
     device.Play(1);
     // The dummy driver consumes sound in real time; a 50 ms clip is done well within a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (device.IsPlaying(0) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

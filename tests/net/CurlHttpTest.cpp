@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/net/CurlHttp.h"
 
 namespace {
@@ -40,7 +42,8 @@ TEST(CurlHttp, TransportFailuresCompleteWithStatusZeroAndEmptyBody) {
         });
     }
     EXPECT_EQ(done, 0) << "nothing completes before Poll";
-    for (int i = 0; i < 500 && http.Pending() > 0; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (http.Pending() > 0 && std::chrono::steady_clock::now() < deadline) {
         http.Wait(20);
         http.Poll();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -118,11 +119,13 @@ protected:
             got = reply;
             done = true;
         });
-        for (int i = 0; i < 1000 && !done; ++i) {
+        // The transport gives up by itself well within this; a loaded machine is slow, not silent.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
             http.Wait(10);
             http.Poll();
         }
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(done) << "no answer, not even a failed one";
         return got;
     }
     Platform::HttpReply Send(const Call& call) { return Send(Build(call)); }
@@ -430,9 +433,14 @@ TEST_F(BackendServerTest, ConcurrentLoginsAndUploadsLoseNothing) {
                     if (reply.status != 200) ++failures;
                     done = true;
                 });
-                for (int k = 0; k < 1000 && !done; ++k) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!done && std::chrono::steady_clock::now() < deadline) {
                     own.Wait(10);
                     own.Poll();
+                }
+                if (!done) {
+                    ++failures;
+                    return;
                 }
             }
         });

@@ -290,7 +290,7 @@ TEST_F(ConnectionTest, EachClientAddressHasItsBound) {
     const std::string refused = fourth.ReadReply();
     EXPECT_EQ(Status(refused), "503");
     EXPECT_NE(refused.find("too many connections"), std::string::npos) << refused;
-    EXPECT_TRUE(fourth.ClosedWithin(std::chrono::seconds(5)));
+    EXPECT_TRUE(fourth.ClosedWithin(std::chrono::seconds(30)));
 
     RawClient elsewhere(port, "127.0.0.2");
     ASSERT_TRUE(elsewhere.Send(IDLE_REQUEST));

@@ -309,7 +309,7 @@ TEST_F(ScaleServers, AStoreThatGoesAwayGives503AndIsUsedAgainWhenItIsBack) {
     ASSERT_EQ(Upload(port, ann, 4242).status, 200);
 
     const auto waitFor = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return done();

@@ -18,6 +18,7 @@
 #include "server/BackendServer.h"
 #include "server/ScaleBackendStore.h"
 #include "server/SqliteBackendStore.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SignedRequests.h"
 #include "tests/support/StoreServers.h"
 #include "tests/support/TempFolder.h"
@@ -94,21 +95,19 @@ protected:
     /// cubrik-server admin WORDS on this test's stores, as the operator "olga" behind sudo.
     Outcome RunAdmin(const std::vector<std::string>& words) {
         const auto outPath = folder / "admin.out", errPath = folder / "admin.err";
+        std::vector<std::string> argv = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server", "admin",
+                                         "--data-dir", (folder / "admin").string()};
+        argv.insert(argv.end(), words.begin(), words.end());
+        std::vector<std::string> environment = Testing::EnvironmentWith({"SUDO_USER=olga"});
+        const std::vector<char*> args = Testing::ExecPointers(argv);
+        const std::vector<char*> env = Testing::ExecPointers(environment);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(err, 2);
-            ::setenv("SUDO_USER", "olga", 1);
-            const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
-            const std::string dataDir = (folder / "admin").string();
-            std::vector<std::string> argv = {binary, "admin", "--data-dir", dataDir};
-            argv.insert(argv.end(), words.begin(), words.end());
-            std::vector<char*> args;
-            for (std::string& arg : argv) args.push_back(arg.data());
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
+            ::execve(args[0], args.data(), env.data());
             ::_exit(127);
         }
         int status = 0;

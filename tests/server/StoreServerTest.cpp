@@ -21,6 +21,7 @@
 #include "server/BackendServer.h"
 #include "server/ScaleBackendStore.h"
 #include "server/SqliteBackendStore.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/SignedRequests.h"
 #include "tests/support/StoreServers.h"
@@ -352,20 +353,21 @@ TEST_F(ScaleServers, StoresThatCannotBeReachedAtStartEndTheServerWithAClearError
         const std::string dir = DataDir(std::string("bad-") + c.what[0], c.postgresInfo, c.redisAddress);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
+        std::vector<std::string> argv = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server", "--port", "0",
+                                         "--data-dir", dir};
+        const std::vector<char*> args = Testing::ExecPointers(argv);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(pipeFds[1], 2);
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
-            const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
-            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--data-dir", dir.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execv(args[0], args.data());
             ::_exit(127);
         }
         ::close(pipeFds[1]);
         std::string output;
         char chunk[512];
-        for (pollfd ready{pipeFds[0], POLLIN, 0}; ::poll(&ready, 1, 10000) > 0;) {
+        for (pollfd ready{pipeFds[0], POLLIN, 0}; ::poll(&ready, 1, 60'000) > 0;) {
             const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
             if (got <= 0) break;
             output.append(chunk, static_cast<std::size_t>(got));

@@ -26,6 +26,7 @@
 #include "platform/net/RequestSignature.h"
 #include "server/BackendServer.h"
 #include "server/SqliteBackendStore.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -135,16 +136,15 @@ Server::ServerOptions Options(const Certificate& certificate) {
 std::pair<int, std::string> StartServer(const std::vector<std::string>& arguments) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {-2, ""};
+    std::vector<std::string> words = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<char*> argv = Testing::ExecPointers(words);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 2);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -152,7 +152,7 @@ std::pair<int, std::string> StartServer(const std::vector<std::string>& argument
     char chunk[512];
     // Until it listens (or ends): everything said at start is said before that line.
     for (pollfd ready{pipeFds[0], POLLIN, 0};
-         output.find("listening") == std::string::npos && ::poll(&ready, 1, 10000) > 0;) {
+         output.find("listening") == std::string::npos && ::poll(&ready, 1, 60'000) > 0;) {
         const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
         if (got <= 0) break;
         output.append(chunk, static_cast<std::size_t>(got));

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace Testing {
 
 /// The other ends of the game's standard input and output, for a test that plays its host over
@@ -50,6 +52,8 @@ public:
         args.insert(args.end(), extra.begin(), extra.end());
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         if (pipes && (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)) return;
+        const std::vector<char*> argv = ExecPointers(args);
+        const std::string errorsPath = _stderr.string();
         _pid = ::fork();
         if (_pid != 0) {
             if (!pipes) return;
@@ -64,11 +68,8 @@ public:
         }
         // As a launcher starts it, whatever the test ignores (an ignored signal outlives exec).
         ::signal(SIGPIPE, SIG_DFL);
-        std::FILE* err = std::freopen(_stderr.c_str(), "w", stderr);
-        (void)err;
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0) ::dup2(errors, STDERR_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

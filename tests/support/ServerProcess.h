@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 namespace Testing {
 
@@ -23,14 +26,15 @@ public:
         const std::string portText = std::to_string(port);
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
+        std::vector<std::string> argv = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server", "--port",
+                                         portText, "--data-dir", dataDir};
+        const std::vector<char*> args = ExecPointers(argv);
         _pid = ::fork();
         if (_pid == 0) {
             ::dup2(pipeFds[1], 2);
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
-            const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik-server";
-            ::execl(binary.c_str(), binary.c_str(), "--port", portText.c_str(), "--data-dir", dataDir.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execv(args[0], args.data());
             ::_exit(127);
         }
         ::close(pipeFds[1]);

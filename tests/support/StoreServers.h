@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace Testing {
 
 /// The deadline the tests give every store call, connecting included: a loaded machine can take
@@ -95,7 +97,8 @@ inline std::string FindProgram(const std::string& name, const std::vector<std::s
 }
 
 /// Starts argv as a child, as user (when not empty), with its output appended to logPath.
-inline pid_t Spawn(const std::vector<std::string>& argv, const passwd* user, const std::string& logPath) {
+inline pid_t Spawn(std::vector<std::string> argv, const passwd* user, const std::string& logPath) {
+    const std::vector<char*> args = ExecPointers(argv);
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     if (user) {
@@ -112,9 +115,6 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const passwd* user, con
     if (::chdir("/") != 0) ::_exit(126);
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing >= 0) ::dup2(nothing, 0);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/FilePreferenceStore.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/TempFolder.h"
@@ -87,12 +88,12 @@ void DieWithTheTest() {
 std::optional<std::string> StartXvfb(Child& child) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
     const pid_t pid = ::fork();
     if (pid == 0) {
         DieWithTheTest();
         ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  static_cast<char*>(nullptr));
         ::_exit(127);
@@ -110,21 +111,25 @@ std::optional<std::string> StartXvfb(Child& child) {
 
 /// The game in a window on the display; arguments as for the headless runs.
 pid_t StartGame(const std::string& display, const fs::path& dataDir) {
+    // SDL's x11 driver loads and unloads system libraries (D-Bus, the GL driver) whose
+    // allocations LeakSanitizer can only name as unknown modules; the headless suites check
+    // our own code for leaks.
+    std::vector<std::string> environment =
+        Testing::EnvironmentWith({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                  "ASAN_OPTIONS=detect_leaks=0"});
+    std::vector<std::string> words = {std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik",
+                                      "--data-dir",
+                                      dataDir.string(),
+                                      "--seed",
+                                      "7",
+                                      "--size",
+                                      std::to_string(WIDTH) + "x" + std::to_string(HEIGHT)};
+    const std::vector<char*> env = Testing::ExecPointers(environment);
+    const std::vector<char*> argv = Testing::ExecPointers(words);
     const pid_t pid = ::fork();
     if (pid == 0) {
         DieWithTheTest();
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // SDL's x11 driver loads and unloads system libraries (D-Bus, the GL driver) whose
-        // allocations LeakSanitizer can only name as unknown modules; the headless suites check
-        // our own code for leaks.
-        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        const std::string binary = std::string(CUBRIK_BINARY_DIR) + "/bin/cubrik";
-        const std::string data = dataDir.string();
-        const std::string size = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
-        ::execl(binary.c_str(), binary.c_str(), "--data-dir", data.c_str(), "--seed", "7", "--size",
-                size.c_str(), static_cast<char*>(nullptr));
+        ::execve(argv[0], argv.data(), env.data());
         ::_exit(127);
     }
     return pid;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,8 @@ struct BackendServer::Context final {
     std::optional<UserRecord> user;
     std::string pathUid;  // users/{uid} only
     std::string client;   // the client address budgets count against
+    // The first page a rank request reads, named with its token lookup.
+    std::optional<PageAhead> page;
 };
 
 namespace {
@@ -184,10 +187,12 @@ std::string BackendServer::DayKey(const std::string& country, std::int64_t unixS
 }
 
 void BackendServer::Route(const char* method, const char* pattern, bool basicAuthSigned, Handler handler) {
+    const bool readsPage = std::string_view(pattern) == "/scores/rank";
     _http->Route(method, pattern,
-                 [this, basicAuthSigned, handler = std::move(handler)](const HttpRequest& request,
-                                                                       HttpResponse& response) {
+                 [this, basicAuthSigned, readsPage, handler = std::move(handler)](const HttpRequest& request,
+                                                                                  HttpResponse& response) {
                      Context context;
+                     if (readsPage) context.page.emplace();
                      if (request.matches.size() > 1) context.pathUid = request.matches[1];
                      context.client = ClientAddress(request, _options.trustedProxies);
                      // Before anything else, so that a flood costs no store a thing.
@@ -244,7 +249,11 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
     if (basicAuthSigned) {
         macKey = RequestSignature::BasicAuthMacKey(_options.basicAuthUser, _options.basicAuthPassword);
     } else {
-        if (!token.empty()) context.user = _store.users.FindByTokenHash(Crypto::Sha256Hex(token));
+        if (!token.empty() && context.page && PageOf(context, now, *context.page)) {
+            context.user = _store.users.FindByTokenHashReadingAhead(Crypto::Sha256Hex(token), *context.page);
+        } else if (!token.empty()) {
+            context.user = _store.users.FindByTokenHash(Crypto::Sha256Hex(token));
+        }
         if (!context.user) return Refuse(response, 401, "unknown token"), false;
         prefix = RequestSignature::UserPrefix(token);
         macKey = context.user->macKey;
@@ -276,6 +285,17 @@ bool BackendServer::Check(const HttpRequest& request, HttpResponse& response, bo
                    false;
     }
     return false;
+}
+
+bool BackendServer::PageOf(Context& context, std::int64_t now, PageAhead& page) {
+    const auto key = context.params.find("rank_key");
+    if (key == context.params.end()) return false;
+    bool known = false;
+    for (const char* rankKey : RANK_KEYS) known = known || key->second == rankKey;
+    if (!known) return false;
+    page.board = key->second;
+    page.day = key->second.rfind("today_", 0) == 0 ? DayKey(context.params["device_country"], now) : "";
+    return true;
 }
 
 bool BackendServer::IsGuessable(const std::string& deviceId) {
@@ -397,6 +417,7 @@ void BackendServer::RankPage(Context& context, HttpResponse& response) {
     }
     const bool daily = key.rfind("today_", 0) == 0;
     const std::string day = daily ? DayKey(context.params["device_country"], Now()) : "";
+    const bool readAhead = context.page && context.page->board == key && context.page->day == day;
     std::shared_ptr<const RankPageCache::Page> cached;
     std::uint64_t version = 0;
     const std::string cacheKey = key + "|" + day;
@@ -408,7 +429,8 @@ void BackendServer::RankPage(Context& context, HttpResponse& response) {
         auto built = std::make_shared<RankPageCache::Page>();
         built->builtAt = now;
         Json rankData = Json::array();
-        for (const RankEntry& entry : _store.boards.TopPage(key, day, PAGE_SIZE)) {
+        for (const RankEntry& entry : readAhead ? _store.boards.TopPageReadAhead(*context.page, PAGE_SIZE)
+                                                : _store.boards.TopPage(key, day, PAGE_SIZE)) {
             Json user = Json::object();
             user["username"] = entry.username;
             Json item = Json::object();

@@ -110,6 +110,8 @@ private:
     void UpdateUser(Context& context, HttpResponse& response);
     void UploadScores(Context& context, HttpResponse& response);
     void RankPage(Context& context, HttpResponse& response);
+    /// The board and day a rank request names, when it names a known board.
+    static bool PageOf(Context& context, std::int64_t now, PageAhead& page);
     void Log(const std::string& line) const;
     std::int64_t Now() const;
 

@@ -29,6 +29,15 @@ struct RiseBound final {
     std::int64_t pointsPerSecond = 0;
 };
 
+/// A first page a request is about to read, named with its token lookup so that a store keeping
+/// the page's version elsewhere (Redis) reads that version in the same round trip.
+struct PageAhead final {
+    std::string board;
+    std::string day;
+    /// What the store read ahead; empty when it read nothing.
+    std::string read;
+};
+
 struct RankEntry final {
     std::int64_t userId = 0;
     std::int64_t score = 0;
@@ -48,6 +57,10 @@ public:
     /// The first limit entries of one board in descending score, ties in the order they were
     /// reached. board is one of the four rank keys; day is "" for the all-time boards.
     virtual std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) = 0;
+    /// TopPage of ahead's board and day, taking what UserStore::FindByTokenHashReadingAhead read.
+    virtual std::vector<RankEntry> TopPageReadAhead(const PageAhead& ahead, int limit) {
+        return TopPage(ahead.board, ahead.day, limit);
+    }
     /// A user's new display name, for stores that keep names beside the boards.
     virtual void UsernameChanged(std::int64_t userId, const std::string& username) = 0;
 };

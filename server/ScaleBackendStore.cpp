@@ -202,6 +202,23 @@ std::string TokenKey(const std::string& tokenHash) {
     return "cubrik:user-token:" + tokenHash;
 }
 
+/// What a first page's stamp is made of: the board's version, the names' version and the mark
+/// of the copy the boards came from.
+RedisPool::Command VersionsOf(const std::string& boardKey) {
+    return {"MGET", VersionKey(boardKey), NAMES_VERSION_KEY, LOADED_KEY};
+}
+
+/// The stamp from the answer to VersionsOf; empty while the boards are being copied back, when
+/// a page would show only part of its board.
+std::string StampOf(const RedisPool::Reply& versions) {
+    if (versions.elements.size() != 3 || versions.elements[2].type != RedisPool::Reply::Type::STRING)
+        return "";
+    std::string stamp;
+    for (const RedisPool::Reply& version : versions.elements)
+        stamp += (version.type == RedisPool::Reply::Type::STRING ? version.text : "0") + "|";
+    return stamp;
+}
+
 /// Adds a token's user to the cache unless the token is there already (perhaps marked revoked).
 RedisPool::Command CacheToken(const std::string& tokenHash, const UserRecord& user) {
     return {"SET", TokenKey(tokenHash), CacheValue(user), "NX", "EX", std::to_string(TOKEN_CACHE_SECONDS)};
@@ -483,7 +500,19 @@ std::optional<UserRecord> ScaleBackendStore::LoginDevice(const std::string& devi
 }
 
 std::optional<UserRecord> ScaleBackendStore::FindByTokenHash(const std::string& tokenHash) {
-    const Reply cached = _redis.Call({"GET", TokenKey(tokenHash)});
+    return UserOfToken(tokenHash, _redis.Call({"GET", TokenKey(tokenHash)}));
+}
+
+std::optional<UserRecord> ScaleBackendStore::FindByTokenHashReadingAhead(const std::string& tokenHash,
+                                                                         PageAhead& ahead) {
+    const std::vector<Reply> replies =
+        _redis.Pipeline({{"GET", TokenKey(tokenHash)}, VersionsOf(BoardKey(ahead.board, ahead.day))});
+    if (replies[1].type != Reply::Type::ERROR) ahead.read = StampOf(replies[1]);
+    if (replies[0].type == Reply::Type::ERROR) throw StoreError("Redis: " + replies[0].text);
+    return UserOfToken(tokenHash, replies[0]);
+}
+
+std::optional<UserRecord> ScaleBackendStore::UserOfToken(const std::string& tokenHash, const Reply& cached) {
     if (cached.type == Reply::Type::STRING) {
         if (cached.text == REVOKED) return std::nullopt;
         if (auto user = FromCache(cached.text)) return user;
@@ -591,13 +620,19 @@ bool ScaleBackendStore::StoreScores(std::int64_t userId, const std::string& day,
 std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, const std::string& day,
                                                   int limit) {
     const std::string key = BoardKey(board, day);
-    const Reply versions = _redis.Call({"MGET", VersionKey(key), NAMES_VERSION_KEY, LOADED_KEY});
+    const std::string stamp = StampOf(_redis.Call(VersionsOf(key)));
     // While the boards are copied back, a page would show only part of its board.
-    if (versions.elements.size() != 3 || versions.elements[2].type != Reply::Type::STRING)
-        throw StoreError("Redis: the boards are being copied back from PostgreSQL");
-    std::string stamp;
-    for (const Reply& version : versions.elements)
-        stamp += (version.type == Reply::Type::STRING ? version.text : "0") + "|";
+    if (stamp.empty()) throw StoreError("Redis: the boards are being copied back from PostgreSQL");
+    return PageAt(key, stamp, limit);
+}
+
+std::vector<RankEntry> ScaleBackendStore::TopPageReadAhead(const PageAhead& ahead, int limit) {
+    if (ahead.read.empty()) return TopPage(ahead.board, ahead.day, limit);
+    return PageAt(BoardKey(ahead.board, ahead.day), ahead.read, limit);
+}
+
+std::vector<RankEntry> ScaleBackendStore::PageAt(const std::string& key, const std::string& stamp,
+                                                 int limit) {
     const bool cached = limit <= CACHED_PAGE_SIZE;
     if (cached) {
         std::unique_lock lock(_pageMutex);
@@ -630,8 +665,8 @@ std::vector<RankEntry> ScaleBackendStore::TopPage(const std::string& board, cons
             store->_pageBuilt.notify_all();
         }
     } built{this, &key, &stamp, cached};
-    const Reply reply = _redis.Call(
-        PAGE_SCRIPT.Eval({BoardKey(board, day), NAMES_KEY, std::to_string(std::max(limit, 1))}, 2));
+    const Reply reply =
+        _redis.Call(PAGE_SCRIPT.Eval({key, NAMES_KEY, std::to_string(std::max(limit, 1))}, 2));
     if (reply.elements.size() != 2) throw StoreError("Redis: an unexpected page reply");
     const auto& page = reply.elements[0].elements;
     const auto& names = reply.elements[1].elements;

@@ -68,6 +68,8 @@ public:
                                           const std::string& newMacKey,
                                           std::optional<std::int64_t> createdAt) override;
     std::optional<UserRecord> FindByTokenHash(const std::string& tokenHash) override;
+    std::optional<UserRecord> FindByTokenHashReadingAhead(const std::string& tokenHash,
+                                                          PageAhead& ahead) override;
     bool SetUsername(std::int64_t uid, const std::string& username) override;
     bool SpendBudget(const std::string& key, std::int64_t nowSeconds, std::int64_t periodSeconds,
                      std::int64_t budget) override;
@@ -75,6 +77,7 @@ public:
     bool StoreScores(std::int64_t userId, const std::string& day, const ScoreUpload& upload,
                      std::optional<RiseBound> bound = std::nullopt) override;
     std::vector<RankEntry> TopPage(const std::string& board, const std::string& day, int limit) override;
+    std::vector<RankEntry> TopPageReadAhead(const PageAhead& ahead, int limit) override;
     void UsernameChanged(std::int64_t userId, const std::string& username) override;
 
     Verdict Admit(const std::string& randomStr, const std::string& owner, std::int64_t expiresAt,
@@ -102,6 +105,10 @@ private:
     /// covers everything) and the boards are copied again.
     void MeetRedis(const std::string& runId, bool fresh, const RedisPool::Run& run);
     void EnsurePartition(std::int64_t dayNumber);
+    /// The token's user from the cache's answer, or from PostgreSQL (cached then) when absent.
+    std::optional<UserRecord> UserOfToken(const std::string& tokenHash, const RedisPool::Reply& cached);
+    /// A first page at the stamp of its versions, from this process's memory when it holds it.
+    std::vector<RankEntry> PageAt(const std::string& key, const std::string& stamp, int limit);
     void Watch();
     void CopyIntoRedis();
     std::int64_t NowMicroseconds() const;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "server/BoardStore.h"
 #include "server/StoreError.h"
 
 namespace Server {
@@ -37,6 +38,13 @@ public:
                                                   const std::string& newMacKey,
                                                   std::optional<std::int64_t> createdAt) = 0;
     virtual std::optional<UserRecord> FindByTokenHash(const std::string& tokenHash) = 0;
+    /// FindByTokenHash for a request that reads ahead's page next; a store may read what that
+    /// page needs in the same round trip (BoardStore::TopPageReadAhead takes it).
+    virtual std::optional<UserRecord> FindByTokenHashReadingAhead(const std::string& tokenHash,
+                                                                  PageAhead& ahead) {
+        (void)ahead;
+        return FindByTokenHash(tokenHash);
+    }
     /// False when no user has that uid.
     virtual bool SetUsername(std::int64_t uid, const std::string& username) = 0;
     /// Counts one use of key's budget in the period (periodSeconds long) holding nowSeconds;

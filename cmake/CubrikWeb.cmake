@@ -4,6 +4,17 @@
 include_guard(GLOBAL)
 
 set(CUBRIK_WEB_PREFIXES "" CACHE STRING "The web libraries' install prefixes, ;-separated")
+# pkg-config's answers stay in the cache: libraries in other folders (another version, or built
+# another way) are looked up again.
+if(NOT CUBRIK_WEB_PREFIXES STREQUAL "${_cubrik_web_prefixes_seen}")
+  get_cmake_property(_cached CACHE_VARIABLES)
+  foreach(_name ${_cached})
+    if(_name MATCHES "^(__pkg_config_checked_|pkgcfg_lib_)")
+      unset(${_name} CACHE)
+    endif()
+  endforeach()
+  set(_cubrik_web_prefixes_seen "${CUBRIK_WEB_PREFIXES}" CACHE INTERNAL "")
+endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${CUBRIK_WEB_PREFIXES})
 set(ENV{PKG_CONFIG_LIBDIR} "")
 set(_pc "")

@@ -94,10 +94,15 @@ SDL_Texture* SdlArtLibrary::Backdrop() {
 void SdlArtLibrary::MakeBackdrop(int width, int height) {
     _backdropPainted = true;
     if (width <= 0 || height <= 0) return;
+    // Only soft light and gradients: painted at half the view's size and drawn stretched with
+    // linear filtering, it looks the same for a quarter of the painting (most of a phone's first frame).
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
     const Art::PixelImage img = Art::GeneratedArt::Backdrop(width, height);
     _backdrop = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!_backdrop) return;
     SDL_UpdateTexture(_backdrop, nullptr, img.Bytes(), img.Pitch());
+    SDL_SetTextureScaleMode(_backdrop, SDL_ScaleModeLinear);
     // Opaque: a straight copy, no blending.
     SDL_SetTextureBlendMode(_backdrop, SDL_BLENDMODE_NONE);
 }

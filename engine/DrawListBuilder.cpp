@@ -79,6 +79,7 @@ void DrawListBuilder::Build(const Scene& scene, DrawList& list) {
         if (a.key != b.key) return a.key < b.key;
         return a.sequence < b.sequence;
     });
+    scene.input().keyboardFocus().DrawRing(list);
 }
 
 }  // namespace Platform

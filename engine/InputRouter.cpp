@@ -115,6 +115,37 @@ GameObject* InputRouter::Raycast(const Vector2& window) const {
     return RaycastHit(window).object;
 }
 
+GameObject* InputRouter::PressTarget(const Vector2& window) const {
+    const Hit hit = RaycastHit(window);
+    for (GameObject* o = hit.deliver ? hit.object : nullptr; o; o = o->parent())
+        if (FirstHandler(*o)) return o;
+    return nullptr;
+}
+
+void InputRouter::TapObject(GameObject& target, const Vector2& window) {
+    HeldPress press{-1, &target, nullptr, window, {}, {}, window, false};
+    press.pressWorld = press.lastWorld = _scene.viewport().WindowToWorld(window);
+    const PointerEvent e = MakeEvent(press, window, &target);
+    Send(&target, [&](PointerHandler& h) { h.OnPointerDown(e); });
+    Send(&target, [&](PointerHandler& h) { h.OnPointerUp(e); });
+    Send(&target, [&](PointerHandler& h) { h.OnPointerClick(e); });
+}
+
+void InputRouter::GameKey(const std::string& name) {
+    // Letters and Enter belong to a text field while it has the focus.
+    if (_focus) return;
+    if (name == "tab" || name == "shift+tab") {
+        _keyFocus.Move(name == "tab" ? 1 : -1);
+    } else if (name == "enter" || name == "space") {
+        if (_keyFocus.Activate()) return;
+    } else {
+        _keyFocus.Clear();
+    }
+    auto listeners = _gameKeyListeners;
+    for (auto& [id, fn] : listeners)
+        if (fn) fn(name);
+}
+
 PointerEvent InputRouter::MakeEvent(const HeldPress& press, const Vector2& window, GameObject* hit) const {
     PointerEvent e;
     e.pointerId = press.pointerId;
@@ -144,6 +175,7 @@ void InputRouter::PressAt(int pointerId, const Vector2& window) {
                                   [&](const HeldPress& p) { return p.pointerId == pointerId; });
     if (held || (!_multiTouch && !_presses.empty())) return;
     _pointerDown = true;
+    _keyFocus.Clear();
     const Hit hit = RaycastHit(window);
     GameObject* target = nullptr;
     for (GameObject* o = hit.deliver ? hit.object : nullptr; o && !target; o = o->parent())
@@ -222,20 +254,16 @@ void InputRouter::DispatchQueued() {
             case Kind::KEY:
                 Type(q);
                 break;
-            case Kind::GAME_KEY: {
-                // Letters and Enter belong to a text field while it has the focus.
-                if (_focus) break;
-                auto listeners = _gameKeyListeners;
-                for (auto& [id, fn] : listeners)
-                    if (fn) fn(q.text);
+            case Kind::GAME_KEY:
+                GameKey(q.text);
                 break;
-            }
             case Kind::HOVER:
                 _hoverWindow = q.window;
                 _hoverMoved = true;
                 break;
         }
     }
+    _keyFocus.Refresh();
     // Drag every frame while held, also when the pointer has not moved; a press that began this
     // frame starts dragging from the next one.
     for (std::size_t i = 0; i < _presses.size(); ++i) {
@@ -305,6 +333,7 @@ void InputRouter::Forget(const GameObject& object) {
         if (inside(p.captor)) p.captor = nullptr;
     }
     if (_focus && inside(&_focus->gameObject())) _focus = nullptr;
+    _keyFocus.Forget(object);
 }
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/PointerHandler.h"
 #include "engine/Vector2.h"
 
@@ -23,7 +24,7 @@ class Scene;
 
 class InputRouter final {
 public:
-    explicit InputRouter(Scene& scene) : _scene(scene) {}
+    explicit InputRouter(Scene& scene) : _scene(scene), _keyFocus(scene, *this) {}
 
     // Feeding, in window pixels. pointerId 0 is the mouse or the first finger.
     void QueuePress(int pointerId, const Vector2& window);
@@ -36,7 +37,9 @@ public:
     void QueueComposition(std::string utf8, std::size_t cursor);
     void QueueKey(Key key);
     /// A key the game plays with, by name: "1".."3", "left", "right", "up", "down", "enter",
-    /// "space", "tab", "r", "s", "u", "h". Ignored while a text field has the focus.
+    /// "space", "tab", "shift+tab", "r", "s", "u", "h". Ignored while a text field has the focus.
+    /// Tab and Shift+Tab move the keyboard focus over the buttons; while one shows it, Enter and Space
+    /// press it and reach no listener; any other key, and a pointer press, end the keyboard focus.
     void QueueGameKey(std::string name);
     /// The pointer seen without a press (a mouse hovering), in window pixels.
     void QueueHover(const Vector2& window);
@@ -65,6 +68,12 @@ public:
 
     /// The topmost input-taking object at a window point, or null.
     GameObject* Raycast(const Vector2& window) const;
+    /// The object a press at a window point would go to (the nearest with a pointer handler from the
+    /// topmost target up), or null.
+    GameObject* PressTarget(const Vector2& window) const;
+
+    KeyboardFocus& keyboardFocus() { return _keyFocus; }
+    const KeyboardFocus& keyboardFocus() const { return _keyFocus; }
 
     /// The component (a TextInputReceiver) that gets typed text; null clears the focus.
     void SetFocus(Component* receiver);
@@ -86,6 +95,11 @@ public:
     }
 
 private:
+    friend class KeyboardFocus;
+    /// Down, up and click straight to target, as a tap at window on it.
+    void TapObject(GameObject& target, const Vector2& window);
+    void GameKey(const std::string& name);
+
     enum class Kind { PRESS, MOVE, RELEASE, BACK, TEXT, COMPOSITION, KEY, GAME_KEY, HOVER };
     struct Queued {
         Kind kind;
@@ -121,6 +135,7 @@ private:
     void Send(GameObject* target, F&& call);
 
     Scene& _scene;
+    KeyboardFocus _keyFocus;
     std::vector<Queued> _queue;
     std::vector<HeldPress> _presses;
     std::vector<std::pair<int, std::function<void()>>> _backListeners;

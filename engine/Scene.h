@@ -77,6 +77,7 @@ public:
     Viewport& viewport() { return _viewport; }
     const Viewport& viewport() const { return _viewport; }
     InputRouter& input() { return *_input; }
+    const InputRouter& input() const { return *_input; }
     /// The stream for particles and other cosmetics; never the rules' stream.
     Random& effectRandom() { return *_effectRandom; }
     void SetEffectRandom(Random& random) { _effectRandom = &random; }

@@ -217,6 +217,9 @@ void PieceInput::OnKey(std::string_view name) {
         Move(0, 1);
     } else if (name == "enter" || name == "space") {
         Place();
+    } else if (name == "tab" || name == "shift+tab") {
+        // The keyboard's focus has gone to the buttons: the piece is not left hanging.
+        PutBack();
     } else if (name == "r") {
         Turn();
     } else if (name == "s") {

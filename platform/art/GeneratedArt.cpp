@@ -59,9 +59,9 @@ PixelImage LandingRing(int px, const BoardColours& colours) {
     const float c = px * 0.5f, h = px * 0.46f, r = px * 0.2f;
     auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
     P::Fill(
-        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.03f, px * 0.06f); }, colours.litRim);
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.045f, px * 0.09f); }, colours.litRim);
     P::Fill(
-        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.095f, px * 0.07f); }, colours.landing);
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.125f, px * 0.07f); }, colours.landing);
     return img;
 }
 
@@ -77,15 +77,17 @@ PixelImage Lit(int px, const BoardColours& colours) {
     return img;
 }
 
-/// The cell a tap or a key has chosen: a light ring inside a dark one, open in the middle.
+/// The cell a tap or a key has chosen: a light ring inside a dark one, open in the middle. It lies over
+/// the landing ring of that cell, so its dark band covers the landing's whole dark band and its light
+/// band only what lies inside it: the chosen cell stands apart from placed cells as much as any landing.
 PixelImage Cursor(int px, const BoardColours& colours) {
     PixelImage img(px, px);
     const float c = px * 0.5f, h = px * 0.47f, r = px * 0.22f;
     auto box = [=](float x, float y) { return P::RoundedBox(x, y, c, c, h, h, r); };
     P::Fill(
-        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.04f, px * 0.08f); }, colours.litRim);
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.055f, px * 0.11f); }, colours.litRim);
     P::Fill(
-        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.06f, px * 0.04f); }, colours.litFace);
+        img, [=](float x, float y) { return P::Ring(box(x, y) + px * 0.14f, px * 0.06f); }, colours.litFace);
     return img;
 }
 

@@ -61,12 +61,13 @@ void EngineCommands::Register(ScriptCommands& commands, ScriptTarget& target) {
             return StepOutcome::Frames(1);
         },
         [](const ScriptStep& s) -> std::optional<std::string> {
-            static const std::set<std::string> keys{"back",  "1",  "2",    "3",     "left",
-                                                    "right", "up", "down", "enter", "space",
-                                                    "tab",   "r",  "s",    "u",     "h"};
+            static const std::set<std::string> keys{"back", "1",    "2",     "3",     "left", "right",
+                                                    "up",   "down", "enter", "space", "tab",  "shift+tab",
+                                                    "r",    "s",    "u",     "h"};
             if (!keys.count(s.args[0]))
-                return "the keys are back, 1, 2, 3, left, right, up, down, enter, space, tab, r, s, u and h, "
-                       "not '" +
+                return "the keys are back, 1, 2, 3, left, right, up, down, enter, space, tab, shift+tab, r, "
+                       "s, "
+                       "u and h, not '" +
                        s.args[0] + "'";
             return std::nullopt;
         });

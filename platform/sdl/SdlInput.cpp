@@ -8,9 +8,9 @@ namespace Platform::Sdl {
 
 namespace {
 
-/// The game's name of a key, or null for keys it does not play with. Held arrows repeat; the
+/// The game's name of a key, or null for keys it does not play with. Held arrows and Tab repeat; the
 /// others act once a press.
-const char* GameKeyName(SDL_Keycode key, bool repeat) {
+const char* GameKeyName(SDL_Keycode key, Uint16 modifiers, bool repeat) {
     switch (key) {
         case SDLK_LEFT:
             return "left";
@@ -20,6 +20,8 @@ const char* GameKeyName(SDL_Keycode key, bool repeat) {
             return "up";
         case SDLK_DOWN:
             return "down";
+        case SDLK_TAB:
+            return (modifiers & KMOD_SHIFT) ? "shift+tab" : "tab";
         default:
             break;
     }
@@ -39,8 +41,6 @@ const char* GameKeyName(SDL_Keycode key, bool repeat) {
             return "enter";
         case SDLK_SPACE:
             return "space";
-        case SDLK_TAB:
-            return "tab";
         case SDLK_r:
             return "r";
         case SDLK_s:
@@ -132,7 +132,8 @@ void SdlInput::Translate(const SDL_Event& e, InputBatch& batch) {
             if (key == SDLK_HOME) batch.editKeys.push_back(EditKey::HOME);
             if (key == SDLK_END) batch.editKeys.push_back(EditKey::END);
             if (key == SDLK_RETURN || key == SDLK_KP_ENTER) batch.editKeys.push_back(EditKey::ENTER);
-            if (const char* name = GameKeyName(key, e.key.repeat != 0)) batch.gameKeys.emplace_back(name);
+            if (const char* name = GameKeyName(key, e.key.keysym.mod, e.key.repeat != 0))
+                batch.gameKeys.emplace_back(name);
             break;
         }
         default:

@@ -169,6 +169,8 @@ nlohmann::ordered_json SdlScriptTarget::Snapshot() {
     Walk walk{scene.viewport(), _engine.text(), objects, windows};
     for (std::size_t i = 0; i < scene.rootCount(); ++i) Collect(scene.GetRoot(i), walk, std::nullopt);
     dump["windows"] = std::move(windows);
+    const GameObject* focused = scene.input().keyboardFocus().Shown();
+    dump["focus"] = focused ? nlohmann::ordered_json(focused->Path()) : nlohmann::ordered_json();
     dump["objects"] = std::move(objects);
     for (const auto& [name, fill] : _sections) dump[name] = fill();
     return dump;

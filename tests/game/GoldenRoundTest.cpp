@@ -131,6 +131,9 @@ fs::path GoldenFolder(const std::string& name) {
 Json Essential(const Json& dump) {
     Json out = Json::object();
     for (const auto& [key, value] : dump.items()) {
+        // The keyboard's focus came after these recordings (no script here uses Tab); KeyboardReachTest
+        // checks it.
+        if (key == "focus") continue;
         if (key != "objects") {
             out[key] = value;
             continue;

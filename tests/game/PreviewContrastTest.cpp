@@ -186,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewCase{"LineColourBlind", true, kLineBoard, "drag tray 0 over 4 4", "line"},
                       PreviewCase{"LandingWarm", false, kLandingBoard, "drag tray 1 over 2 6", "landing"},
                       PreviewCase{"LandingColourBlind", true, kLandingBoard, "drag tray 1 over 2 6",
-                                  "landing"}),
+                                  "landing"},
+                      // Lifted by a tap: the chosen cell's ring lies over the landing's.
+                      PreviewCase{"LandingByTapWarm", false, kLineBoard, "tap piece 0", "landing"},
+                      PreviewCase{"LandingByTapColourBlind", true, kLineBoard, "tap piece 0", "landing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST(EngineCommands, FailuresStopWithTheLine) {
         {"screenshot full.png", 2, "t.script:1: screenshot failed: disk full"},
         {"screenshot shot.jpg", -1, "screenshot: the file name must end in .png"},
         {"key home", -1,
-         "key: the keys are back, 1, 2, 3, left, right, up, down, enter, space, tab, r, s, u and h, "
+         "key: the keys are back, 1, 2, 3, left, right, up, down, enter, space, tab, shift+tab, r, s, u and "
+         "h, "
          "not 'home'"},
         {"wait -2", -1, "wait: seconds must not be negative"},
         {"wait 1e9", -1, "wait: seconds must be at most a day"},

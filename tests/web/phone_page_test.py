@@ -4,7 +4,10 @@ opens the page with touch emulation, and real touches play. The page opens and d
 as players get it (no debug button, nothing of the board or the moves in the console), the first
 touch starts the sound, which pauses while the page is hidden, the guide's steps are played by
 touch drags and score, the hint button shows a first move that fits, and a minute of play with sound passes without a console error or an
-uncaught exception. A reload keeps the guide's progress and the best score, the back button on
+uncaught exception. Pieces are placed by taps alone and by keys alone, the live region says each drop and,
+in a round kept in the page's storage that ends after two drops, the round's end; the previews of a
+lifted piece stand out by 3 : 1 on the browser's own screenshots; Tab and Enter alone open and close
+the settings and start a round, and axe-core finds nothing serious. A reload keeps the guide's progress and the best score, the back button on
 the game screen saves and leaves the page, opening it again continues, the rank screen shows rows
 from the server, and its share goes to the browser's share sheet or else to the clipboard, the
 toast saying only what happened. The page is installable (its manifest and icons, a service
@@ -377,15 +380,121 @@ def type_a_name(page, browser):
 
 # -- access: keys, cells and what the page says --
 KEYS = {"1": ("1", "Digit1", 49), "2": ("2", "Digit2", 50), "3": ("3", "Digit3", 51),
-        "Enter": ("Enter", "Enter", 13), "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37)}
+        "Enter": ("Enter", "Enter", 13), "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37),
+        "Tab": ("Tab", "Tab", 9)}
 
 
-def press_key(browser, name):
+def press_key(browser, name, shift=False):
+    """A key pressed and let go; with shift, while Shift is held down (pressed first, let go last)."""
     key, code, vk = KEYS[name]
+    held = {"key": "Shift", "code": "ShiftLeft", "windowsVirtualKeyCode": 16, "modifiers": 8}
+    if shift:
+        browser.call("Input.dispatchKeyEvent", dict(held, type="rawKeyDown"))
     for kind in ("rawKeyDown", "keyUp"):
         browser.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
-                                                "windowsVirtualKeyCode": vk})
+                                                "windowsVirtualKeyCode": vk, "modifiers": 8 if shift else 0})
+    if shift:
+        browser.call("Input.dispatchKeyEvent", dict(held, type="keyUp", modifiers=0))
     browser.pump(0.2)
+
+
+# A round the page finds in its storage as a round left earlier (the one it kept, if any, gives its
+# date and score): two empty cells in most rows, columns and squares, none beside another, row 4 short of
+# (4, 4) alone; two single cells and a 3 x 3 square, the square leftmost, another square in the save box.
+# A single on (4, 4) clears row 4, the next clears nothing, and then neither square fits anywhere nor can
+# go into the box: the round ends after two drops (its revival spent, so the end comes at once).
+KEPT_BOARD = ["010111111", "111010111", "111111010", "101011111", "111101111", "011111101", "110101111",
+              "111110101", "101111110"]
+KEEP_ROUND = """(() => {
+    if (location.origin !== %s) return;
+    const key = 'cubrik.preferences';
+    const all = JSON.parse(localStorage.getItem(key) || '{}');
+    const kept = all.CubrikRound ? JSON.parse(all.CubrikRound) : {};
+    const round = Object.assign({score: 0, round_date: '', start_time: 0, day_total_at_start: 0}, kept, {
+        version: 1, board: %s, undo: null, streak: 0, revival_used: true, rotate_mode: false,
+        tray: [{shape: 'SHAPE_1_1', rotation: 0, turns: 0, place: 0},
+               {shape: 'SHAPE_1_1', rotation: 0, turns: 0, place: 1},
+               {shape: 'SHAPE_9_1', rotation: 0, turns: 0, place: 2},
+               {shape: 'SHAPE_9_1', rotation: 0, turns: 0, place: 'savebox'}]});
+    delete round.hints;
+    all.CubrikRound = JSON.stringify(round);
+    localStorage.setItem(key, JSON.stringify(all));
+})()"""
+
+
+def luminance_rows(png):
+    """The screenshot's relative luminances (WCAG), row by row, and its width."""
+    width, height, channels, rows = cdp.decode_png(png)
+    lut = [((v / 255) / 12.92 if v / 255 <= 0.04045 else ((v / 255 + 0.055) / 1.055) ** 2.4) for v in range(256)]
+    out = []
+    for row in rows:
+        out.append([0.2126 * lut[row[i]] + 0.7152 * lut[row[i + 1]] + 0.0722 * lut[row[i + 2]]
+                    for i in range(0, width * channels, channels)])
+    return width, out
+
+
+def preview_contrast(page, snapshot, png, state):
+    """As the headless contrast test measures: each preview cell of the state against each 4-neighbour
+    that is no preview, the share of its pixels at 3 : 1 or more against the neighbour's face (the median
+    of its middle). The failures, and the kinds of neighbour measured."""
+    width, lum = luminance_rows(png)
+    k = width / page.browser.evaluate("window.innerWidth")
+    centres = [(x * k, y * k) for x, y in cell_points(page, snapshot)]
+    pitch = centres[1][0] - centres[0][0]
+    cells = snapshot["cells"]
+
+    def square(x, y, half):
+        cx, cy = centres[y * 9 + x]
+        return [lum[py][px] for py in range(int(cy - half), int(cy + half)) if 0 <= py < len(lum)
+                for px in range(int(cx - half), int(cx + half)) if 0 <= px < width]
+
+    def contrast(a, b):
+        return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+    failures, kinds, pairs = [], set(), 0
+    for y in range(9):
+        for x in range(9):
+            if cells[y][x]["state"] != state:
+                continue
+            own = square(x, y, pitch * 0.5)
+            for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if not (0 <= nx < 9 and 0 <= ny < 9) or cells[ny][nx]["state"] in ("landing", "line"):
+                    continue
+                face = sorted(square(nx, ny, pitch * 0.25))
+                around = face[len(face) // 2]
+                share = sum(1 for v in own if contrast(v, around) >= 3.0) / len(own)
+                kinds.add(cells[ny][nx]["state"])
+                pairs += 1
+                if share < 0.2:
+                    failures.append("%s (%d, %d) against a %s cell (%d, %d): %.2f of it at 3 : 1" % (
+                        state, x, y, cells[ny][nx]["state"], nx, ny, share))
+    check(pairs > 0, "no %s cell with a neighbour outside the preview" % state)
+    return failures, kinds
+
+
+def keep_round_before_the_page(browser, address):
+    """The round the next document of the page finds kept; the script's id, for its removal."""
+    source = KEEP_ROUND % (json.dumps(address.rstrip("/")), json.dumps(KEPT_BOARD))
+    return browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": source})["identifier"]
+
+
+def tab_to(page, path, most=16):
+    """Presses Tab until the keyboard's focus is on the object at path."""
+    for _ in range(most):
+        press_key(page.browser, "Tab")
+        if page.snapshot()["focus"] == path:
+            return
+    raise Failure("Tab never reached %s; the focus is on %s" % (path, page.snapshot()["focus"]))
+
+
+def round_ends_spoken(page, table, what):
+    """Waits for the game end and the live region's words for it, in the page's language."""
+    ended = page.wait_until(lambda s: s.get("gameEnd") and s["gameEnd"]["shown"], 15, "the round's end after " + what)
+    check(not ended["gameEnd"]["resurgence"], "the end offers a revival that was spent: %s" % ended["gameEnd"])
+    said = table["announce-round-end"].replace("{0}", ended["gameEnd"]["score"])
+    page.browser.wait_for("document.getElementById('announce').textContent === %s" % json.dumps(said), 10,
+                          "the live region to say %r after %s" % (said, what))
+    return ended
 
 
 def cell_points(page, snapshot):
@@ -446,8 +555,9 @@ def run(server_binary, web_root, languages, shots):
         shutil.copytree(web_root, root)
         server = Server(server_binary, root, folder)
         address = "http://127.0.0.1:%d/" % server.port
-        # Each under the backend's bound on how fast a new player's totals may rise.
-        others = [("Ada", 39000), ("Bo", 4200), ("一二三", 150)]
+        # Each under the backend's bound on how fast a new player's totals may rise, and above what the
+        # page's own player makes today (the rank screen's first three rows are theirs).
+        others = [("Ada", 39000), ("Bo", 4200), ("一二三", 2500)]
         for i, (name, score) in enumerate(others):
             seed_player(server.port, "%08d-0000-4000-8000-000000000000" % i, name, score)
         # -- caching: hashed names kept for good, the page's own names asked again each time --
@@ -638,6 +748,91 @@ def run(server_binary, web_root, languages, shots):
                                                     "windowsVirtualKeyCode": 27})
         browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
         page.open()
+
+        # Whole rounds: one placed by taps alone, one by keys alone, each from a kept round that ends
+        # after two drops; the live region's words at the end, the previews' contrast on the browser's
+        # own screenshots, and the menu's settings opened and closed by Tab and Enter alone.
+        print("step: access rounds", flush=True)
+        keeper = keep_round_before_the_page(browser, address)
+        try:
+            page.open()
+            page.tap("Main(Clone)/BtnPlay")
+            page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 4 and s["board"] == KEPT_BOARD, 20,
+                            "the kept round on the game screen")
+            browser.pump(1.0)
+            for turn in range(2):
+                drop_by_taps(page)
+            round_ends_spoken(page, table, "two drops by taps")
+            page.shot("access-round-end-taps-cn")
+
+            page.mark_old()
+            for kind in ("rawKeyDown", "keyUp"):
+                browser.call("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                        "windowsVirtualKeyCode": 27})
+            browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
+            page.open()
+            # Tab reaches the menu's buttons and Enter presses one: the settings window, closed by its
+            # own button reached by Tab; the focus comes back to the settings button, and Shift+Tab walks back.
+            tab_to(page, "Main(Clone)/BtnSetting")
+            page.shot("access-focus-cn")
+            press_key(browser, "Enter")
+            page.wait_until(lambda s: "Setting(Clone)" in s["windows"], 10, "the settings opened by Enter")
+            browser.pump(0.6)
+            tab_to(page, "Setting(Clone)/Main/BtnClose")
+            page.shot("access-focus-window-cn")
+            press_key(browser, "Enter")
+            page.wait_until(lambda s: "Setting(Clone)" not in s["windows"], 10, "the settings closed by Enter")
+            browser.pump(0.3)
+            check(page.snapshot()["focus"] == "Main(Clone)/BtnSetting",
+                  "the focus did not come back to the settings button: %s" % page.snapshot()["focus"])
+            press_key(browser, "Tab", shift=True)
+            check(page.snapshot()["focus"] not in (None, "Main(Clone)/BtnSetting"), "Shift+Tab did not move")
+            press_key(browser, "Tab")
+            check(page.snapshot()["focus"] == "Main(Clone)/BtnSetting",
+                  "Shift+Tab then Tab did not come back to the settings button: %s" % page.snapshot()["focus"])
+            tab_to(page, "Main(Clone)/BtnPlay")
+            press_key(browser, "Enter")
+            page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 4 and s["board"] == KEPT_BOARD, 20,
+                            "the kept round started by Enter")
+            browser.pump(1.0)
+            failures, kinds = [], set()
+            for turn in range(2):
+                before = page.snapshot()["roundScore"]
+                for name in ("1", "2", "3"):
+                    press_key(browser, name)
+                    lifted = page.snapshot()
+                    if any(c["state"] == "landing" for row in lifted["cells"] for c in row):
+                        break
+                else:
+                    raise Failure("no key of 1 to 3 lifted a piece: %s" % page.snapshot().get("tray"))
+                browser.pump(0.3)
+                lifted = page.snapshot()
+                shot = browser.screenshot()
+                if page.shots:
+                    with open(os.path.join(page.shots, "access-preview-%d-cn.png" % turn), "wb") as f:
+                        f.write(shot)
+                states = ("landing", "line") if turn == 0 else ("landing",)
+                for state in states:
+                    check(any(c["state"] == state for row in lifted["cells"] for c in row),
+                          "no %s preview when the single was lifted over (4, 4): %s" % (state, lifted["cells"]))
+                    found, measured = preview_contrast(page, lifted, shot, state)
+                    failures += found
+                    kinds |= measured
+                press_key(browser, "Enter")
+                browser.pump(0.6)
+                check(page.snapshot()["roundScore"] > before, "Enter placed nothing")
+            check(not failures, "previews under 3 : 1 on the browser's screenshots: %s" % failures)
+            check({"empty", "filled"} <= kinds, "the previews were measured against %s only" % kinds)
+            round_ends_spoken(page, table, "two drops by keys")
+            page.shot("access-round-end-keys-cn")
+        finally:
+            browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": keeper})
+        page.mark_old()
+        for kind in ("rawKeyDown", "keyUp"):
+            browser.call("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                    "windowsVirtualKeyCode": 27})
+        browser.wait_for("location.href === 'about:blank'", 20, "the page to leave after Escape")
+        page.open()
         # -- end access --
 
         # The rank screen, through the introduction a first visit shows, with the server's rows.
@@ -733,7 +928,8 @@ def run(server_binary, web_root, languages, shots):
         print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
               "minute of play without console errors, guide step by touch scored 109, reload kept it, installable "
               "and played offline, a name composed and inserted, back saved and left, a hint shown by touch, "
-              "ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
+              "a round to its end by taps and one by keys with the end said, the previews at 3 : 1 on screenshots, "
+              "the settings opened and closed by Tab and Enter, ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
               "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0
     except (Failure, cdp.BrowserError) as failure:

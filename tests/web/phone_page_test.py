@@ -399,7 +399,7 @@ def press_key(browser, name, shift=False):
 
 
 # A round the page finds in its storage as a round left earlier (the one it kept, if any, gives its
-# date and score): two empty cells in most rows, columns and squares, none beside another, row 4 short of
+# date and score; else the day of the player's last scores): two empty cells in most rows, columns and squares, none beside another, row 4 short of
 # (4, 4) alone; two single cells and a 3 x 3 square, the square leftmost, another square in the save box.
 # A single on (4, 4) clears row 4, the next clears nothing, and then neither square fits anywhere nor can
 # go into the box: the round ends after two drops (its revival spent, so the end comes at once).
@@ -410,7 +410,11 @@ KEEP_ROUND = """(() => {
     const key = 'cubrik.preferences';
     const all = JSON.parse(localStorage.getItem(key) || '{}');
     const kept = all.CubrikRound ? JSON.parse(all.CubrikRound) : {};
-    const round = Object.assign({score: 0, round_date: '', start_time: 0, day_total_at_start: 0}, kept, {
+    // Without a kept round, one of the last day the player scored on, as a round begun then.
+    const archive = all.CubrikArchive ? JSON.parse(all.CubrikArchive) : {};
+    const day = ((archive.score || {}).score_day_total || {}).date;
+    const round = Object.assign({score: 0, round_date: day, start_time: Math.floor(Date.now() / 1000),
+                                 day_total_at_start: 0}, kept, {
         version: 1, board: %s, undo: null, streak: 0, revival_used: true, rotate_mode: false,
         tray: [{shape: 'SHAPE_1_1', rotation: 0, turns: 0, place: 0},
                {shape: 'SHAPE_1_1', rotation: 0, turns: 0, place: 1},
@@ -485,6 +489,39 @@ def tab_to(page, path, most=16):
         if page.snapshot()["focus"] == path:
             return
     raise Failure("Tab never reached %s; the focus is on %s" % (path, page.snapshot()["focus"]))
+
+
+def drops_by_keys(page, measure=False):
+    """The kept round's two drops by keys alone: 1 to 3 until a piece is lifted with its landing (the
+    single over (4, 4)), Enter. With measure, the previews' contrast on a screenshot of each lifted piece:
+    the failures and the kinds of neighbour measured."""
+    browser = page.browser
+    failures, kinds = [], set()
+    for turn in range(2):
+        before = page.snapshot()["roundScore"]
+        for name in ("1", "2", "3"):
+            press_key(browser, name)
+            if any(c["state"] == "landing" for row in page.snapshot()["cells"] for c in row):
+                break
+        else:
+            raise Failure("no key of 1 to 3 lifted a piece: %s" % page.snapshot().get("tray"))
+        if measure:
+            browser.pump(0.3)
+            lifted = page.snapshot()
+            shot = browser.screenshot()
+            if page.shots:
+                with open(os.path.join(page.shots, "access-preview-%d-cn.png" % turn), "wb") as f:
+                    f.write(shot)
+            for state in ("landing", "line") if turn == 0 else ("landing",):
+                check(any(c["state"] == state for row in lifted["cells"] for c in row),
+                      "no %s preview when the single was lifted over (4, 4): %s" % (state, lifted["cells"]))
+                found, measured = preview_contrast(page, lifted, shot, state)
+                failures += found
+                kinds |= measured
+        press_key(browser, "Enter")
+        browser.pump(0.6)
+        check(page.snapshot()["roundScore"] > before, "Enter placed nothing")
+    return failures, kinds
 
 
 def round_ends_spoken(page, table, what):
@@ -795,32 +832,7 @@ def run(server_binary, web_root, languages, shots):
             page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 4 and s["board"] == KEPT_BOARD, 20,
                             "the kept round started by Enter")
             browser.pump(1.0)
-            failures, kinds = [], set()
-            for turn in range(2):
-                before = page.snapshot()["roundScore"]
-                for name in ("1", "2", "3"):
-                    press_key(browser, name)
-                    lifted = page.snapshot()
-                    if any(c["state"] == "landing" for row in lifted["cells"] for c in row):
-                        break
-                else:
-                    raise Failure("no key of 1 to 3 lifted a piece: %s" % page.snapshot().get("tray"))
-                browser.pump(0.3)
-                lifted = page.snapshot()
-                shot = browser.screenshot()
-                if page.shots:
-                    with open(os.path.join(page.shots, "access-preview-%d-cn.png" % turn), "wb") as f:
-                        f.write(shot)
-                states = ("landing", "line") if turn == 0 else ("landing",)
-                for state in states:
-                    check(any(c["state"] == state for row in lifted["cells"] for c in row),
-                          "no %s preview when the single was lifted over (4, 4): %s" % (state, lifted["cells"]))
-                    found, measured = preview_contrast(page, lifted, shot, state)
-                    failures += found
-                    kinds |= measured
-                press_key(browser, "Enter")
-                browser.pump(0.6)
-                check(page.snapshot()["roundScore"] > before, "Enter placed nothing")
+            failures, kinds = drops_by_keys(page, measure=True)
             check(not failures, "previews under 3 : 1 on the browser's screenshots: %s" % failures)
             check({"empty", "filled"} <= kinds, "the previews were measured against %s only" % kinds)
             round_ends_spoken(page, table, "two drops by keys")
@@ -878,6 +890,22 @@ def run(server_binary, web_root, languages, shots):
         table_en = json.load(open(os.path.join(languages, "en.json"), encoding="utf-8"))
         menu_is_drawn(page, table_en, menu_keys)
         page.shot("menu-en")
+        # The kept round by keys alone in English: the page's language, and the end said in it.
+        keeper = keep_round_before_the_page(browser, address)
+        try:
+            page.open("?region=oversea")
+        finally:
+            browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": keeper})
+        check(browser.evaluate("document.documentElement.lang") == "en",
+              "the page's language: %s" % browser.evaluate("document.documentElement.lang"))
+        tab_to(page, "Main(Clone)/BtnPlay")
+        press_key(browser, "Enter")
+        page.wait_until(lambda s: s.get("tray") and len(s["tray"]) == 4 and s["board"] == KEPT_BOARD, 20,
+                        "the kept round started by Enter (en)")
+        browser.pump(1.0)
+        drops_by_keys(page)
+        round_ends_spoken(page, table_en, "two drops by keys (en)")
+        page.shot("access-round-end-keys-en")
 
         # A browser that stores nothing (a full quota, a private mode): the game plays on and says so.
         print("step: without storage", flush=True)
@@ -928,7 +956,7 @@ def run(server_binary, web_root, languages, shots):
         print("passed: menu drawn for players, sound started by the first touch and paused while hidden, a "
               "minute of play without console errors, guide step by touch scored 109, reload kept it, installable "
               "and played offline, a name composed and inserted, back saved and left, a hint shown by touch, "
-              "a round to its end by taps and one by keys with the end said, the previews at 3 : 1 on screenshots, "
+              "a round to its end by taps and one by keys (and one in English) with the end said, the previews at 3 : 1 on screenshots, "
               "the settings opened and closed by Tab and Enter, ranks shown (%d rows), shared to the clipboard and the share sheet, no storage "
               "said once, a foreign host refused and a trusted one taken" % len(rank["rank"]["rows"]))
         return 0

@@ -417,7 +417,6 @@ void RoundKeeper::Resume(TheBlockManager& manager, const Round& round) {
     if (Main::GameProgress* progress = Main::GameProgress::instance)
         progress->Resume(round.roundDate, round.startTime, round.dayTotalAtStart, round.score);
     const bool rotateMode = round.rotateMode && Main::PropsManager::GetRotatePropsCount() > 0;
-    if (Main::PropsManager* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = rotateMode;
     manager.ContinueRound(ToRoundState(round, rotateMode));
     manager.hintsUsed = round.hints;
     manager.blockIsMoveFinish = true;

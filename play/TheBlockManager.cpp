@@ -86,6 +86,7 @@ void TheBlockManager::Awake() {
     Main::PropsManager::onClickRotate = [](bool rotate) {
         if (Instance) Instance->OnClickRotate(rotate);
     };
+    Main::PropsManager::rotateModeOn = [] { return Instance && Instance->Round().RotateMode(); };
     // Fragments fall through one another: a pile-up would only hide the board.
     if (auto* physics = Platform::Physics2D::Of(scene()))
         physics->SetLayerCollision("BlockBoom", "BlockBoom", false);
@@ -295,19 +296,17 @@ void TheBlockManager::DeleteEmptyBlocks() {
 }
 
 void TheBlockManager::OnClickRotate(bool rotate) {
-    if (!blockIsMoveFinish) {
-        if (auto* props = Main::PropsManager::Instance)
-            props->TheBlockIsCanRotate = !props->TheBlockIsCanRotate;
-        return;
-    }
+    // Refused while the pieces slide in: the round keeps its mode, and the button shows it.
+    if (!blockIsMoveFinish) return;
     if (newbGuideManager) newbGuideManager->CloseRotateGuide();
     _round.SetRotateMode(rotate, PropsOwned());
-    TheBlockScriptListResetRotation(rotate, false);
+    TheBlockScriptListResetRotation(_round.RotateMode(), false);
 }
 
 void TheBlockManager::EndRotateModeWithoutProps() {
     if (Main::PropsManager::GetRotatePropsCount() > 0) return;
-    if (auto* props = Main::PropsManager::Instance) props->TheBlockIsCanRotate = false;
+    // The round ended the mode with the drop that spent the last prop.
+    _round.SetRotateMode(false, PropsOwned());
     TheBlockScriptListResetRotation(false, false);
     Main::PropsManager::ShowPropsUIWindow();
 }

@@ -1,5 +1,5 @@
-// The rotate button's face follows the mode flag in LateUpdate rather than the clicks, since the tray also
-// changes the mode (refused while pieces slide in, ended with the last prop).
+// The rotate button's face follows the round's mode in LateUpdate rather than the clicks, since the tray
+// also changes the mode (refused while pieces slide in, ended with the last prop).
 #include "progress/PropsManager.h"
 
 #include <string>
@@ -59,9 +59,9 @@ void PropsManager::Awake() {
 
 void PropsManager::LateUpdate() {
     // The mode can change from the tray as well (refused while pieces slide in, ended with the
-    // last prop), so the face follows the flag rather than the clicks.
+    // last prop), so the face follows the round rather than the clicks.
     auto* face = gameObject().GetComponent<Platform::Image>();
-    const Platform::Sprite& want = TheBlockIsCanRotate ? rotateOnSprite : rotateOffSprite;
+    const Platform::Sprite& want = RotateModeOn() ? rotateOnSprite : rotateOffSprite;
     if (face && want && !(face->sprite() == want)) face->SetSprite(want);
 }
 
@@ -78,8 +78,7 @@ void PropsManager::OnClickRotate() {
         ShowPropsUIWindow();
         return;
     }
-    TheBlockIsCanRotate = !TheBlockIsCanRotate;
-    if (onClickRotate) onClickRotate(TheBlockIsCanRotate);
+    if (onClickRotate) onClickRotate(!RotateModeOn());
 }
 
 void PropsManager::OnClickProps() {

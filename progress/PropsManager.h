@@ -24,8 +24,10 @@ public:
     static inline PropsManager*& Instance = instance;
 
     /// Hands a new rotate mode to the tray; the play session installs it. The tray may refuse
-    /// (pieces still sliding in) by setting TheBlockIsCanRotate back.
+    /// (pieces still sliding in): the mode is the round's.
     static inline std::function<void(bool rotate)> onClickRotate;
+    /// Whether the round is in rotate mode; the play session installs it. Unset: off.
+    static inline std::function<bool()> rotateModeOn;
     /// Whether the guided first game is over; the game screen installs it. Unset: over.
     static inline std::function<bool()> newbGuideFinished;
 
@@ -33,13 +35,12 @@ public:
     Platform::Button* btnProps = nullptr;
     Platform::Button* btnAdd = nullptr;
     Platform::Text* txtPropsCount = nullptr;
-    /// Rotate mode: a tap on a tray piece turns it.
-    bool TheBlockIsCanRotate = false;
     /// The rotate button's faces with rotate mode off and on.
     Platform::Sprite rotateOffSprite, rotateOnSprite;
 
-    /// Whether the game screen's rotate mode is on (false without a screen).
-    static bool RotateModeOn() { return Instance && Instance->TheBlockIsCanRotate; }
+    /// Rotate mode, in which a tap on a tray piece turns it: the round's, read (false without a
+    /// screen or a round).
+    static bool RotateModeOn() { return Instance && rotateModeOn && rotateModeOn(); }
 
     /// Props owned.
     static std::int32_t GetRotatePropsCount();

@@ -132,9 +132,11 @@ void InputRouter::TapObject(GameObject& target, const Vector2& window) {
 }
 
 void InputRouter::GameKey(const std::string& name) {
-    // Letters and Enter belong to a text field while it has the focus.
-    if (_focus) return;
-    if (name == "tab" || name == "shift+tab") {
+    const bool tab = name == "tab" || name == "shift+tab";
+    // Letters and Enter belong to a text field while it has the focus; Tab leaves it.
+    if (_focus && !tab) return;
+    if (_focus) SetFocus(nullptr);
+    if (tab) {
         _keyFocus.Move(name == "tab" ? 1 : -1);
     } else if (name == "enter" || name == "space") {
         if (_keyFocus.Activate()) return;

@@ -37,9 +37,10 @@ public:
     void QueueComposition(std::string utf8, std::size_t cursor);
     void QueueKey(Key key);
     /// A key the game plays with, by name: "1".."3", "left", "right", "up", "down", "enter",
-    /// "space", "tab", "shift+tab", "r", "s", "u", "h". Ignored while a text field has the focus.
-    /// Tab and Shift+Tab move the keyboard focus over the buttons; while one shows it, Enter and Space
-    /// press it and reach no listener; any other key, and a pointer press, end the keyboard focus.
+    /// "space", "tab", "shift+tab", "r", "s", "u", "h". Ignored while a text field has the focus,
+    /// except Tab, which ends the edit. Tab and Shift+Tab move the keyboard focus over the buttons;
+    /// while one shows it, Enter and Space press it and reach no listener; any other key, and a
+    /// pointer press, end the keyboard focus.
     void QueueGameKey(std::string name);
     /// The pointer seen without a press (a mouse hovering), in window pixels.
     void QueueHover(const Vector2& window);

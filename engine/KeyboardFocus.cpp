@@ -8,6 +8,7 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/InputRouter.h"
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
@@ -20,6 +21,8 @@ bool Pressable(const GameObject& o) {
     if (const auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable)
         return true;
     if (const auto* t = o.GetComponent<Toggle>(); t && t->isActiveAndEnabled() && t->interactable)
+        return true;
+    if (const auto* f = o.GetComponent<InputField>(); f && f->isActiveAndEnabled() && f->interactable)
         return true;
     return false;
 }

@@ -1,9 +1,10 @@
-// Keyboard reach of the buttons and switches drawn in the scene. Tab and Shift+Tab walk those a press
-// at their middle would reach, in reading order (rows top to bottom, each left to right), so a window's
-// full-screen image leaves the screen beneath it out; Enter or Space then presses the focused one as a
-// tap would. The focused one gets a ring of a dark and a light band, so one of them stands out on any
-// background. When a window covers the focused button, the ring hides; once the window is gone, the
-// focus comes back to the button the player left.
+// Keyboard reach of the buttons, switches and text fields drawn in the scene. Tab and Shift+Tab walk
+// those a press at their middle would reach, in reading order (rows top to bottom, each left to right),
+// so a window's full-screen image leaves the screen beneath it out; Enter or Space then presses the
+// focused one as a tap would (a text field takes the typing, and Tab leaves it again). The focused one gets a
+// ring of a dark and a light band, so one of them stands out on any background. When a window covers the
+// focused button, the ring hides; once the window is gone, the focus comes back to the button the player
+// left.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,6 @@
-// Buttons and switches reached by Tab alone: reading order, what a window leaves out and gives back,
-// Enter and Space pressing only what is shown, the game's own keys and a press ending the focus, and
-// the ring drawn above everything around the focused one.
+// Buttons, switches and text fields reached by Tab alone: reading order, what a window leaves out and
+// gives back, Enter and Space pressing only what is shown, a text field typed into and left by Tab, the
+// game's own keys and a press ending the focus, and the ring drawn above everything around the focused one.
 #include "engine/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
@@ -180,24 +180,33 @@ TEST_F(KeyboardFocusTest, GameKeysPressesTextFieldsAndDestructionEndIt) {
     }
     EXPECT_TRUE(clicks.empty());
 
-    // While the name is typed, Tab and Enter are the field's.
-    Keys({"tab"});
-    const Vector2 at = scene.viewport().WorldToWindow(name.position().xy());
-    scene.input().QueuePress(0, at);
-    scene.input().QueueRelease(0, at);
-    scene.Frame(FRAME);
+    // The name field is reached too: Enter takes it into typing, where the game's keys are the
+    // field's, and Tab ends the edit and goes on.
+    std::vector<std::string> ended;
+    field.onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
+    Keys({"tab", "tab"});
+    ASSERT_EQ(Focused(), "Name");
+    heard.clear();
+    Keys({"enter"});
     ASSERT_TRUE(field.isFocused());
-    Keys({"tab", "enter"});
-    EXPECT_EQ(Focused(), "");
-    EXPECT_TRUE(clicks.empty());
-    scene.input().SetFocus(nullptr);
-
+    scene.input().QueueText("Ada");
+    Keys({"1", "space", "enter"});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(field.text(), "Ada");
+    EXPECT_EQ(Focused(), "Name") << "the ring stays on the field while it is typed into";
     Keys({"tab"});
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ((std::vector<std::string>{"Ada"}), ended);
+    EXPECT_EQ(Focused(), "Play");
+    EXPECT_TRUE(clicks.empty());
+
     ASSERT_EQ(Focused(), "Play");
     scene.Destroy(play);
     scene.Frame(FRAME);
-    Keys({"enter", "tab"});
+    Keys({"enter"});
     EXPECT_EQ(Focused(), "");
+    Keys({"tab"});
+    EXPECT_EQ(Focused(), "Name");
     EXPECT_TRUE(clicks.empty());
 }
 

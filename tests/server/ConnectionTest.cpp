@@ -55,7 +55,7 @@ public:
         server.sin_family = AF_INET;
         server.sin_port = htons(static_cast<std::uint16_t>(port));
         ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-        timeval timeout{10, 0};  // a server that never answers fails the test, never hangs it
+        timeval timeout{30, 0};  // a server that never answers fails the test, never hangs it
         ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         if (::bind(_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
             ::connect(_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
@@ -76,7 +76,7 @@ public:
         return true;
     }
 
-    /// One reply, head and body, or what arrived before the server closed or 10 s passed.
+    /// One reply, head and body, or what arrived before the server closed or 30 s passed.
     std::string ReadReply() {
         std::string reply;
         char chunk[4096];

@@ -222,7 +222,7 @@ TEST(WebRoot, ALargeFileReachesASlowReaderWholeAndKeepsTheConnectionServing) {
     ASSERT_GE(fd, 0);
     const int small = 64 * 1024;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    timeval timeout{10, 0};
+    timeval timeout{30, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;

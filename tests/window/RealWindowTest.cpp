@@ -346,17 +346,25 @@ TEST_F(RealWindow, MenuDrawnPieceDraggedAndEscapeSavesBeforeQuitting) {
     ASSERT_GT(Changed(menu, round, 0, 0, WIDTH, HEIGHT), WIDTH * HEIGHT / 10)
         << "Play did not open the round";
 
-    // The right-hand tray piece of seed 7, dragged onto the empty board's middle.
+    // The right-hand tray piece of seed 7, dragged onto the empty board's middle. A game that is
+    // slow to take its events would see press, moves and release in one frame, so each step waits
+    // for the game to show it took the one before: the piece lifted from the tray, then over the
+    // board. Board cells lie between 156 and 924 reference units across, 480 and 1248 down.
+    const int board[] = {156 / 2, 432 / 2, 972 / 2, 1296 / 2};
+    const auto boardChanged = [&](const std::vector<unsigned long>& pixels) {
+        return Changed(round, pixels, board[0], board[1], board[2], board[3]);
+    };
     MoveTo(661, 1594);
     Button(true);
+    GrabUntil([&](const std::vector<unsigned long>& pixels) {
+        return Changed(round, pixels, 560 / 2, 1400 / 2, 760 / 2, 1760 / 2) > 500;
+    });
     for (int step = 1; step <= 12; ++step)
         MoveTo(661 + (540 - 661) * step / 12.0, 1594 + (864 - 1594) * step / 12.0);
+    GrabUntil([&](const std::vector<unsigned long>& pixels) { return boardChanged(pixels) > 2000; });
     Button(false);
-    // Board cells lie between 156 and 924 reference units across, 480 and 1248 down.
-    const auto dropped = GrabUntil([&](const std::vector<unsigned long>& pixels) {
-        return Changed(round, pixels, 156 / 2, 432 / 2, 972 / 2, 1296 / 2) > 2000;
-    });
-    const int boardChange = Changed(round, dropped, 156 / 2, 432 / 2, 972 / 2, 1296 / 2);
+    // Landed once the board stands still and still shows it (a piece that did not fit goes back).
+    const int boardChange = boardChanged(Settled(board[0], board[1], board[2], board[3]));
     EXPECT_GT(boardChange, 2000) << "no piece landed on the board";
 
     const auto store = folder / "data" / "preferences.json";

@@ -139,7 +139,13 @@ void InputRouter::GameKey(const std::string& name) {
     if (tab) {
         _keyFocus.Move(name == "tab" ? 1 : -1);
     } else if (name == "enter" || name == "space") {
-        if (_keyFocus.Activate()) return;
+        Component* before = _focus;
+        if (_keyFocus.Activate()) {
+            // The platform sends Enter as a text field's key too, right after: the field it just
+            // opened must not take it as the end of its edit.
+            _enterOpenedField = _focus && _focus != before;
+            return;
+        }
     } else {
         _keyFocus.Clear();
     }
@@ -219,6 +225,10 @@ void InputRouter::ReleaseAt(int pointerId, const Vector2& window) {
 void InputRouter::Type(const Queued& q) {
     auto* receiver = dynamic_cast<TextInputReceiver*>(_focus);
     if (!receiver || !_focus->isActiveAndEnabled()) return;
+    if (q.kind == Kind::KEY && q.key == Key::RETURN && _enterOpenedField) {
+        _enterOpenedField = false;
+        return;
+    }
     if (q.kind == Kind::TEXT) {
         receiver->OnTextInput(q.text);
     } else if (q.kind == Kind::COMPOSITION) {
@@ -229,7 +239,7 @@ void InputRouter::Type(const Queued& q) {
 }
 
 void InputRouter::DispatchQueued() {
-    _pointerDown = _pointerUp = _backDown = _hoverMoved = false;
+    _pointerDown = _pointerUp = _backDown = _hoverMoved = _enterOpenedField = false;
     for (HeldPress& p : _presses) p.fresh = false;
     std::vector<Queued> queue;
     queue.swap(_queue);

@@ -146,6 +146,8 @@ private:
     int _nextListener = 1;
     Component* _focus = nullptr;
     bool _multiTouch = false;
+    /// Enter or Space opened a text field by the keyboard's focus in this dispatch.
+    bool _enterOpenedField = false;
     bool _pointerDown = false;
     bool _pointerUp = false;
     bool _backDown = false;

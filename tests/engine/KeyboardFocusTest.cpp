@@ -187,13 +187,26 @@ TEST_F(KeyboardFocusTest, GameKeysPressesTextFieldsAndDestructionEndIt) {
     Keys({"tab", "tab"});
     ASSERT_EQ(Focused(), "Name");
     heard.clear();
-    Keys({"enter"});
-    ASSERT_TRUE(field.isFocused());
+    // Enter as a window's platform sends it: the game's key, then the field's own.
+    auto enter = [&] {
+        scene.input().QueueGameKey("enter");
+        scene.input().QueueKey(Key::RETURN);
+        scene.Frame(FRAME);
+    };
+    enter();
+    ASSERT_TRUE(field.isFocused()) << "the Enter that opened the field did not end its edit";
     scene.input().QueueText("Ada");
-    Keys({"1", "space", "enter"});
+    Keys({"1", "space"});
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(field.text(), "Ada");
     EXPECT_EQ(Focused(), "Name") << "the ring stays on the field while it is typed into";
+    // Enter while typing ends the edit and opens nothing again; Enter once more opens it.
+    enter();
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ((std::vector<std::string>{"Ada"}), ended);
+    enter();
+    ASSERT_TRUE(field.isFocused());
+    ended.clear();
     Keys({"tab"});
     EXPECT_FALSE(field.isFocused());
     EXPECT_EQ((std::vector<std::string>{"Ada"}), ended);

@@ -852,6 +852,20 @@ def run(server_binary, web_root, languages, shots):
         page.tap("Main(Clone)/BtnRank")
         browser.pump(1.0)
         type_a_name(page, browser)
+        # By keys alone: Tab to the field and Enter give the page's input the keys, what they type
+        # reaches the field, and Tab leaves it for the next button with the canvas holding the keys.
+        tab_to(page, NAME_FIELD)
+        press_key(browser, "Enter")
+        browser.wait_for("document.activeElement && document.activeElement.id === 'text-input'", 5,
+                         "the page's input to take the keys after Tab and Enter")
+        for name in ("Kb", "小明鑫"):
+            browser.evaluate("document.getElementById('text-input').select()")
+            browser.call("Input.insertText", {"text": name})
+            page.wait_until(lambda s: name_field(page)["text"] == name, 5, "%r typed by keys" % name)
+        press_key(browser, "Tab")
+        check(browser.evaluate("document.activeElement.id") == "canvas",
+              "after Tab in the name field the keys are with %r" % browser.evaluate("document.activeElement.id"))
+        page.wait_until(lambda s: s["focus"] not in (None, NAME_FIELD), 5, "Tab to leave the name field")
         for _ in range(3):
             if page.active("Introduction(Clone)/Main/BtnNext"):
                 page.tap("Introduction(Clone)/Main/BtnNext")
